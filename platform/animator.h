@@ -1,0 +1,44 @@
+// Animation controllers: state machines described in data, driven by named triggers and booleans.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/object.h"
+
+namespace zk {
+
+namespace engine {
+class AnimatorSystem;
+struct AnimatorController;
+}
+
+// Plays the states of its controller (assets/animators/<name>.json). Entering a state whose
+// data names an operation calls that operation on this object (as a NamedMessage).
+class Animator : public Behaviour {
+  ZK_COMPONENT(Animator)
+ public:
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  // The state now playing and how far into it (seconds of game time).
+  const std::string& CurrentState() const { return state_; }
+  double StateTime() const { return stateTime_; }
+  // Triggers fired since the object was created, by name (for tests and the view model).
+  int TriggerCount(std::string_view name) const;
+  void Describe(Describer& d) override;
+
+ private:
+  friend class engine::AnimatorSystem;
+  std::string controllerName_;
+  const engine::AnimatorController* controller_ = nullptr;
+  std::string state_;
+  double stateTime_ = 0;
+  std::map<std::string, bool, std::less<>> bools_;
+  std::map<std::string, bool, std::less<>> triggers_;
+  std::map<std::string, int, std::less<>> triggerCounts_;
+};
+
+}  // namespace zk

@@ -1,0 +1,66 @@
+// What is drawn: meshes with per-object materials, the camera and the light.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace zk {
+
+enum class MeshKind { Box, Quad, Sphere, Capsule, Cylinder };
+
+// A material instance of one renderer: changing it changes only this object.
+struct Material {
+  Color color;
+  TextureRef mainTexture;
+  bool unlit = false;
+  bool operator==(const Material&) const = default;
+};
+
+// A visible mesh. Its enabled flag hides it; it is not a switchable Behaviour.
+class MeshRenderer : public Component {
+  ZK_COMPONENT(MeshRenderer)
+ public:
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on) { enabled_ = on; }
+  MeshKind Mesh() const { return mesh_; }
+  int MaterialCount() const { return static_cast<int>(materials_.size()); }
+  // The renderer's own material instance `index` (created on first use).
+  Material& GetMaterial(int index = 0);
+  void SetMainTexture(const TextureRef& texture) { GetMaterial(0).mainTexture = texture; }
+  const std::vector<Material>& Materials() const { return materials_; }
+  // Drawn with the first-person view model (the player's hands and gun).
+  bool ViewModel() const { return viewModel_; }
+  void Describe(Describer& d) override;
+
+ private:
+  bool enabled_ = true;
+  MeshKind mesh_ = MeshKind::Box;
+  std::vector<Material> materials_{Material{}};
+  bool viewModel_ = false;
+};
+
+class Camera : public Behaviour {
+  ZK_COMPONENT(Camera)
+ public:
+  float fieldOfView = 60.f;  // vertical, degrees
+  float nearPlane = 0.05f;   // units
+  float farPlane = 300.f;    // units
+  Color background{0.1f, 0.1f, 0.14f, 1};
+  void Describe(Describer& d) override;
+};
+
+// The scene's directional light (it shines along its object's forward axis).
+class Light : public Behaviour {
+  ZK_COMPONENT(Light)
+ public:
+  Color color{1, 0.97f, 0.9f, 1};
+  float intensity = 1.f;
+  Color ambient{0.35f, 0.35f, 0.4f, 1};
+  void Describe(Describer& d) override;
+};
+
+}  // namespace zk

@@ -1,0 +1,20 @@
+// Game time and real time of the current frame.
+#pragma once
+
+namespace zk::Time {
+
+// Seconds of game time of this frame (the frame duration times the time scale).
+double DeltaTime();
+// Seconds of real time of this frame, whatever the time scale.
+double UnscaledDeltaTime();
+// Seconds of game time since the scene was loaded.
+double GameTime();
+// Seconds of real time since the game started.
+double RealTime();
+// 1 for normal speed, 0 while paused.
+double TimeScale();
+void SetTimeScale(double scale);
+// Frames since the game started.
+long long FrameCount();
+
+}  // namespace zk::Time

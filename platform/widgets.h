@@ -1,0 +1,100 @@
+// Interface widgets: placement on screen, text, slider, switch, text field, button, pictures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/script.h"
+
+namespace zk {
+
+// Where a widget sits on screen, anchored to its parent's rectangle (the window at the root).
+// Offsets and sizes are in reference pixels of a 1280×720 screen; the window scales them.
+class UIRect : public Component {
+  ZK_COMPONENT(UIRect)
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};  // fraction of the parent rectangle
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 offset{0, 0};           // reference pixels from the anchor point
+  Vec2 size{100, 30};          // reference pixels, added to the anchors' span
+  int order = 0;               // drawing order among siblings
+  void Describe(Describer& d) override;
+};
+
+enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class Text : public Behaviour {
+  ZK_COMPONENT(Text)
+ public:
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float fontSize = 24;  // reference pixels
+  TextAlign align = TextAlign::Left;
+  bool bold = false;
+  void Describe(Describer& d) override;
+};
+
+class Image : public Behaviour {
+  ZK_COMPONENT(Image)
+ public:
+  Color color{1, 1, 1, 1};
+  TextureRef sprite;
+  void Describe(Describer& d) override;
+};
+
+class RawImage : public Behaviour {
+  ZK_COMPONENT(RawImage)
+ public:
+  Color color{1, 1, 1, 1};
+  TextureRef texture;
+  void Describe(Describer& d) override;
+};
+
+class Slider : public Behaviour {
+  ZK_COMPONENT(Slider)
+ public:
+  float value = 0;
+  float minValue = 0;
+  float maxValue = 1;
+  Color fillColor{0.8f, 0.1f, 0.1f, 1};
+  Color backColor{0.1f, 0.1f, 0.1f, 0.7f};
+  void Describe(Describer& d) override;
+};
+
+// An on/off switch. Clicking it flips `isOn` and calls its bound operations.
+class Toggle : public Behaviour {
+  ZK_COMPONENT(Toggle)
+ public:
+  bool isOn = false;
+  std::vector<OpBinding> onValueChanged;
+  void Click();
+  void Describe(Describer& d) override;
+};
+
+class InputField : public Behaviour {
+  ZK_COMPONENT(InputField)
+ public:
+  std::string text;
+  std::string placeholder;
+  bool password = false;  // shown as one star per character
+  int characterLimit = 0; // 0 = no limit
+  bool focused = false;
+  std::vector<OpBinding> onEndEdit;
+  void Describe(Describer& d) override;
+};
+
+class Button : public Behaviour {
+  ZK_COMPONENT(Button)
+ public:
+  bool interactable = true;
+  std::vector<OpBinding> onClick;
+  // Calls the bound operations, as a mouse click does.
+  void Click();
+  void Describe(Describer& d) override;
+};
+
+}  // namespace zk

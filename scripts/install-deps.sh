@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Zarnik needs to build, test and play. Safe to run again.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libglm-dev libstb-dev
+  libcurl4-openssl-dev libcrypt-dev
+  libglfw3-dev libgles-dev libegl-dev libopenal-dev
+  fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri imagemagick
+  emscripten nodejs
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: everything is already installed"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
