@@ -1,0 +1,177 @@
+// OpenAL playback over a fixed pool of sources; degrades to silence when no device opens.
+#include "backends/desktop/al_audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+namespace zarnik::desktop {
+
+AlAudio::AlAudio(AudioOptions options, LogSink log) : log_(SinkOrStderr(std::move(log))) {
+  if (!options.openDevice) return;
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (device == nullptr) {
+    log_("audio: no audio device could be opened; the game runs silent");
+    return;
+  }
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
+    log_("audio: the audio device gave no context; the game runs silent");
+    if (context != nullptr) alcDestroyContext(context);
+    alcCloseDevice(device);
+    return;
+  }
+  device_ = device;
+  context_ = context;
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  for (int i = 0; i < options.maxVoices; ++i) {
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) break;
+    voices_.push_back({source, 0, false, 0});
+  }
+}
+
+AlAudio::~AlAudio() {
+  if (device_ == nullptr) return;
+  for (Voice& voice : voices_) {
+    alSourceStop(voice.source);
+    alDeleteSources(1, &voice.source);
+  }
+  for (Clip& clip : clips_) {
+    if (clip.buffer != 0) alDeleteBuffers(1, &clip.buffer);
+  }
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(static_cast<ALCcontext*>(context_));
+  alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+ClipId AlAudio::LoadClip(const std::string& path) {
+  if (auto found = clipByPath_.find(path); found != clipByPath_.end()) return found->second;
+  PcmClip pcm;
+  std::string error;
+  ClipId id = 0;
+  if (!LoadPcmClip(path, pcm, &error)) {
+    log_("audio: cannot load sound " + path + " (" + error + "); it will not play");
+  } else {
+    Clip clip;
+    clip.path = path;
+    clip.duration = pcm.Duration();
+    if (device_ != nullptr) {
+      alGenBuffers(1, &clip.buffer);
+      alBufferData(clip.buffer, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.samples.data(),
+                   static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.sampleRate);
+      if (alGetError() != AL_NO_ERROR) {
+        log_("audio: the device refused sound " + path);
+        alDeleteBuffers(1, &clip.buffer);
+        clip.buffer = 0;
+      }
+    }
+    clips_.push_back(clip);
+    id = static_cast<ClipId>(clips_.size());
+  }
+  // A missing file is remembered too, so it is reported once, not on every play.
+  clipByPath_[path] = id;
+  return id;
+}
+
+double AlAudio::ClipDuration(ClipId clip) const {
+  if (clip <= 0 || clip > static_cast<ClipId>(clips_.size())) return 0.0;
+  return clips_[static_cast<std::size_t>(clip - 1)].duration;
+}
+
+AlAudio::Voice* AlAudio::FindVoice(VoiceId voice) {
+  for (Voice& v : voices_) {
+    if (voice != 0 && v.id == voice) return &v;
+  }
+  return nullptr;
+}
+
+const AlAudio::Voice* AlAudio::FindVoice(VoiceId voice) const {
+  return const_cast<AlAudio*>(this)->FindVoice(voice);
+}
+
+AlAudio::Voice* AlAudio::FreeVoice() {
+  Voice* oldest = nullptr;
+  for (Voice& v : voices_) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING && state != AL_PAUSED) return &v;
+    if (!v.loop && (oldest == nullptr || v.startOrder < oldest->startOrder)) oldest = &v;
+  }
+  // Every source busy: cut the oldest one-shot; loops (music) are never cut.
+  if (oldest != nullptr) alSourceStop(oldest->source);
+  return oldest;
+}
+
+VoiceId AlAudio::Play(ClipId clip, const PlayOptions& options) {
+  if (device_ == nullptr || clip <= 0 || clip > static_cast<ClipId>(clips_.size())) return 0;
+  const Clip& data = clips_[static_cast<std::size_t>(clip - 1)];
+  if (data.buffer == 0) return 0;
+  Voice* voice = FreeVoice();
+  if (voice == nullptr) return 0;
+  const ALuint s = voice->source;
+  alSourcei(s, AL_BUFFER, static_cast<ALint>(data.buffer));
+  alSourcef(s, AL_GAIN, options.volume);
+  alSourcef(s, AL_PITCH, options.pitch);
+  alSourcei(s, AL_LOOPING, options.loop ? AL_TRUE : AL_FALSE);
+  if (options.positional) {
+    alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
+    alSource3f(s, AL_POSITION, options.position.x, options.position.y, options.position.z);
+    alSourcef(s, AL_REFERENCE_DISTANCE, options.referenceDistance);
+    alSourcef(s, AL_MAX_DISTANCE, options.maxDistance);
+    alSourcef(s, AL_ROLLOFF_FACTOR, 1.0f);
+  } else {
+    // Relative to the listener at its own position: heard evenly in both ears.
+    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
+  }
+  alSourcePlay(s);
+  voice->id = nextVoice_++;
+  voice->loop = options.loop;
+  voice->startOrder = ++playCount_;
+  return voice->id;
+}
+
+void AlAudio::Stop(VoiceId voice) {
+  if (Voice* v = FindVoice(voice)) {
+    alSourceStop(v->source);
+    v->id = 0;
+  }
+}
+
+void AlAudio::StopAll() {
+  for (Voice& v : voices_) {
+    alSourceStop(v.source);
+    v.id = 0;
+  }
+}
+
+bool AlAudio::IsPlaying(VoiceId voice) const {
+  const Voice* v = FindVoice(voice);
+  if (v == nullptr) return false;
+  ALint state = AL_STOPPED;
+  alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+void AlAudio::SetVoiceVolume(VoiceId voice, float volume) {
+  if (Voice* v = FindVoice(voice)) alSourcef(v->source, AL_GAIN, volume);
+}
+
+void AlAudio::SetVoicePosition(VoiceId voice, glm::vec3 position) {
+  if (Voice* v = FindVoice(voice)) alSource3f(v->source, AL_POSITION, position.x, position.y, position.z);
+}
+
+void AlAudio::SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) {
+  if (device_ == nullptr) return;
+  alListener3f(AL_POSITION, position.x, position.y, position.z);
+  const ALfloat orientation[6] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
+  alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void AlAudio::SetMasterVolume(float volume) {
+  if (device_ != nullptr) alListenerf(AL_GAIN, volume);
+}
+
+}  // namespace zarnik::desktop

@@ -1,0 +1,523 @@
+// GLES3 drawing of a RenderFrame: world meshes sorted to keep binds low, then the view model, then one UI buffer.
+#include "backends/desktop/gl_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "backends/desktop/mesh_builder.h"
+#include "backends/desktop/text_layout.h"
+
+namespace zarnik::desktop {
+namespace {
+
+constexpr const char* kMeshVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kMeshFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uBase;
+uniform vec4 uSecond;
+uniform float uUseSecond;
+uniform float uUnlit;
+uniform float uAlphaCut;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  vec4 color = uBase * texel;
+  if (uUseSecond > 0.5) {
+    color = vec4(mix(uSecond.rgb, color.rgb, texel.a), mix(uSecond.a, uBase.a, texel.a));
+  }
+  if (color.a < uAlphaCut) discard;
+  if (uUnlit < 0.5) {
+    vec3 n = normalize(vNormal);
+    // Both sides of a quad are lit as its front, so an ad seen from behind is not black.
+    if (!gl_FrontFacing) n = -n;
+    float lambert = max(dot(n, -uLightDir), 0.0);
+    color.rgb *= uAmbient + uLightColor * lambert;
+  }
+  fragColor = color;
+}
+)";
+
+constexpr const char* kUiVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vec2 ndc = vec2(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0);
+  gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uCoverage;
+out vec4 fragColor;
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  fragColor = uCoverage > 0.5 ? vec4(vColor.rgb, vColor.a * texel.r) : vColor * texel;
+}
+)";
+
+GLuint CompileShader(GLenum type, const char* source, std::string& error) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char info[1024] = {};
+    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+    error = std::string("shader compile failed: ") + info;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+  GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, error);
+  if (vertex == 0) return 0;
+  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, error);
+  if (fragment == 0) {
+    glDeleteShader(vertex);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char info[1024] = {};
+    glGetProgramInfoLog(program, sizeof info, nullptr, info);
+    error = std::string("shader link failed: ") + info;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+GLuint UploadRgba(const RgbaImage& image, bool mipmaps) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  return texture;
+}
+
+bool HasTranslucentPixels(const RgbaImage& image) {
+  for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+    if (image.pixels[i] != 255) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+  if (!ready_) return;
+  for (GpuMesh& mesh : meshes_) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ibo);
+  }
+  for (auto& [path, texture] : textures_) {
+    if (texture.id != checkerTexture_) glDeleteTextures(1, &texture.id);
+  }
+  glDeleteTextures(1, &whiteTexture_);
+  glDeleteTextures(1, &checkerTexture_);
+  glDeleteTextures(1, &atlasTexture_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(uiProgram_);
+}
+
+bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, LogSink log) {
+  log_ = SinkOrStderr(std::move(log));
+  assetsRoot_ = options.assetsRoot;
+  meshProgram_ = LinkProgram(kMeshVertexShader, kMeshFragmentShader, error);
+  if (meshProgram_ == 0) return false;
+  uiProgram_ = LinkProgram(kUiVertexShader, kUiFragmentShader, error);
+  if (uiProgram_ == 0) return false;
+
+  meshUniforms_.model = glGetUniformLocation(meshProgram_, "uModel");
+  meshUniforms_.viewProjection = glGetUniformLocation(meshProgram_, "uViewProjection");
+  meshUniforms_.normalMatrix = glGetUniformLocation(meshProgram_, "uNormalMatrix");
+  meshUniforms_.base = glGetUniformLocation(meshProgram_, "uBase");
+  meshUniforms_.second = glGetUniformLocation(meshProgram_, "uSecond");
+  meshUniforms_.useSecond = glGetUniformLocation(meshProgram_, "uUseSecond");
+  meshUniforms_.unlit = glGetUniformLocation(meshProgram_, "uUnlit");
+  meshUniforms_.alphaCut = glGetUniformLocation(meshProgram_, "uAlphaCut");
+  meshUniforms_.lightDir = glGetUniformLocation(meshProgram_, "uLightDir");
+  meshUniforms_.lightColor = glGetUniformLocation(meshProgram_, "uLightColor");
+  meshUniforms_.ambient = glGetUniformLocation(meshProgram_, "uAmbient");
+  meshUniforms_.texture = glGetUniformLocation(meshProgram_, "uTexture");
+  uiUniforms_.screen = glGetUniformLocation(uiProgram_, "uScreen");
+  uiUniforms_.texture = glGetUniformLocation(uiProgram_, "uTexture");
+  uiUniforms_.coverage = glGetUniformLocation(uiProgram_, "uCoverage");
+
+  const MeshKind kinds[] = {MeshKind::Box, MeshKind::Quad, MeshKind::Sphere, MeshKind::Capsule,
+                            MeshKind::Cylinder};
+  for (MeshKind kind : kinds) {
+    const MeshData data = BuildMesh(kind);
+    GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
+    mesh.indexCount = static_cast<int>(data.indices.size());
+    mesh.closed = kind != MeshKind::Quad;
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+  }
+  glBindVertexArray(0);
+
+  RgbaImage white;
+  white.width = white.height = 1;
+  white.pixels = {255, 255, 255, 255};
+  whiteTexture_ = UploadRgba(white, false);
+  checkerTexture_ = UploadRgba(MissingTextureChecker(), false);
+  glBindTexture(GL_TEXTURE_2D, checkerTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  fonts_.Load(options.regularFont, options.boldFont, log_);
+  glGenTextures(1, &atlasTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (fonts_.IsLoaded()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fonts_.Width(), fonts_.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 fonts_.Pixels().data());
+  } else {
+    // Solid rectangles still need a covered texel.
+    const std::uint8_t covered = 255;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &covered);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenVertexArrays(1, &uiVao_);
+  glBindVertexArray(uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+
+  if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(glError) + " while setting up the renderer";
+    return false;
+  }
+  ready_ = true;
+  return true;
+}
+
+const GlRenderer::Texture& GlRenderer::GetTexture(const std::string& path) {
+  if (auto found = textures_.find(path); found != textures_.end()) return found->second;
+  const std::string file = assetsRoot_.empty() ? path : assetsRoot_ + "/" + path;
+  RgbaImage image;
+  std::string why;
+  Texture texture;
+  if (LoadRgbaImage(file, image, &why)) {
+    texture.id = UploadRgba(image, true);
+    texture.translucent = HasTranslucentPixels(image);
+  } else {
+    // Logged once: the checker stays cached under this name.
+    log_("renderer: cannot load texture " + file + " (" + why + "); drawing a checker instead");
+    texture.id = checkerTexture_;
+  }
+  boundTexture_ = 0;  // uploading changed the binding
+  return textures_.emplace(path, texture).first->second;
+}
+
+void GlRenderer::PreloadTexture(const std::string& texture) {
+  if (ready_ && !texture.empty()) GetTexture(texture);
+}
+
+void GlRenderer::BindTexture(unsigned int texture) {
+  if (texture == boundTexture_) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  boundTexture_ = texture;
+  ++stats_.textureBinds;
+}
+
+void GlRenderer::DrawMeshes(const RenderFrame& frame, const std::vector<const MeshDraw*>& draws,
+                            const glm::mat4& viewProjection, bool blended) {
+  if (draws.empty()) return;
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  const glm::vec3 lightDir = glm::length(frame.light.direction) > 0 ? glm::normalize(frame.light.direction)
+                                                                     : glm::vec3(0, -1, 0);
+  glUniform3fv(meshUniforms_.lightDir, 1, glm::value_ptr(lightDir));
+  glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(frame.light.color));
+  glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
+  glUniform1i(meshUniforms_.texture, 0);
+  glUniform1f(meshUniforms_.alphaCut, blended ? 0.004f : 0.5f);
+  glDepthMask(blended ? GL_FALSE : GL_TRUE);
+
+  int boundMesh = -1;
+  bool culling = false;
+  glDisable(GL_CULL_FACE);
+  for (const MeshDraw* draw : draws) {
+    const auto kind = static_cast<int>(draw->mesh);
+    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
+    if (kind != boundMesh) {
+      glBindVertexArray(mesh.vao);
+      boundMesh = kind;
+      if (mesh.closed != culling) {
+        culling = mesh.closed;
+        culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      }
+    }
+    BindTexture(draw->texture.empty() ? whiteTexture_ : GetTexture(draw->texture).id);
+
+    glm::mat4 model = draw->model;
+    if (draw->billboard) {
+      // Keep where it is and how big it is; take the camera's turn so it faces the viewer.
+      const glm::vec3 scale{glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                            glm::length(glm::vec3(model[2]))};
+      model = glm::mat4(cameraRotation_);
+      model[0] *= scale.x;
+      model[1] *= scale.y;
+      model[2] *= scale.z;
+      model[3] = draw->model[3];
+    }
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(meshUniforms_.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(meshUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(meshUniforms_.base, 1, glm::value_ptr(draw->baseColor));
+    glUniform4fv(meshUniforms_.second, 1, glm::value_ptr(draw->secondColor));
+    glUniform1f(meshUniforms_.useSecond, draw->hasSecondColor ? 1.0f : 0.0f);
+    glUniform1f(meshUniforms_.unlit, draw->unlit ? 1.0f : 0.0f);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.meshDraws;
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::PushUiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                            const glm::vec4& color, unsigned int texture, bool coverage) {
+  if (uiBatches_.empty() || uiBatches_.back().texture != texture) {
+    uiBatches_.push_back({texture, coverage, static_cast<int>(uiVertices_.size()), 0});
+  }
+  const UiVertex a{x0, y0, u0, v0, color.r, color.g, color.b, color.a};
+  const UiVertex b{x1, y0, u1, v0, color.r, color.g, color.b, color.a};
+  const UiVertex c{x1, y1, u1, v1, color.r, color.g, color.b, color.a};
+  const UiVertex d{x0, y1, u0, v1, color.r, color.g, color.b, color.a};
+  uiVertices_.insert(uiVertices_.end(), {a, b, c, a, c, d});
+  uiBatches_.back().count += 6;
+  ++stats_.uiQuads;
+}
+
+void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size) {
+  uiVertices_.clear();
+  uiBatches_.clear();
+  const glm::vec2 solid = fonts_.IsLoaded() ? fonts_.SolidUv() : glm::vec2(0.5f);
+  for (const UiDraw& draw : frame.ui) {
+    const Rect& r = draw.rect;
+    if (draw.color.a > 0.0f) {
+      if (draw.texture.empty()) {
+        PushUiQuad(r.x, r.y, r.x + r.width, r.y + r.height, solid.x, solid.y, solid.x, solid.y, draw.color,
+                   atlasTexture_, true);
+      } else {
+        PushUiQuad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, draw.color, GetTexture(draw.texture).id,
+                   false);
+      }
+    }
+    if (!draw.text.empty() && fonts_.IsLoaded() && draw.textColor.a > 0.0f) {
+      TextStyle style;
+      style.fontSize = draw.fontSize;
+      style.bold = draw.bold;
+      style.align = draw.align;
+      style.verticalAlign = draw.verticalAlign;
+      style.wrap = draw.wrap;
+      style.mask = draw.password;
+      const TextLayoutResult layout = LayoutText(fonts_, draw.text, style, r);
+      for (const GlyphQuad& g : layout.glyphs) {
+        PushUiQuad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, draw.textColor, atlasTexture_, true);
+      }
+    }
+  }
+  if (uiVertices_.empty()) return;
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(uiProgram_);
+  glUniform2f(uiUniforms_.screen, static_cast<float>(size.x), static_cast<float>(size.y));
+  glUniform1i(uiUniforms_.texture, 0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const std::size_t bytes = uiVertices_.size() * sizeof(UiVertex);
+  if (bytes > uiVboCapacity_) {
+    uiVboCapacity_ = std::max(bytes, uiVboCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
+  float coverage = -1.0f;
+  for (const UiBatch& batch : uiBatches_) {
+    BindTexture(batch.texture);
+    const float wanted = batch.coverage ? 1.0f : 0.0f;
+    if (wanted != coverage) {
+      glUniform1f(uiUniforms_.coverage, wanted);
+      coverage = wanted;
+    }
+    glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+    ++stats_.uiDrawCalls;
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
+  stats_ = {};
+  if (!ready_ || framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
+  glActiveTexture(GL_TEXTURE0);
+  boundTexture_ = 0;
+  glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const CameraView& camera = frame.camera;
+  cameraPosition_ = camera.position;
+  cameraRotation_ = glm::mat3_cast(glm::normalize(camera.rotation));
+  glm::mat4 cameraToWorld = glm::mat4(cameraRotation_);
+  cameraToWorld[3] = glm::vec4(camera.position, 1.0f);
+  const float aspect = static_cast<float>(framebufferSize.x) / static_cast<float>(framebufferSize.y);
+  const glm::mat4 projection = glm::perspective(glm::radians(camera.verticalFovDegrees), aspect,
+                                                camera.nearPlane, camera.farPlane);
+  const glm::mat4 viewProjection = projection * glm::inverse(cameraToWorld);
+
+  // Opaque draws grouped by mesh then texture; see-through ones far to near after them.
+  std::vector<const MeshDraw*> opaque, blended, viewOpaque, viewBlended;
+  for (const MeshDraw& draw : frame.meshes) {
+    const bool seeThrough = draw.baseColor.a < 0.999f ||
+                            (!draw.texture.empty() && !draw.hasSecondColor && GetTexture(draw.texture).translucent);
+    auto& list = draw.viewModel ? (seeThrough ? viewBlended : viewOpaque) : (seeThrough ? blended : opaque);
+    list.push_back(&draw);
+  }
+  const auto byState = [](const MeshDraw* a, const MeshDraw* b) {
+    if (a->mesh != b->mesh) return a->mesh < b->mesh;
+    return a->texture < b->texture;
+  };
+  const auto farFirst = [this](const MeshDraw* a, const MeshDraw* b) {
+    const float da = glm::length(glm::vec3(a->model[3]) - cameraPosition_);
+    const float db = glm::length(glm::vec3(b->model[3]) - cameraPosition_);
+    return da > db;
+  };
+  std::stable_sort(opaque.begin(), opaque.end(), byState);
+  std::stable_sort(blended.begin(), blended.end(), farFirst);
+  std::stable_sort(viewOpaque.begin(), viewOpaque.end(), byState);
+  std::stable_sort(viewBlended.begin(), viewBlended.end(), farFirst);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  DrawMeshes(frame, opaque, viewProjection, false);
+  glEnable(GL_BLEND);
+  // Colour blends over; destination alpha stays 1 so screenshots come out opaque.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  DrawMeshes(frame, blended, viewProjection, true);
+
+  if (!viewOpaque.empty() || !viewBlended.empty()) {
+    // The hands and gun never sink into a wall: they get a depth buffer of their own.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    DrawMeshes(frame, viewOpaque, viewProjection, false);
+    glEnable(GL_BLEND);
+    DrawMeshes(frame, viewBlended, viewProjection, true);
+  }
+
+  DrawUi(frame, framebufferSize);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+RgbaImage GlRenderer::ReadPixels(glm::ivec2 size) const {
+  RgbaImage image;
+  if (size.x <= 0 || size.y <= 0) return image;
+  image.width = size.x;
+  image.height = size.y;
+  image.pixels.resize(static_cast<std::size_t>(size.x) * size.y * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  FlipRows(image);
+  return image;
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path, glm::ivec2 size) const {
+  const RgbaImage image = ReadPixels(size);
+  if (!WritePng(path, image)) {
+    log_("renderer: cannot write screenshot " + path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zarnik::desktop

@@ -1,0 +1,235 @@
+// The GLFW window and its input collection; GLFW is started with the first window and stopped with the last.
+#include "backends/desktop/gl_window.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "backends/desktop/key_names.h"
+
+namespace zarnik::desktop {
+namespace {
+
+int gOpenWindows = 0;
+std::string gLastGlfwError;
+
+void RememberGlfwError(int code, const char* description) {
+  gLastGlfwError = description ? description : ("GLFW error " + std::to_string(code));
+}
+
+GlWindow* Owner(GLFWwindow* window) { return static_cast<GlWindow*>(glfwGetWindowUserPointer(window)); }
+
+void AppendUtf8(std::string& out, unsigned int cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+GLFWwindow* CreateContextWindow(const WindowOptions& options, int contextApi) {
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, contextApi);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  GLFWmonitor* monitor = nullptr;
+  int width = options.width;
+  int height = options.height;
+  if (options.fullscreen) {
+    monitor = glfwGetPrimaryMonitor();
+    if (const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr) {
+      width = mode->width;
+      height = mode->height;
+    }
+  }
+  return glfwCreateWindow(width, height, options.title.c_str(), monitor, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::string& error, LogSink log) {
+  glfwSetErrorCallback(RememberGlfwError);
+  if (gOpenWindows == 0 && glfwInit() != GLFW_TRUE) {
+    error = "no display found; run with --headless (" + gLastGlfwError + ")";
+    return nullptr;
+  }
+  // The native context API first; Mesa's EGL as the second try.
+  GLFWwindow* window = CreateContextWindow(options, GLFW_NATIVE_CONTEXT_API);
+  if (window == nullptr) window = CreateContextWindow(options, GLFW_EGL_CONTEXT_API);
+  if (window == nullptr) {
+    error = "no OpenGL ES 3.0 window could be opened; run with --headless (" + gLastGlfwError + ")";
+    if (gOpenWindows == 0) glfwTerminate();
+    return nullptr;
+  }
+  ++gOpenWindows;
+  std::unique_ptr<GlWindow> self(new GlWindow());
+  self->window_ = window;
+  self->log_ = SinkOrStderr(std::move(log));
+  self->fullscreen_ = options.fullscreen;
+  self->windowedSize_ = {options.width, options.height};
+  glfwSetWindowUserPointer(window, self.get());
+  glfwSetKeyCallback(window, OnKey);
+  glfwSetMouseButtonCallback(window, OnMouseButton);
+  glfwSetCursorPosCallback(window, OnCursor);
+  glfwSetScrollCallback(window, OnScroll);
+  glfwSetCharCallback(window, OnChar);
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(options.vsync ? 1 : 0);
+  return self;
+}
+
+GlWindow::~GlWindow() {
+  if (window_ == nullptr) return;
+  glfwDestroyWindow(window_);
+  if (--gOpenWindows == 0) glfwTerminate();
+}
+
+void GlWindow::OnKey(GLFWwindow* window, int key, int, int action, int) {
+  GlWindow* self = Owner(window);
+  const std::string name = KeyName(key);
+  if (self == nullptr || name.empty() || action == GLFW_REPEAT) return;
+  if (action == GLFW_PRESS) {
+    self->pending_.keysPressed.insert(name);
+    self->pending_.keysDown.insert(name);
+  } else {
+    self->pending_.keysReleased.insert(name);
+    self->pending_.keysDown.erase(name);
+  }
+}
+
+void GlWindow::OnMouseButton(GLFWwindow* window, int button, int action, int) {
+  GlWindow* self = Owner(window);
+  if (self == nullptr || button < 0 || button >= 8) return;
+  const auto b = static_cast<std::size_t>(button);
+  if (action == GLFW_PRESS) {
+    self->pending_.mousePressed[b] = true;
+    self->pending_.mouseDown[b] = true;
+  } else {
+    self->pending_.mouseReleased[b] = true;
+    self->pending_.mouseDown[b] = false;
+  }
+}
+
+void GlWindow::OnCursor(GLFWwindow* window, double x, double y) {
+  GlWindow* self = Owner(window);
+  if (self == nullptr) return;
+  const glm::vec2 position{static_cast<float>(x), static_cast<float>(y)};
+  // The first position after opening or locking is a jump, not a motion.
+  if (self->haveCursor_) self->pending_.mouseDelta += position - self->lastCursor_;
+  self->lastCursor_ = position;
+  self->haveCursor_ = true;
+  self->pending_.mousePosition = position;
+}
+
+void GlWindow::OnScroll(GLFWwindow* window, double x, double y) {
+  if (GlWindow* self = Owner(window)) self->pending_.scroll += glm::vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+void GlWindow::OnChar(GLFWwindow* window, unsigned int codePoint) {
+  if (GlWindow* self = Owner(window)) AppendUtf8(self->pending_.textTyped, codePoint);
+}
+
+void GlWindow::PollInput() {
+  // Held state carries over; the edges and motion start afresh.
+  pending_.keysPressed.clear();
+  pending_.keysReleased.clear();
+  pending_.mousePressed = {};
+  pending_.mouseReleased = {};
+  pending_.mouseDelta = {0.0f, 0.0f};
+  pending_.scroll = {0.0f, 0.0f};
+  pending_.textTyped.clear();
+  const GamepadInput previousPad = input_.gamepad;
+  glfwPollEvents();
+  input_ = pending_;
+
+  GamepadInput pad;
+  for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick) {
+    GLFWgamepadstate state;
+    if (glfwJoystickIsGamepad(joystick) && glfwGetGamepadState(joystick, &state)) {
+      pad.connected = true;
+      const char* name = glfwGetGamepadName(joystick);
+      pad.name = name ? name : "";
+      for (std::size_t a = 0; a < pad.axes.size(); ++a) pad.axes[a] = state.axes[a];
+      for (std::size_t b = 0; b < pad.buttonsDown.size(); ++b) {
+        pad.buttonsDown[b] = state.buttons[b] == GLFW_PRESS;
+        pad.buttonsPressed[b] = pad.buttonsDown[b] && !previousPad.buttonsDown[b];
+        pad.buttonsReleased[b] = !pad.buttonsDown[b] && previousPad.buttonsDown[b];
+      }
+      break;
+    }
+  }
+  if (!pad.connected) {
+    for (std::size_t b = 0; b < pad.buttonsReleased.size(); ++b) pad.buttonsReleased[b] = previousPad.buttonsDown[b];
+  }
+  input_.gamepad = pad;
+}
+
+void GlWindow::SwapBuffers() { glfwSwapBuffers(window_); }
+bool GlWindow::ShouldClose() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
+void GlWindow::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+
+glm::ivec2 GlWindow::FramebufferSize() const {
+  glm::ivec2 size;
+  glfwGetFramebufferSize(window_, &size.x, &size.y);
+  return size;
+}
+
+glm::ivec2 GlWindow::WindowSize() const {
+  glm::ivec2 size;
+  glfwGetWindowSize(window_, &size.x, &size.y);
+  return size;
+}
+
+void GlWindow::SetCursorLocked(bool locked) {
+  cursorLocked_ = locked;
+  glfwSetInputMode(window_, GLFW_CURSOR, locked ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
+  if (locked && glfwRawMouseMotionSupported()) glfwSetInputMode(window_, GLFW_RAW_MOUSE_MOTION, GLFW_TRUE);
+  haveCursor_ = false;
+}
+
+void GlWindow::SetCursorVisible(bool visible) {
+  if (cursorLocked_) return;  // a locked cursor stays hidden
+  glfwSetInputMode(window_, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+void GlWindow::SetFullscreen(bool fullscreen) {
+  if (fullscreen == fullscreen_) return;
+  if (fullscreen) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr) {
+      log_("window: no monitor to go fullscreen on");
+      return;
+    }
+    glfwGetWindowPos(window_, &windowedPosition_.x, &windowedPosition_.y);
+    glfwGetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  } else {
+    glfwSetWindowMonitor(window_, nullptr, windowedPosition_.x, windowedPosition_.y, windowedSize_.x,
+                         windowedSize_.y, GLFW_DONT_CARE);
+  }
+  fullscreen_ = fullscreen;
+}
+
+void GlWindow::SetVsync(bool on) {
+  glfwMakeContextCurrent(window_);
+  glfwSwapInterval(on ? 1 : 0);
+}
+
+void GlWindow::SetTitle(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
+double GlWindow::Time() const { return glfwGetTime(); }
+
+}  // namespace zarnik::desktop
