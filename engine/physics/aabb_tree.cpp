@@ -1,0 +1,198 @@
+// Balanced bounding-box tree: insertion by least added surface, rotations to keep it shallow.
+#include "engine/physics/aabb_tree.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zk::phys {
+
+int32_t AabbTree::AllocateNode() {
+  if (freeList_ != kNull) {
+    int32_t n = freeList_;
+    freeList_ = nodes_[n].parent;
+    nodes_[n] = Node{};
+    return n;
+  }
+  nodes_.push_back(Node{});
+  return static_cast<int32_t>(nodes_.size() - 1);
+}
+
+void AabbTree::FreeNode(int32_t node) {
+  nodes_[node].parent = freeList_;
+  nodes_[node].height = -1;
+  freeList_ = node;
+}
+
+int32_t AabbTree::Insert(const Aabb& tight, uint32_t item) {
+  int32_t leaf = AllocateNode();
+  nodes_[leaf].box = tight.Grown(margin_);
+  nodes_[leaf].item = item;
+  nodes_[leaf].height = 0;
+  InsertLeaf(leaf);
+  return leaf;
+}
+
+void AabbTree::Remove(int32_t proxy) {
+  RemoveLeaf(proxy);
+  FreeNode(proxy);
+}
+
+bool AabbTree::Move(int32_t proxy, const Aabb& tight) {
+  if (nodes_[proxy].box.Contains(tight)) {
+    // A box that shrank a lot (a scaled-down object) should not keep a huge leaf.
+    float fatArea = nodes_[proxy].box.SurfaceArea();
+    float grownArea = tight.Grown(2.0f * margin_).SurfaceArea();
+    if (fatArea <= 4.0f * grownArea) return false;
+  }
+  RemoveLeaf(proxy);
+  nodes_[proxy].box = tight.Grown(margin_);
+  InsertLeaf(proxy);
+  return true;
+}
+
+void AabbTree::InsertLeaf(int32_t leaf) {
+  if (root_ == kNull) {
+    root_ = leaf;
+    nodes_[leaf].parent = kNull;
+    return;
+  }
+  const Aabb leafBox = nodes_[leaf].box;
+  int32_t index = root_;
+  while (!nodes_[index].IsLeaf()) {
+    const Node& n = nodes_[index];
+    float area = n.box.SurfaceArea();
+    float combined = Aabb::Union(n.box, leafBox).SurfaceArea();
+    float cost = 2.0f * combined;
+    float inheritance = 2.0f * (combined - area);
+    auto childCost = [&](int32_t child) {
+      const Aabb& cb = nodes_[child].box;
+      float merged = Aabb::Union(cb, leafBox).SurfaceArea();
+      if (nodes_[child].IsLeaf()) return merged + inheritance;
+      return merged - cb.SurfaceArea() + inheritance;
+    };
+    float costLeft = childCost(n.left);
+    float costRight = childCost(n.right);
+    if (cost < costLeft && cost < costRight) break;
+    index = costLeft <= costRight ? n.left : n.right;
+  }
+  int32_t sibling = index;
+  int32_t oldParent = nodes_[sibling].parent;
+  int32_t newParent = AllocateNode();
+  nodes_[newParent].parent = oldParent;
+  nodes_[newParent].box = Aabb::Union(leafBox, nodes_[sibling].box);
+  nodes_[newParent].height = nodes_[sibling].height + 1;
+  nodes_[newParent].left = sibling;
+  nodes_[newParent].right = leaf;
+  nodes_[sibling].parent = newParent;
+  nodes_[leaf].parent = newParent;
+  if (oldParent == kNull) {
+    root_ = newParent;
+  } else if (nodes_[oldParent].left == sibling) {
+    nodes_[oldParent].left = newParent;
+  } else {
+    nodes_[oldParent].right = newParent;
+  }
+  FixUpwards(nodes_[leaf].parent);
+}
+
+void AabbTree::RemoveLeaf(int32_t leaf) {
+  if (leaf == root_) {
+    root_ = kNull;
+    return;
+  }
+  int32_t parent = nodes_[leaf].parent;
+  int32_t grand = nodes_[parent].parent;
+  int32_t sibling = nodes_[parent].left == leaf ? nodes_[parent].right : nodes_[parent].left;
+  if (grand == kNull) {
+    root_ = sibling;
+    nodes_[sibling].parent = kNull;
+    FreeNode(parent);
+    return;
+  }
+  if (nodes_[grand].left == parent) {
+    nodes_[grand].left = sibling;
+  } else {
+    nodes_[grand].right = sibling;
+  }
+  nodes_[sibling].parent = grand;
+  FreeNode(parent);
+  FixUpwards(grand);
+}
+
+void AabbTree::FixUpwards(int32_t node) {
+  while (node != kNull) {
+    node = Balance(node);
+    Node& n = nodes_[node];
+    n.height = 1 + std::max(nodes_[n.left].height, nodes_[n.right].height);
+    n.box = Aabb::Union(nodes_[n.left].box, nodes_[n.right].box);
+    node = n.parent;
+  }
+}
+
+// One rotation at a if its subtrees differ in height by more than one; returns the node that
+// now stands where a stood.
+int32_t AabbTree::Balance(int32_t a) {
+  Node& na = nodes_[a];
+  if (na.IsLeaf() || na.height < 2) return a;
+  int32_t b = na.left;
+  int32_t c = na.right;
+  int32_t balance = nodes_[c].height - nodes_[b].height;
+
+  auto rotateUp = [&](int32_t up, int32_t other) {
+    // 'up' (a child of a) takes a's place; a keeps 'other' and the lower of up's children.
+    Node& nu = nodes_[up];
+    int32_t f = nu.left;
+    int32_t g = nu.right;
+    nu.left = a;
+    nu.parent = nodes_[a].parent;
+    nodes_[a].parent = up;
+    if (nu.parent != kNull) {
+      if (nodes_[nu.parent].left == a) {
+        nodes_[nu.parent].left = up;
+      } else {
+        nodes_[nu.parent].right = up;
+      }
+    } else {
+      root_ = up;
+    }
+    int32_t keep = nodes_[f].height > nodes_[g].height ? f : g;
+    int32_t give = keep == f ? g : f;
+    nu.right = keep;
+    if (nodes_[a].left == up) {
+      nodes_[a].left = give;
+    } else {
+      nodes_[a].right = give;
+    }
+    nodes_[give].parent = a;
+    Node& fa = nodes_[a];
+    fa.box = Aabb::Union(nodes_[other].box, nodes_[give].box);
+    fa.height = 1 + std::max(nodes_[other].height, nodes_[give].height);
+    nu.box = Aabb::Union(fa.box, nodes_[keep].box);
+    nu.height = 1 + std::max(fa.height, nodes_[keep].height);
+    return up;
+  };
+
+  if (balance > 1) return rotateUp(c, b);
+  if (balance < -1) return rotateUp(b, c);
+  return a;
+}
+
+float AabbTree::RayEnter(const Aabb& box, const glm::vec3& origin, const glm::vec3& invDir,
+                         float maxDistance) {
+  float tMin = 0.0f;
+  float tMax = maxDistance;
+  for (int i = 0; i < 3; ++i) {
+    float t0 = (box.min[i] - origin[i]) * invDir[i];
+    float t1 = (box.max[i] - origin[i]) * invDir[i];
+    // A ray parallel to a slab gives 0 * inf = NaN when it starts on the slab's plane; treat
+    // that as inside the slab.
+    if (std::isnan(t0) || std::isnan(t1)) continue;
+    if (t0 > t1) std::swap(t0, t1);
+    tMin = std::max(tMin, t0);
+    tMax = std::min(tMax, t1);
+    if (tMin > tMax) return -1.0f;
+  }
+  return tMin;
+}
+
+}  // namespace zk::phys

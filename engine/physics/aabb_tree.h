@@ -1,0 +1,129 @@
+// Broad phase: a balanced tree of fattened bounding boxes, for ray casts and overlap queries.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/shapes.h"
+
+namespace zk::phys {
+
+// Leaves store a caller item (a collider index) under a box grown by a margin, so that an
+// object moving a little stays in its leaf and costs nothing. Results are deterministic for a
+// given sequence of calls; callers break ties by their own ids, never by visiting order.
+class AabbTree {
+ public:
+  static constexpr int32_t kNull = -1;
+
+  explicit AabbTree(float margin = 0.1f) : margin_(margin) {}
+
+  int32_t Insert(const Aabb& tight, uint32_t item);
+  void Remove(int32_t proxy);
+  // Returns true when the leaf had to be reinserted (the box left its fat bounds).
+  bool Move(int32_t proxy, const Aabb& tight);
+
+  const Aabb& FatBounds(int32_t proxy) const { return nodes_[proxy].box; }
+  uint32_t Item(int32_t proxy) const { return nodes_[proxy].item; }
+  int32_t Height() const { return root_ == kNull ? 0 : nodes_[root_].height; }
+
+  // visit(item) for every leaf whose fat box overlaps box.
+  template <typename Visit>
+  void Query(const Aabb& box, Visit&& visit) const;
+
+  // visit(item, maxDistance) -> new maxDistance, for leaves along the ray nearest first (roughly);
+  // returning a shorter distance prunes farther leaves. dir must be unit length.
+  template <typename Visit>
+  void RayCast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+               Visit&& visit) const;
+
+ private:
+  struct Node {
+    Aabb box;
+    int32_t parent = kNull;
+    int32_t left = kNull;
+    int32_t right = kNull;
+    int32_t height = 0;  // 0 for a leaf, -1 when free
+    uint32_t item = 0;
+    bool IsLeaf() const { return left == kNull; }
+  };
+
+  int32_t AllocateNode();
+  void FreeNode(int32_t node);
+  void InsertLeaf(int32_t leaf);
+  void RemoveLeaf(int32_t leaf);
+  int32_t Balance(int32_t a);
+  void FixUpwards(int32_t node);
+
+  // Entry distance of a ray into a box, or a negative value for a miss within maxDistance.
+  static float RayEnter(const Aabb& box, const glm::vec3& origin, const glm::vec3& invDir,
+                        float maxDistance);
+
+  std::vector<Node> nodes_;
+  int32_t root_ = kNull;
+  int32_t freeList_ = kNull;
+  float margin_;  // world units added around each leaf box
+};
+
+template <typename Visit>
+void AabbTree::Query(const Aabb& box, Visit&& visit) const {
+  if (root_ == kNull) return;
+  int32_t stack[256];
+  int top = 0;
+  stack[top++] = root_;
+  while (top > 0) {
+    const Node& n = nodes_[stack[--top]];
+    if (!n.box.Overlaps(box)) continue;
+    if (n.IsLeaf()) {
+      visit(n.item);
+    } else {
+      stack[top++] = n.left;
+      stack[top++] = n.right;
+    }
+  }
+}
+
+template <typename Visit>
+void AabbTree::RayCast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+                       Visit&& visit) const {
+  if (root_ == kNull) return;
+  // Division by zero gives an infinite inverse, which the slab test handles.
+  glm::vec3 invDir(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
+  struct Entry {
+    int32_t node;
+    float enter;
+  };
+  Entry stack[256];
+  int top = 0;
+  float rootEnter = RayEnter(nodes_[root_].box, origin, invDir, maxDistance);
+  if (rootEnter < 0.0f) return;
+  stack[top++] = {root_, rootEnter};
+  while (top > 0) {
+    Entry e = stack[--top];
+    if (e.enter > maxDistance) continue;
+    const Node& n = nodes_[e.node];
+    if (n.IsLeaf()) {
+      maxDistance = visit(n.item, maxDistance);
+      continue;
+    }
+    float tl = RayEnter(nodes_[n.left].box, origin, invDir, maxDistance);
+    float tr = RayEnter(nodes_[n.right].box, origin, invDir, maxDistance);
+    // Push the farther child first so the nearer one is examined first.
+    if (tl >= 0.0f && tr >= 0.0f) {
+      if (tl <= tr) {
+        stack[top++] = {n.right, tr};
+        stack[top++] = {n.left, tl};
+      } else {
+        stack[top++] = {n.left, tl};
+        stack[top++] = {n.right, tr};
+      }
+    } else if (tl >= 0.0f) {
+      stack[top++] = {n.left, tl};
+    } else if (tr >= 0.0f) {
+      stack[top++] = {n.right, tr};
+    }
+  }
+}
+
+}  // namespace zk::phys

@@ -1,0 +1,494 @@
+// Physics world bookkeeping, ray casts, dynamic bodies and touch detection.
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zk::phys {
+
+PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}
+
+PhysicsWorld::PhysicsWorld(const Settings& settings)
+    : settings_(settings), tree_(settings.broadPhaseMargin) {
+  for (uint32_t& row : layerCollide_) row = kAllLayers;
+  lastStepSeconds_ = settings_.maxStepSeconds;
+}
+
+// --- Colliders ---------------------------------------------------------------------------------
+
+ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
+  ColliderId id = static_cast<ColliderId>(colliders_.size());
+  colliders_.emplace_back();
+  Collider& c = colliders_.back();
+  c.shape = desc.shape;
+  c.pose = desc.pose;
+  c.layer = std::clamp(desc.layer, 0, 31);
+  c.alive = true;
+  c.enabled = desc.enabled;
+  c.trigger = desc.trigger;
+  c.user = desc.user;
+  if (desc.body != kNone && IsBody(desc.body)) {
+    c.body = desc.body;
+    bodies_[desc.body].colliders.push_back(id);
+    AnchorToBody(c, bodies_[desc.body]);
+  }
+  RefreshCollider(id);
+  MarkMoved(id);
+  return id;
+}
+
+void PhysicsWorld::RemoveCollider(ColliderId id) {
+  if (!IsCollider(id)) return;
+  Collider& c = colliders_[id];
+  if (c.proxy != AabbTree::kNull) {
+    tree_.Remove(c.proxy);
+    c.proxy = AabbTree::kNull;
+  }
+  c.alive = false;
+  c.enabled = false;
+  if (c.body != kNone) {
+    auto& list = bodies_[c.body].colliders;
+    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+  }
+  std::erase_if(touching_, [id](const Pair& p) { return p.a == id || p.b == id; });
+}
+
+void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
+  if (!IsCollider(id)) return;
+  Collider& c = colliders_[id];
+  c.pose = pose;
+  if (c.body != kNone) AnchorToBody(c, bodies_[c.body]);
+  RefreshCollider(id);
+  MarkMoved(id);
+}
+
+void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
+  if (!IsCollider(id)) return;
+  colliders_[id].shape = shape;
+  RefreshCollider(id);
+  MarkMoved(id);
+}
+
+void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
+  if (!IsCollider(id) || colliders_[id].enabled == enabled) return;
+  colliders_[id].enabled = enabled;
+  if (!enabled) {
+    std::erase_if(touching_, [id](const Pair& p) { return p.a == id || p.b == id; });
+  }
+  RefreshCollider(id);
+  MarkMoved(id);
+}
+
+void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
+  if (!IsCollider(id)) return;
+  colliders_[id].layer = std::clamp(layer, 0, 31);
+  MarkMoved(id);
+}
+
+void PhysicsWorld::SetColliderTrigger(ColliderId id, bool trigger) {
+  if (!IsCollider(id)) return;
+  colliders_[id].trigger = trigger;
+  MarkMoved(id);
+}
+
+bool PhysicsWorld::IsCollider(ColliderId id) const {
+  return id < colliders_.size() && colliders_[id].alive;
+}
+
+void PhysicsWorld::SetLayersCollide(int layerA, int layerB, bool collide) {
+  if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;
+  if (collide) {
+    layerCollide_[layerA] |= 1u << layerB;
+    layerCollide_[layerB] |= 1u << layerA;
+  } else {
+    layerCollide_[layerA] &= ~(1u << layerB);
+    layerCollide_[layerB] &= ~(1u << layerA);
+  }
+  // Pairs across these layers must be re-examined.
+  for (ColliderId id = 0; id < colliders_.size(); ++id) {
+    const Collider& c = colliders_[id];
+    if (c.alive && (c.layer == layerA || c.layer == layerB)) MarkMoved(id);
+  }
+}
+
+bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
+  return (layerCollide_[layerA] >> layerB) & 1u;
+}
+
+void PhysicsWorld::RefreshCollider(ColliderId id) {
+  Collider& c = colliders_[id];
+  c.world = MakeWorldShape(c.shape, c.pose);
+  c.bounds = ShapeBounds(c.world);
+  bool inTree = c.alive && c.enabled;
+  if (inTree && c.proxy == AabbTree::kNull) {
+    c.proxy = tree_.Insert(c.bounds, id);
+  } else if (inTree) {
+    tree_.Move(c.proxy, c.bounds);
+  } else if (c.proxy != AabbTree::kNull) {
+    tree_.Remove(c.proxy);
+    c.proxy = AabbTree::kNull;
+  }
+}
+
+void PhysicsWorld::MarkMoved(ColliderId id) {
+  Collider& c = colliders_[id];
+  if (c.moved) return;
+  c.moved = true;
+  movedList_.push_back(id);
+}
+
+void PhysicsWorld::AnchorToBody(Collider& c, const Body& body) {
+  glm::quat inv = glm::conjugate(body.rotation);
+  c.offsetPosition = inv * (c.pose.position - body.position);
+  c.offsetRotation = inv * c.pose.rotation;
+}
+
+void PhysicsWorld::PlaceBodyColliders(Body& body) {
+  for (ColliderId id : body.colliders) {
+    Collider& c = colliders_[id];
+    c.pose.position = body.position + body.rotation * c.offsetPosition;
+    c.pose.rotation = body.rotation * c.offsetRotation;
+    RefreshCollider(id);
+    MarkMoved(id);
+  }
+}
+
+// --- Bodies -------------------------------------------------------------------------------------
+
+BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
+  BodyId id = static_cast<BodyId>(bodies_.size());
+  bodies_.emplace_back();
+  Body& b = bodies_.back();
+  b.kind = desc.kind;
+  b.restKind = desc.kind == BodyKind::Dynamic ? BodyKind::Kinematic : desc.kind;
+  b.position = desc.position;
+  b.rotation = desc.rotation;
+  b.inverseMass = desc.mass > 0.0f ? 1.0f / desc.mass : 0.0f;
+  b.useGravity = desc.useGravity;
+  b.linearDamping = std::max(0.0f, desc.linearDamping);
+  b.friction = std::max(0.0f, desc.friction);
+  b.stepHeight = std::max(0.0f, desc.stepHeight);
+  b.minGroundNormalY = std::cos(glm::radians(std::clamp(desc.slopeLimitDegrees, 0.0f, 89.0f)));
+  b.alive = true;
+  b.user = desc.user;
+  return id;
+}
+
+void PhysicsWorld::RemoveBody(BodyId id) {
+  if (!IsBody(id)) return;
+  std::vector<ColliderId> list = bodies_[id].colliders;
+  for (ColliderId c : list) RemoveCollider(c);
+  bodies_[id].alive = false;
+  bodies_[id].colliders.clear();
+}
+
+bool PhysicsWorld::IsBody(BodyId id) const { return id < bodies_.size() && bodies_[id].alive; }
+
+void PhysicsWorld::SetBodyPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
+  if (!IsBody(id)) return;
+  Body& b = bodies_[id];
+  b.position = position;
+  b.rotation = rotation;
+  PlaceBodyColliders(b);
+}
+
+void PhysicsWorld::SetBodyKind(BodyId id, BodyKind kind) {
+  if (!IsBody(id)) return;
+  Body& b = bodies_[id];
+  if (b.kind == kind) return;
+  if (kind != BodyKind::Dynamic) b.restKind = kind;
+  b.kind = kind;
+  b.velocity = glm::vec3(0.0f);
+  b.grounded = false;
+  // Whether its touches count depends on the kind.
+  for (ColliderId c : b.colliders) MarkMoved(c);
+}
+
+void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
+  if (!IsBody(id)) return;
+  BodyKind kind = bodies_[id].kind;
+  if (kind == BodyKind::Agent) return;  // the navigation world drives it either way
+  if (!kinematic && kind != BodyKind::Dynamic) {
+    SetBodyKind(id, BodyKind::Dynamic);
+  } else if (kinematic && kind == BodyKind::Dynamic) {
+    SetBodyKind(id, bodies_[id].restKind);
+  }
+}
+
+void PhysicsWorld::SetVelocity(BodyId id, const glm::vec3& velocity) {
+  if (IsBody(id)) bodies_[id].velocity = velocity;
+}
+
+void PhysicsWorld::AddImpulse(BodyId id, const glm::vec3& impulse) {
+  if (!IsBody(id) || bodies_[id].kind != BodyKind::Dynamic) return;
+  bodies_[id].velocity += impulse * bodies_[id].inverseMass;
+}
+
+void PhysicsWorld::SetMass(BodyId id, float mass) {
+  if (IsBody(id)) bodies_[id].inverseMass = mass > 0.0f ? 1.0f / mass : 0.0f;
+}
+
+void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
+  if (IsBody(id)) bodies_[id].useGravity = useGravity;
+}
+
+void PhysicsWorld::SetLinearDamping(BodyId id, float damping) {
+  if (IsBody(id)) bodies_[id].linearDamping = std::max(0.0f, damping);
+}
+
+void PhysicsWorld::SetStepHeight(BodyId id, float stepHeight) {
+  if (IsBody(id)) bodies_[id].stepHeight = std::max(0.0f, stepHeight);
+}
+
+bool PhysicsWorld::IsMovingBody(BodyId id) const {
+  if (id == kNone) return false;
+  BodyKind k = bodies_[id].kind;
+  return k == BodyKind::Dynamic || k == BodyKind::Character || k == BodyKind::Agent;
+}
+
+// --- Queries ------------------------------------------------------------------------------------
+
+bool PhysicsWorld::RayCast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RayHit& hit, LayerMask mask) const {
+  float len2 = glm::dot(direction, direction);
+  if (!(len2 > 0.0f) || !(maxDistance >= 0.0f)) return false;
+  glm::vec3 dir = direction / std::sqrt(len2);
+  bool found = false;
+  float bestDistance = maxDistance;
+  ColliderId best = kNone;
+  glm::vec3 bestNormal{0.0f};
+  tree_.RayCast(origin, dir, maxDistance, [&](uint32_t item, float limit) {
+    const Collider& c = colliders_[item];
+    if (c.trigger || !((mask >> c.layer) & 1u)) return limit;
+    float t;
+    glm::vec3 n;
+    if (!RayCastShape(c.world, origin, dir, limit, t, n)) return limit;
+    if (!found || t < bestDistance || (t == bestDistance && item < best)) {
+      found = true;
+      bestDistance = t;
+      best = item;
+      bestNormal = n;
+    }
+    return bestDistance;
+  });
+  if (!found) return false;
+  const Collider& c = colliders_[best];
+  hit.collider = best;
+  hit.body = c.body;
+  hit.user = c.user;
+  hit.bodyUser = c.body != kNone ? bodies_[c.body].user : 0;
+  hit.distance = bestDistance;
+  hit.point = origin + dir * bestDistance;
+  hit.normal = bestNormal;
+  return true;
+}
+
+std::vector<ColliderId> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,
+                                                    LayerMask mask, bool includeTriggers) const {
+  WorldShape probe;
+  probe.isBox = false;
+  probe.p0 = probe.p1 = center;
+  probe.radius = radius;
+  Aabb box = ShapeBounds(probe);
+  std::vector<ColliderId> out;
+  tree_.Query(box, [&](uint32_t item) {
+    const Collider& c = colliders_[item];
+    if (c.trigger && !includeTriggers) return;
+    if (!((mask >> c.layer) & 1u) || !c.bounds.Overlaps(box)) return;
+    if (Separate(probe, c.world).distance < 0.0f) out.push_back(item);
+  });
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// --- Simulation ---------------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt) {
+  events_.clear();
+  if (!(dt > 0.0f)) {
+    DetectTouches();
+    return;
+  }
+  int count = static_cast<int>(std::ceil(dt / settings_.maxStepSeconds - 1e-3f));
+  count = std::clamp(count, 1, std::max(1, settings_.maxSubSteps));
+  float h = dt / static_cast<float>(count);
+  for (int i = 0; i < count; ++i) SubStep(h);
+}
+
+void PhysicsWorld::SubStep(float dt) {
+  lastStepSeconds_ = dt;
+  for (BodyId id = 0; id < bodies_.size(); ++id) {
+    if (bodies_[id].alive && bodies_[id].kind == BodyKind::Dynamic) IntegrateDynamic(id, dt);
+  }
+  DetectTouches();
+}
+
+void PhysicsWorld::TranslateBody(Body& body, const glm::vec3& delta) {
+  body.position += delta;
+  PlaceBodyColliders(body);
+}
+
+void PhysicsWorld::GatherBlockers(BodyId id, const Aabb& box, std::vector<ColliderId>& out) const {
+  out.clear();
+  tree_.Query(box, [&](uint32_t item) {
+    const Collider& o = colliders_[item];
+    if (o.trigger || o.body == id || !o.bounds.Overlaps(box)) return;
+    // Dynamic bodies are pushed around, they do not stop others.
+    if (o.body != kNone && bodies_[o.body].kind == BodyKind::Dynamic) return;
+    out.push_back(item);
+  });
+  std::sort(out.begin(), out.end());
+}
+
+bool PhysicsWorld::SolidBounds(const Body& body, Aabb& box) const {
+  bool any = false;
+  for (ColliderId cid : body.colliders) {
+    const Collider& c = colliders_[cid];
+    if (!c.enabled || c.trigger) continue;
+    box = any ? Aabb::Union(box, c.bounds) : c.bounds;
+    any = true;
+  }
+  return any;
+}
+
+void PhysicsWorld::IntegrateDynamic(BodyId id, float dt) {
+  Body& b = bodies_[id];
+  if (b.useGravity) b.velocity += settings_.gravity * dt;
+  if (b.linearDamping > 0.0f) b.velocity *= 1.0f / (1.0f + b.linearDamping * dt);
+  glm::vec3 travel = b.velocity * dt;
+  float distance = glm::length(travel);
+  if (distance == 0.0f) {
+    ResolveDynamic(id);
+    return;
+  }
+  // Cut the move so that no part advances more than half its thickness at once.
+  float thin = std::numeric_limits<float>::max();
+  for (ColliderId cid : b.colliders) {
+    const Collider& c = colliders_[cid];
+    if (!c.enabled || c.trigger) continue;
+    float t = c.world.isBox ? std::min(c.world.halfExtents.x,
+                                       std::min(c.world.halfExtents.y, c.world.halfExtents.z))
+                            : c.world.radius;
+    thin = std::min(thin, t);
+  }
+  int pieces = 1;
+  if (thin < std::numeric_limits<float>::max()) {
+    pieces = static_cast<int>(std::ceil(distance / std::max(0.5f * thin, 0.01f)));
+    pieces = std::clamp(pieces, 1, 16);
+  }
+  glm::vec3 piece = travel / static_cast<float>(pieces);
+  for (int i = 0; i < pieces; ++i) {
+    TranslateBody(b, piece);
+    ResolveDynamic(id);
+  }
+}
+
+glm::vec3 PhysicsWorld::ResolveDynamic(BodyId id) {
+  Body& b = bodies_[id];
+  glm::vec3 total{0.0f};
+  for (int iteration = 0; iteration < 4; ++iteration) {
+    Aabb box;
+    if (!SolidBounds(b, box)) break;
+    GatherBlockers(id, box, scratchIds_);
+    bool pushed = false;
+    for (size_t k = 0; k < b.colliders.size(); ++k) {
+      ColliderId cid = b.colliders[k];
+      if (!colliders_[cid].enabled || colliders_[cid].trigger) continue;
+      for (ColliderId other : scratchIds_) {
+        if (!LayersCollide(colliders_[cid].layer, colliders_[other].layer)) continue;
+        Separation s = Separate(colliders_[cid].world, colliders_[other].world);
+        if (s.distance >= 0.0f) continue;
+        glm::vec3 push = s.normal * -s.distance;
+        TranslateBody(b, push);
+        total += push;
+        pushed = true;
+        // Inelastic: lose the speed into the surface, and rub off sliding speed in proportion.
+        float vn = glm::dot(b.velocity, s.normal);
+        if (vn < 0.0f) {
+          b.velocity -= s.normal * vn;
+          glm::vec3 tangent = b.velocity - s.normal * glm::dot(b.velocity, s.normal);
+          float speed = glm::length(tangent);
+          float loss = b.friction * -vn;
+          if (speed <= loss) {
+            b.velocity -= tangent;
+          } else if (speed > 0.0f) {
+            b.velocity -= tangent * (loss / speed);
+          }
+        }
+      }
+    }
+    if (!pushed) break;
+  }
+  return total;
+}
+
+bool PhysicsWorld::ClassifyAndTest(ColliderId i, ColliderId j, bool& trigger) const {
+  const Collider& a = colliders_[i];
+  const Collider& b = colliders_[j];
+  if (a.body != kNone && a.body == b.body) return false;
+  if (!LayersCollide(a.layer, b.layer)) return false;
+  if (!a.trigger && !b.trigger) {
+    if (!IsMovingBody(a.body) && !IsMovingBody(b.body)) return false;
+    trigger = false;
+    return Separate(a.world, b.world).distance <= settings_.contactSkin;
+  }
+  // Two static triggers never report each other.
+  if (a.trigger && b.trigger && a.body == kNone && b.body == kNone) return false;
+  trigger = true;
+  return Separate(a.world, b.world).distance < 0.0f;
+}
+
+void PhysicsWorld::DetectTouches() {
+  scratchPairs_.clear();
+  // Pairs of which neither side changed cannot have changed either.
+  for (const Pair& p : touching_) {
+    if (!colliders_[p.a].moved && !colliders_[p.b].moved) scratchPairs_.push_back(p);
+  }
+  const float skin = settings_.contactSkin;
+  for (ColliderId id : movedList_) {
+    const Collider& c = colliders_[id];
+    if (!c.alive || !c.enabled) continue;
+    Aabb query = c.bounds.Grown(skin);
+    tree_.Query(query, [&](uint32_t other) {
+      if (other == id) return;
+      const Collider& o = colliders_[other];
+      if (o.moved && other < id) return;  // that side tests the pair
+      if (!o.bounds.Overlaps(query)) return;
+      bool trigger = false;
+      if (!ClassifyAndTest(id, other, trigger)) return;
+      scratchPairs_.push_back({std::min<ColliderId>(id, other), std::max<ColliderId>(id, other), trigger});
+    });
+  }
+  for (ColliderId id : movedList_) colliders_[id].moved = false;
+  movedList_.clear();
+  std::sort(scratchPairs_.begin(), scratchPairs_.end());
+
+  // Pairs touching now but not before began this sub-step.
+  size_t oldIndex = 0;
+  for (const Pair& p : scratchPairs_) {
+    while (oldIndex < touching_.size() && touching_[oldIndex] < p) ++oldIndex;
+    if (oldIndex < touching_.size() && touching_[oldIndex] == p) continue;
+    PhysicsEvent e;
+    e.kind = p.trigger ? EventKind::TriggerEnter : EventKind::ContactEnter;
+    ColliderId first = p.a;
+    ColliderId second = p.b;
+    if (p.trigger && !colliders_[p.a].trigger) std::swap(first, second);
+    e.a = first;
+    e.b = second;
+    e.userA = colliders_[first].user;
+    e.userB = colliders_[second].user;
+    e.bodyA = colliders_[first].body;
+    e.bodyB = colliders_[second].body;
+    events_.push_back(e);
+  }
+  touching_.swap(scratchPairs_);
+}
+
+std::vector<std::pair<ColliderId, ColliderId>> PhysicsWorld::TouchingPairs() const {
+  std::vector<std::pair<ColliderId, ColliderId>> out;
+  out.reserve(touching_.size());
+  for (const Pair& p : touching_) out.emplace_back(p.a, p.b);
+  return out;
+}
+
+}  // namespace zk::phys
