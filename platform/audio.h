@@ -20,6 +20,7 @@ class AudioSource : public Behaviour {
   void SetSpatial(bool spatial) { spatial_ = spatial; }
   float Volume() const { return volume_; }
   void SetVolume(float v) { volume_ = v; }
+  bool PlayOnAwake() const { return playOnAwake_; }
   void Play();
   void Stop();
   bool IsPlaying() const;

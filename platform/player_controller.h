@@ -28,7 +28,9 @@ class FirstPersonController : public Script {
   Ref<SceneObject> camera;      // the look pitch is applied to this child
 
  private:
-  float pitch_ = 0;
+  float pitch_ = 0;           // degrees
+  float verticalSpeed_ = 0;   // units per second
+  bool grounded_ = false;
   bool freeBody_ = false;
 };
 

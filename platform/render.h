@@ -26,10 +26,10 @@ class MeshRenderer : public Component {
  public:
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on) { enabled_ = on; }
-  MeshKind Mesh() const { return mesh_; }
-  int MaterialCount() const { return static_cast<int>(materials_.size()); }
-  // The renderer's own material instance `index` (created on first use).
-  Material& GetMaterial(int index = 0);
+  MeshKind Mesh() const;
+  void SetMesh(MeshKind kind);
+  // The renderer's own material instance: 0 the main one, 1 the second.
+  Material& GetMaterial(int index = 0) { return materials_[index == 1 ? 1 : 0]; }
   void SetMainTexture(const TextureRef& texture) { GetMaterial(0).mainTexture = texture; }
   const std::vector<Material>& Materials() const { return materials_; }
   // Drawn with the first-person view model (the player's hands and gun).
@@ -38,8 +38,9 @@ class MeshRenderer : public Component {
 
  private:
   bool enabled_ = true;
-  MeshKind mesh_ = MeshKind::Box;
-  std::vector<Material> materials_{Material{}};
+  std::string mesh_ = "box";  // "box", "quad", "sphere", "capsule" or "cylinder"
+  // Two instances: the main one and the second one some creatures recolour.
+  std::vector<Material> materials_{Material{}, Material{}};
   bool viewModel_ = false;
 };
 

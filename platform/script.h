@@ -58,7 +58,7 @@ struct RefListSlot {
   std::function<SceneObject*(std::size_t)> target;
 };
 
-using FieldSlot = std::variant<int*, float*, bool*, std::string*, LayerMask*, Vec3*, Color*,
+using FieldSlot = std::variant<int*, float*, bool*, std::string*, LayerMask*, Vec2*, Vec3*, Color*,
                                TemplateRef*, TextureRef*, ClipRef*, std::vector<int>*,
                                std::vector<std::string>*, std::vector<TemplateRef>*,
                                std::vector<TextureRef>*, std::vector<ClipRef>*,

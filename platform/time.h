@@ -7,7 +7,7 @@ namespace zk::Time {
 double DeltaTime();
 // Seconds of real time of this frame, whatever the time scale.
 double UnscaledDeltaTime();
-// Seconds of game time since the scene was loaded.
+// Seconds of game time since the game started.
 double GameTime();
 // Seconds of real time since the game started.
 double RealTime();

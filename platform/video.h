@@ -15,6 +15,7 @@ class VideoPlayer : public Behaviour {
   void SetFile(std::string file) { file_ = std::move(file); }
   bool Looping() const { return looping_; }
   void SetLooping(bool on) { looping_ = on; }
+  bool PlayOnAwake() const { return playOnAwake_; }
   void Play();
   void Stop();
   bool IsPlaying() const { return playing_; }

@@ -33,7 +33,8 @@ class Text : public Behaviour {
   std::string text;
   Color color{1, 1, 1, 1};
   float fontSize = 24;  // reference pixels
-  TextAlign align = TextAlign::Left;
+  std::string alignment = "left";  // "top-left", "top", ..., "center", ..., "bottom-right"
+  TextAlign Align() const;
   bool bold = false;
   void Describe(Describer& d) override;
 };

@@ -1,0 +1,279 @@
+// The engine's own components: their scene fields and the calls that reach the devices.
+#include <algorithm>
+
+#include "engine/core/physics_bridge.h"
+#include "engine/core/world.h"
+#include "platform/platform.h"
+
+namespace zk {
+
+namespace {
+engine::World& W(const Component& c) { return c.Object().GetWorld(); }
+
+void RunBindings(std::vector<OpBinding>& bindings) {
+  for (OpBinding& b : bindings) {
+    if (!b.target) continue;
+    SendNamedMessage(b.target.Get(), b.operation, b.arg);
+  }
+}
+}  // namespace
+
+// --- physics ----------------------------------------------------------------------------------
+
+void Collider::Changed() { dirty_ = true; }
+void Collider::SetEnabled(bool on) {
+  if (enabled_ != on) {
+    enabled_ = on;
+    Changed();
+  }
+}
+void Collider::SetTrigger(bool on) {
+  if (trigger_ != on) {
+    trigger_ = on;
+    Changed();
+  }
+}
+void Collider::Describe(Describer& d) {
+  d.PerScene("center", center_);
+  d.PerScene("enabled", enabled_);
+  d.PerScene("isTrigger", trigger_);
+}
+void BoxCollider::Describe(Describer& d) {
+  Collider::Describe(d);
+  d.PerScene("size", size_);
+}
+void SphereCollider::Describe(Describer& d) {
+  Collider::Describe(d);
+  d.PerScene("radius", radius_);
+}
+void CapsuleCollider::Describe(Describer& d) {
+  Collider::Describe(d);
+  d.PerScene("radius", radius_);
+  d.PerScene("height", height_);
+  d.PerScene("direction", direction_);
+}
+
+void RigidBody::SetKinematic(bool on) {
+  kinematic_ = on;
+  dirty_ = true;
+}
+void RigidBody::SetUseGravity(bool on) {
+  gravity_ = on;
+  dirty_ = true;
+}
+Vec3 RigidBody::Velocity() const {
+  if (velocitySet_) return pendingVelocity_;
+  return W(*this).Physics().Velocity(*this);
+}
+void RigidBody::SetVelocity(Vec3 v) {
+  pendingVelocity_ = v;
+  velocitySet_ = true;
+}
+void RigidBody::AddImpulse(Vec3 impulse) { pendingImpulse_ += impulse; }
+void RigidBody::Describe(Describer& d) {
+  d.PerScene("isKinematic", kinematic_);
+  d.PerScene("useGravity", gravity_);
+  d.PerScene("mass", mass_);
+  d.PerScene("drag", drag_);
+}
+
+SceneObject* RayHit::BodyObject() const {
+  if (body) return &body->Object();
+  return object;
+}
+
+// --- navigation -------------------------------------------------------------------------------
+
+bool NavAgent::SetDestination(Vec3 destination) {
+  destination_ = destination;
+  hasDestination_ = true;
+  destinationChanged_ = true;
+  return true;
+}
+void NavAgent::Stop() { stopped_ = true; }
+void NavAgent::Resume() { stopped_ = false; }
+bool NavAgent::PathPending() const { return destinationChanged_ || W(*this).Physics().PathPending(*this); }
+Vec3 NavAgent::Velocity() const { return W(*this).Physics().Velocity(*this); }
+float NavAgent::RemainingDistance() const { return W(*this).Physics().RemainingDistance(*this); }
+void NavAgent::SetSpeed(float speed) {
+  speed_ = speed;
+  dirty_ = true;
+}
+void NavAgent::OnEnabledChanged() { dirty_ = true; }
+void NavAgent::Describe(Describer& d) {
+  d.PerScene("speed", speed_);
+  d.PerScene("acceleration", acceleration_);
+  d.PerScene("angularSpeed", angularSpeed_);
+  d.PerScene("stoppingDistance", stoppingDistance_);
+  d.PerScene("radius", radius_);
+}
+
+// --- rendering --------------------------------------------------------------------------------
+
+MeshKind MeshRenderer::Mesh() const {
+  if (mesh_ == "quad") return MeshKind::Quad;
+  if (mesh_ == "sphere") return MeshKind::Sphere;
+  if (mesh_ == "capsule") return MeshKind::Capsule;
+  if (mesh_ == "cylinder") return MeshKind::Cylinder;
+  return MeshKind::Box;
+}
+void MeshRenderer::SetMesh(MeshKind kind) {
+  static const char* names[] = {"box", "quad", "sphere", "capsule", "cylinder"};
+  mesh_ = names[static_cast<int>(kind)];
+}
+void MeshRenderer::Describe(Describer& d) {
+  d.PerScene("enabled", enabled_);
+  d.PerScene("mesh", mesh_);
+  d.PerScene("color", materials_[0].color);
+  d.PerScene("texture", materials_[0].mainTexture);
+  d.PerScene("unlit", materials_[0].unlit);
+  d.PerScene("color2", materials_[1].color);
+  d.PerScene("viewModel", viewModel_);
+}
+void Camera::Describe(Describer& d) {
+  d.PerScene("fieldOfView", fieldOfView);
+  d.PerScene("near", nearPlane);
+  d.PerScene("far", farPlane);
+  d.PerScene("background", background);
+}
+void Light::Describe(Describer& d) {
+  d.PerScene("color", color);
+  d.PerScene("intensity", intensity);
+  d.PerScene("ambient", ambient);
+}
+
+// --- animation --------------------------------------------------------------------------------
+
+void Animator::SetTrigger(std::string_view name) {
+  triggers_[std::string(name)] = true;
+  ++triggerCounts_[std::string(name)];
+}
+void Animator::ResetTrigger(std::string_view name) { triggers_[std::string(name)] = false; }
+void Animator::SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+bool Animator::GetBool(std::string_view name) const {
+  auto it = bools_.find(name);
+  return it != bools_.end() && it->second;
+}
+int Animator::TriggerCount(std::string_view name) const {
+  auto it = triggerCounts_.find(name);
+  return it == triggerCounts_.end() ? 0 : it->second;
+}
+void Animator::Describe(Describer& d) {
+  d.PerScene("controller", controllerName_);
+  d.Runtime("state", state_);
+}
+
+// --- audio ------------------------------------------------------------------------------------
+
+void AudioSource::PlayOneShot(const ClipRef& clip, float volumeScale) {
+  if (!Enabled() || !Object().ActiveInHierarchy() || clip.Empty()) return;
+  W(*this).GetDevices().audio->Play(clip, volume_ * volumeScale, false, spatial_, Object().Position());
+}
+void AudioSource::Play() {
+  if (!Enabled() || !Object().ActiveInHierarchy() || clip_.Empty()) return;
+  auto& dev = *W(*this).GetDevices().audio;
+  if (voice_) dev.Stop(voice_);
+  voice_ = dev.Play(clip_, volume_, loop_, spatial_, Object().Position());
+}
+void AudioSource::Stop() {
+  if (voice_) W(*this).GetDevices().audio->Stop(voice_);
+  voice_ = 0;
+}
+bool AudioSource::IsPlaying() const { return voice_ && W(*this).GetDevices().audio->IsPlaying(voice_); }
+void AudioSource::OnEnabledChanged() {
+  if (!Enabled()) Stop();
+}
+void AudioSource::Describe(Describer& d) {
+  d.PerScene("clip", clip_);
+  d.PerScene("loop", loop_);
+  d.PerScene("spatial", spatial_);
+  d.PerScene("playOnAwake", playOnAwake_);
+  d.PerScene("volume", volume_);
+}
+
+// --- video ------------------------------------------------------------------------------------
+
+void VideoPlayer::Play() {
+  if (!Enabled()) return;
+  playing_ = true;
+  W(*this).GetDevices().video->Play(file_, looping_);
+}
+void VideoPlayer::Stop() {
+  if (playing_) W(*this).GetDevices().video->Stop(file_);
+  playing_ = false;
+}
+void VideoPlayer::Describe(Describer& d) {
+  d.PerScene("file", file_);
+  d.PerScene("looping", looping_);
+  d.PerScene("playOnAwake", playOnAwake_);
+  d.Runtime("playing", playing_);
+}
+
+// --- widgets ----------------------------------------------------------------------------------
+
+void UIRect::Describe(Describer& d) {
+  d.PerScene("anchorMin", anchorMin);
+  d.PerScene("anchorMax", anchorMax);
+  d.PerScene("pivot", pivot);
+  d.PerScene("offset", offset);
+  d.PerScene("size", size);
+  d.PerScene("order", order);
+}
+TextAlign Text::Align() const {
+  static const std::pair<const char*, TextAlign> names[] = {
+      {"top-left", TextAlign::TopLeft}, {"top", TextAlign::Top},       {"top-right", TextAlign::TopRight},
+      {"left", TextAlign::Left},        {"center", TextAlign::Center}, {"right", TextAlign::Right},
+      {"bottom-left", TextAlign::BottomLeft}, {"bottom", TextAlign::Bottom},
+      {"bottom-right", TextAlign::BottomRight}};
+  for (const auto& [n, a] : names)
+    if (alignment == n) return a;
+  return TextAlign::Left;
+}
+void Text::Describe(Describer& d) {
+  d.PerScene("text", text);
+  d.PerScene("color", color);
+  d.PerScene("fontSize", fontSize);
+  d.PerScene("alignment", alignment);
+  d.PerScene("bold", bold);
+}
+void Image::Describe(Describer& d) {
+  d.PerScene("color", color);
+  d.PerScene("sprite", sprite);
+}
+void RawImage::Describe(Describer& d) {
+  d.PerScene("color", color);
+  d.PerScene("texture", texture);
+}
+void Slider::Describe(Describer& d) {
+  d.PerScene("value", value);
+  d.PerScene("minValue", minValue);
+  d.PerScene("maxValue", maxValue);
+  d.PerScene("fillColor", fillColor);
+  d.PerScene("backColor", backColor);
+}
+void Toggle::Click() {
+  if (!Enabled()) return;
+  isOn = !isOn;
+  RunBindings(onValueChanged);
+}
+void Toggle::Describe(Describer& d) {
+  d.PerScene("isOn", isOn);
+  d.PerScene("onValueChanged", onValueChanged);
+}
+void InputField::Describe(Describer& d) {
+  d.PerScene("text", text);
+  d.PerScene("placeholder", placeholder);
+  d.PerScene("password", password);
+  d.PerScene("characterLimit", characterLimit);
+  d.PerScene("onEndEdit", onEndEdit);
+}
+void Button::Click() {
+  if (!Enabled() || !interactable || !Object().ActiveInHierarchy()) return;
+  RunBindings(onClick);
+}
+void Button::Describe(Describer& d) {
+  d.PerScene("interactable", interactable);
+  d.PerScene("onClick", onClick);
+}
+
+}  // namespace zk

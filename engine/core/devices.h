@@ -1,0 +1,115 @@
+// The devices a target plugs into the engine: audio, rendering, video, web, settings file,
+// game service, password hash and the application host. Headless ones live in engine/headless.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/math.h"
+#include "platform/web.h"
+
+namespace zk::engine {
+
+class World;
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // Starts a clip; returns a voice id (> 0) or 0 when nothing plays.
+  virtual int Play(const ClipRef& clip, float volume, bool loop, bool spatial, Vec3 position) = 0;
+  virtual void Stop(int voice) = 0;
+  virtual bool IsPlaying(int voice) const = 0;
+  virtual void SetVoicePosition(int voice, Vec3 position) = 0;
+  virtual void SetListener(Vec3 position, Quat rotation) = 0;
+  // Called once a frame.
+  virtual void Update() {}
+};
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+  // Draws the world's current state (headless: records the frame).
+  virtual void Draw(const World& world) = 0;
+  // Writes a PNG of the frame just drawn.
+  virtual bool Capture(const std::string& path) = 0;
+};
+
+class VideoDevice {
+ public:
+  virtual ~VideoDevice() = default;
+  virtual void Play(const std::string& file, bool loop) = 0;
+  virtual void Stop(const std::string& file) = 0;
+};
+
+class WebDevice {
+ public:
+  virtual ~WebDevice() = default;
+  enum class Kind { Text, Picture, Post };
+  virtual void Start(std::shared_ptr<WebRequest> request, Kind kind, const std::string& url,
+                     const FormFields& form) = 0;
+  // Moves requests along; called once a frame on the game thread.
+  virtual void Poll() = 0;
+};
+
+// Where the settings store keeps its one document.
+class SettingsBackend {
+ public:
+  virtual ~SettingsBackend() = default;
+  // The stored document, or nothing on a first run. `error` is set when it cannot be read.
+  virtual std::optional<std::string> Load(std::string& error) = 0;
+  // Replaces the document; false (with `error`) when that failed.
+  virtual bool Save(const std::string& document, std::string& error) = 0;
+  // Moves a damaged document aside; returns where it went, or empty on failure.
+  virtual std::string KeepAside() = 0;
+};
+
+class GameServiceDevice {
+ public:
+  virtual ~GameServiceDevice() = default;
+  using SessionCallback = std::function<void(std::optional<bool>)>;
+  using DoneCallback = std::function<void(bool)>;
+  virtual void CheckSession(SessionCallback done) = 0;
+  virtual void UnlockTrophy(int trophyId, DoneCallback done) = 0;
+  virtual void AddScore(int value, const std::string& displayText, int tableId,
+                        const std::string& extraText, DoneCallback done) = 0;
+  virtual void SetData(const std::string& key, const std::string& value, bool global,
+                       DoneCallback done) = 0;
+  virtual void Notify(const std::string& text, const TextureRef& icon) = 0;
+  virtual void ShowSignIn() {}
+  virtual void ShowTrophies() {}
+  virtual void ShowLeaderboards() {}
+  // Delivers the answers that are due; called once a frame on the game thread.
+  virtual void Poll() = 0;
+};
+
+class PasswordHasher {
+ public:
+  virtual ~PasswordHasher() = default;
+  virtual std::string Hash2a(const std::string& password, const std::string& salt) = 0;
+};
+
+// One frame of input, as a device or an input script sampled it.
+struct InputFrame {
+  std::vector<std::string> buttonsDown, buttonsUp, buttonsHeld;
+  std::vector<std::string> keysDown, keysUp, keysHeld;
+  std::vector<std::pair<std::string, float>> axes;
+  std::string typedText;
+  bool anyKey = false;
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // The input of the frame about to run (frame number from 0).
+  virtual InputFrame Sample(long long frame) = 0;
+  // Actions of this frame that act on the scene (clicks, use actions, calls), run after sampling.
+  virtual void RunActions(long long frame, World& world) { (void)frame; (void)world; }
+  // Cursor requests from the game.
+  virtual void SetCursor(bool locked, bool visible) { (void)locked; (void)visible; }
+};
+
+}  // namespace zk::engine

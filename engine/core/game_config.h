@@ -1,0 +1,20 @@
+// The game's build data (assets/game.json): the first scene, the version and the configured
+// settings (server addresses, remote documents, tokens), which no Script names in code.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace zk::engine {
+
+struct GameConfig {
+  std::string firstScene = "ScoreMode";
+  std::string webFirstScene;
+  std::string version = "0.1.0";
+  std::map<std::string, std::string> settings;
+};
+
+// Reads `assetsDir`/game.json; false and a message when it is missing or malformed.
+bool LoadGameConfig(const std::string& assetsDir, GameConfig& out, std::string& error);
+
+}  // namespace zk::engine

@@ -1,0 +1,206 @@
+// The platform's free functions, served by the current world.
+#include <filesystem>
+
+#include "engine/core/physics_bridge.h"
+#include "engine/core/world.h"
+#include "platform/platform.h"
+
+namespace zk {
+
+namespace {
+engine::World& W() { return *engine::World::Current(); }
+
+bool Contains(const std::vector<std::string>& list, std::string_view name) {
+  for (const std::string& s : list)
+    if (s == name) return true;
+  return false;
+}
+
+// Wraps a service callback so that it runs on the game thread only while its asker lives.
+template <class... Args>
+std::function<void(Args...)> Guard(Script& asker, std::function<void(Args...)> fn) {
+  std::weak_ptr<LifeToken> life = asker.Life();
+  engine::World* world = &W();
+  return [life, world, fn = std::move(fn)](Args... args) {
+    auto token = life.lock();
+    if (!token || !token->alive || !fn) return;
+    world->MakeCurrent();
+    fn(args...);
+  };
+}
+}  // namespace
+
+// --- scene ------------------------------------------------------------------------------------
+
+void LoadScene(std::string_view name) { W().RequestSceneLoad(std::string(name)); }
+const std::string& ActiveSceneName() { return W().SceneName(); }
+SceneObject* FindWithTag(std::string_view tag) { return W().FindWithTag(tag); }
+SceneObject* FindByName(std::string_view name) { return W().FindByName(name); }
+const std::vector<SceneObject*>& AllObjects() { return W().Objects(); }
+SceneObject* Instantiate(const TemplateRef& templ, Vec3 position, Quat rotation) {
+  return W().Instantiate(templ, nullptr, &position, &rotation);
+}
+SceneObject* Instantiate(const TemplateRef& templ, SceneObject* parent) {
+  return W().Instantiate(templ, parent, nullptr, nullptr);
+}
+void Destroy(SceneObject* object, double delay) { W().Destroy(object, delay); }
+void DestroyImmediate(SceneObject* object) { W().DestroyImmediate(object); }
+void Remove(Component* component) { W().RemoveComponent(component); }
+void SendNamedMessage(SceneObject* target, std::string_view name, OpArg arg) {
+  W().SendMessage(target, name, arg);
+}
+bool InvokeOperation(Script& script, std::string_view name, const OpArg& arg) {
+  return W().Invoke(script, name, arg);
+}
+
+void Script::StartRoutine(Routine routine) {
+  engine::World& w = Object().GetWorld();
+  if (!Object().ActiveInHierarchy()) {
+    w.Log(std::string("Routine not started: \"") + Object().Name() + "\" is inactive");
+    return;
+  }
+  w.Routines().Start(*this, std::move(routine), w.FrameCount(), w.GameTime(), w.RealTime());
+}
+void Script::StopAllRoutines() { Object().GetWorld().Routines().StopOwner(this); }
+
+// --- time -------------------------------------------------------------------------------------
+
+namespace Time {
+double DeltaTime() { return W().DeltaTime(); }
+double UnscaledDeltaTime() { return W().UnscaledDeltaTime(); }
+double GameTime() { return W().GameTime(); }
+double RealTime() { return W().RealTime(); }
+double TimeScale() { return W().TimeScale(); }
+void SetTimeScale(double scale) { W().SetTimeScale(scale); }
+long long FrameCount() { return W().FrameCount(); }
+}  // namespace Time
+
+// --- input ------------------------------------------------------------------------------------
+
+namespace Input {
+bool ButtonDown(std::string_view b) { return Contains(W().InputNow().buttonsDown, b); }
+bool ButtonUp(std::string_view b) { return Contains(W().InputNow().buttonsUp, b); }
+bool Button(std::string_view b) { return Contains(W().InputNow().buttonsHeld, b); }
+float Axis(std::string_view axis) {
+  for (const auto& [name, v] : W().InputNow().axes)
+    if (name == axis) return v;
+  return 0;
+}
+bool KeyDown(std::string_view k) { return Contains(W().InputNow().keysDown, k); }
+bool KeyUp(std::string_view k) { return Contains(W().InputNow().keysUp, k); }
+bool Key(std::string_view k) { return Contains(W().InputNow().keysHeld, k); }
+bool AnyKey() {
+  const auto& in = W().InputNow();
+  return in.anyKey || !in.keysHeld.empty() || !in.buttonsHeld.empty();
+}
+std::string_view TypedText() { return W().InputNow().typedText; }
+RuntimePlatform Platform() { return W().Platform(); }
+}  // namespace Input
+
+namespace Cursor {
+void SetLocked(bool locked) { W().SetCursorLocked(locked); }
+bool Locked() { return W().CursorLocked(); }
+void SetVisible(bool visible) { W().SetCursorVisible(visible); }
+bool Visible() { return W().CursorVisible(); }
+}  // namespace Cursor
+
+// --- store, random, app -----------------------------------------------------------------------
+
+namespace SettingsStore {
+int GetInt(std::string_view key) { return W().Store().GetInt(key); }
+void SetInt(std::string_view key, int value) { W().Store().SetInt(key, value); }
+std::string GetString(std::string_view key) { return W().Store().GetString(key); }
+void SetString(std::string_view key, std::string_view value) { W().Store().SetString(key, value); }
+void DeleteAll() { W().Store().DeleteAll(); }
+}  // namespace SettingsStore
+
+namespace Random {
+int Range(int min, int max) { return W().Random().Range(min, max); }
+float Range(float min, float max) { return W().Random().Range(min, max); }
+}  // namespace Random
+
+namespace App {
+void Log(std::string_view line) { W().Log(line); }
+const std::string& Version() { return W().Config().version; }
+const std::string& DataPath() { return W().Config().dataDir; }
+bool FileExists(std::string_view path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path(std::string(path)), ec);
+}
+void CaptureScreenshot(std::string_view path) { W().RequestScreenshot(std::string(path)); }
+void OpenURL(std::string_view url) { W().Log("Opening " + std::string(url)); }
+void Quit() { W().RequestQuit(); }
+std::string Setting(std::string_view name) {
+  auto it = W().Config().settings.find(std::string(name));
+  return it == W().Config().settings.end() ? std::string() : it->second;
+}
+}  // namespace App
+
+// --- physics ----------------------------------------------------------------------------------
+
+namespace Physics {
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit& hit) {
+  return W().Physics().Raycast(origin, direction, maxDistance, mask, hit);
+}
+LayerMask DefaultRaycastLayers() { return LayerMask{~(1u << 2)}; }
+int LayerFromName(std::string_view name) {
+  static const char* names[32] = {"Default", "TransparentFX", "Ignore Raycast", "Player", "Water",
+                                  "UI",      "Enemy",         "Pickup",         "Floor",  "Props"};
+  for (int i = 0; i < 32; ++i)
+    if (names[i] && name == names[i]) return i;
+  return -1;
+}
+}  // namespace Physics
+
+// --- online -----------------------------------------------------------------------------------
+
+namespace GameService {
+void CheckSession(Script& asker, SessionCallback done) {
+  W().GetDevices().gameService->CheckSession(Guard<std::optional<bool>>(asker, std::move(done)));
+}
+void UnlockTrophy(Script& asker, int trophyId, DoneCallback done) {
+  W().GetDevices().gameService->UnlockTrophy(trophyId, Guard<bool>(asker, std::move(done)));
+}
+void AddScore(Script& asker, int value, std::string_view displayText, int tableId,
+              std::string_view extraText, DoneCallback done) {
+  W().GetDevices().gameService->AddScore(value, std::string(displayText), tableId, std::string(extraText),
+                                         Guard<bool>(asker, std::move(done)));
+}
+void SetData(Script& asker, std::string_view key, std::string_view value, bool global, DoneCallback done) {
+  W().GetDevices().gameService->SetData(std::string(key), std::string(value), global,
+                                        Guard<bool>(asker, std::move(done)));
+}
+void Notify(std::string_view text, const TextureRef& icon) {
+  W().GetDevices().gameService->Notify(std::string(text), icon);
+}
+bool InterfacePresent() { return W().FindWithTag("GameService") != nullptr; }
+void ShowSignIn() { W().GetDevices().gameService->ShowSignIn(); }
+void ShowTrophies() { W().GetDevices().gameService->ShowTrophies(); }
+void ShowLeaderboards() { W().GetDevices().gameService->ShowLeaderboards(); }
+}  // namespace GameService
+
+namespace PasswordHash {
+std::string Hash2a(std::string_view password, std::string_view salt) {
+  return W().GetDevices().hasher->Hash2a(std::string(password), std::string(salt));
+}
+}  // namespace PasswordHash
+
+namespace Web {
+std::shared_ptr<WebRequest> Get(std::string_view url) {
+  auto r = std::make_shared<WebRequest>();
+  W().GetDevices().web->Start(r, engine::WebDevice::Kind::Text, std::string(url), {});
+  return r;
+}
+std::shared_ptr<WebRequest> GetTexture(std::string_view url) {
+  auto r = std::make_shared<WebRequest>();
+  W().GetDevices().web->Start(r, engine::WebDevice::Kind::Picture, std::string(url), {});
+  return r;
+}
+std::shared_ptr<WebRequest> PostForm(std::string_view url, const FormFields& fields) {
+  auto r = std::make_shared<WebRequest>();
+  W().GetDevices().web->Start(r, engine::WebDevice::Kind::Post, std::string(url), fields);
+  return r;
+}
+}  // namespace Web
+
+}  // namespace zk

@@ -1,0 +1,118 @@
+// Settings store: a flat JSON object of ints and texts.
+#include "engine/core/settings.h"
+
+#include <nlohmann/json.hpp>
+
+namespace zk::engine {
+
+Settings::Settings(std::shared_ptr<SettingsBackend> backend, Log log)
+    : backend_(std::move(backend)), log_(std::move(log)) {
+  if (!backend_) return;
+  std::string error;
+  std::optional<std::string> doc = backend_->Load(error);
+  if (!doc && error.empty()) return;  // first run
+  if (doc && Parse(*doc, error)) return;
+  // Damaged or unreadable: keep it aside and start as a first run, never writing over it.
+  const std::string aside = backend_->KeepAside();
+  if (aside.empty()) {
+    writable_ = false;
+    log_("Settings could not be read (" + error +
+         "); starting fresh, and this run will not save settings so the file is left as it is");
+  } else {
+    log_("Settings could not be read (" + error + "); kept the damaged file as " + aside +
+         " and started fresh");
+  }
+}
+
+int Settings::GetInt(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return 0;
+  if (const int* v = std::get_if<int>(&it->second)) return *v;
+  return 0;
+}
+
+void Settings::SetInt(std::string_view key, int value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == std::variant<int, std::string>(value)) return;
+  values_[std::string(key)] = value;
+  dirty_ = true;
+}
+
+std::string Settings::GetString(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return {};
+  if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+  return {};
+}
+
+void Settings::SetString(std::string_view key, std::string_view value) {
+  values_[std::string(key)] = std::string(value);
+  dirty_ = true;
+}
+
+void Settings::DeleteAll() {
+  values_.clear();
+  dirty_ = true;
+}
+
+void Settings::Flush() {
+  if (!dirty_ || !backend_ || !writable_) return;
+  std::string error;
+  if (backend_->Save(Serialize(), error)) {
+    dirty_ = false;
+  } else {
+    log_("Settings could not be saved: " + error);
+    dirty_ = false;  // tried; the next change tries again
+  }
+}
+
+std::string Settings::Serialize() const {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const auto& [k, v] : values_) {
+    if (const int* i = std::get_if<int>(&v)) j[k] = *i;
+    else j[k] = std::get<std::string>(v);
+  }
+  return j.dump(2) + "\n";
+}
+
+bool Settings::Parse(const std::string& document, std::string& error) {
+  nlohmann::json j = nlohmann::json::parse(document, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = "not a JSON object";
+    return false;
+  }
+  decltype(values_) parsed;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it->is_number_integer()) {
+      const long long v = it->get<long long>();
+      if (v < INT32_MIN || v > INT32_MAX) {
+        error = "value of \"" + it.key() + "\" is out of range";
+        return false;
+      }
+      parsed[it.key()] = static_cast<int>(v);
+    } else if (it->is_string()) {
+      parsed[it.key()] = it->get<std::string>();
+    } else {
+      error = "value of \"" + it.key() + "\" is neither an int nor a text";
+      return false;
+    }
+  }
+  values_ = std::move(parsed);
+  return true;
+}
+
+std::optional<std::string> MemorySettingsBackend::Load(std::string&) { return document; }
+
+bool MemorySettingsBackend::Save(const std::string& doc, std::string&) {
+  document = doc;
+  ++saves;
+  return true;
+}
+
+std::string MemorySettingsBackend::KeepAside() {
+  keptAside = document;
+  document.reset();
+  return "memory:kept-aside";
+}
+
+}  // namespace zk::engine

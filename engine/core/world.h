@@ -1,0 +1,180 @@
+// The engine's world: every object of the loaded scene, the frame, and the services behind
+// the platform functions. One game thread; World::Step is the one frame function.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/devices.h"
+#include "engine/core/rng.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/settings.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/script.h"
+
+namespace zk::engine {
+
+class PhysicsBridge;
+class AnimatorSystem;
+class SceneLoader;
+
+struct WorldConfig {
+  std::string assetsDir = "assets";
+  std::string dataDir;                 // the data directory (no trailing separator)
+  unsigned long long seed = 1;
+  RuntimePlatform platform = RuntimePlatform::Desktop;
+  std::string version = "1.0.0";
+  std::map<std::string, std::string> settings;  // configured addresses, tokens, salts
+  // Where log lines go besides the world's own record (a file, standard output).
+  std::function<void(const std::string&)> logSink;
+};
+
+// Devices the world uses; any left empty gets the neutral headless one.
+struct Devices {
+  std::shared_ptr<AudioDevice> audio;
+  std::shared_ptr<RenderDevice> render;
+  std::shared_ptr<VideoDevice> video;
+  std::shared_ptr<WebDevice> web;
+  std::shared_ptr<SettingsBackend> settings;
+  std::shared_ptr<GameServiceDevice> gameService;
+  std::shared_ptr<PasswordHasher> hasher;
+  std::shared_ptr<InputSource> input;
+};
+
+class World {
+ public:
+  World(WorldConfig config, Devices devices);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the platform functions act on (the last one constructed or stepped).
+  static World* Current();
+  void MakeCurrent();
+
+  // Runs one frame of `dt` seconds of real time (game time: dt times the time scale).
+  void Step(double dt);
+  // Runs `frames` frames of `dt` each.
+  void StepFrames(int frames, double dt = 1.0 / 60.0);
+  // Runs frames of `dt` until `seconds` of real time have passed.
+  void StepSeconds(double seconds, double dt = 1.0 / 60.0);
+
+  // Scenes. LoadScene replaces the scene now; false (and one log line) on a bad scene file.
+  bool LoadScene(const std::string& name, std::string* error = nullptr);
+  void RequestSceneLoad(std::string name);
+  const std::string& SceneName() const { return sceneName_; }
+  const std::string& PendingScene() const { return pendingScene_; }
+  void ClearScene();
+
+  // Objects.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  Component* AddComponent(SceneObject& object, std::unique_ptr<Component> component);
+  template <class T>
+  T* AddComponent(SceneObject& object) {
+    return static_cast<T*>(AddComponent(object, std::make_unique<T>()));
+  }
+  // A component by its scene-file type name, or none when the name is unknown.
+  Component* AddComponentByName(SceneObject& object, std::string_view type);
+  void Destroy(SceneObject* object, double delay = 0);
+  void DestroyImmediate(SceneObject* object);
+  void RemoveComponent(Component* component);
+  SceneObject* FindWithTag(std::string_view tag) const;
+  SceneObject* FindByName(std::string_view name) const;
+  const std::vector<SceneObject*>& Objects() const { return objectList_; }
+  SceneObject* Instantiate(const TemplateRef& templ, SceneObject* parent, const Vec3* position,
+                           const Quat* rotation);
+
+  // Messages.
+  void SendMessage(SceneObject* target, std::string_view name, const OpArg& arg);
+  bool Invoke(Script& script, std::string_view name, const OpArg& arg);
+  // The operation table of a Script type (built once per type).
+  const OpInvoker* FindOperation(Script& script, std::string_view name);
+
+  // Routines.
+  RoutineScheduler& Routines() { return routines_; }
+
+  // Time.
+  double DeltaTime() const { return deltaTime_; }
+  double UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+  double GameTime() const { return gameTime_; }
+  double RealTime() const { return realTime_; }
+  double TimeScale() const { return timeScale_; }
+  void SetTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
+  long long FrameCount() const { return frame_; }
+
+  // Input of this frame.
+  const InputFrame& InputNow() const { return input_; }
+  bool CursorLocked() const { return cursorLocked_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  void SetCursorLocked(bool on);
+  void SetCursorVisible(bool on);
+  RuntimePlatform Platform() const { return config_.platform; }
+
+  // Services.
+  Settings& Store() { return *settings_; }
+  Rng& Random() { return rng_; }
+  void Log(std::string_view line);
+  const std::vector<std::string>& LogLines() const { return logLines_; }
+  const WorldConfig& Config() const { return config_; }
+  const Devices& GetDevices() const { return devices_; }
+  PhysicsBridge& Physics() { return *physics_; }
+  AnimatorSystem& Animators() { return *animators_; }
+  SceneLoader& Loader() { return *loader_; }
+  void RequestScreenshot(std::string path) { screenshots_.push_back(std::move(path)); }
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  // Life token of a Script, for callbacks that must not outlive it.
+  std::weak_ptr<LifeToken> Token(const Script& s) const { return s.Life(); }
+
+ private:
+  friend class zk::SceneObject;
+  friend class SceneLoader;
+  void RunStarts();
+  void RunUpdates();
+  void RunLateUpdates();
+  void FinishFrame();
+  void FreeObject(SceneObject* object);
+  void OnDeactivated(SceneObject& object);
+  void CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out);
+
+  WorldConfig config_;
+  Devices devices_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<PhysicsBridge> physics_;
+  std::unique_ptr<AnimatorSystem> animators_;
+  std::unique_ptr<SceneLoader> loader_;
+  RoutineScheduler routines_;
+  Rng rng_;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // owning, creation order
+  std::vector<SceneObject*> objectList_;               // live objects, creation order
+  std::vector<Script*> scripts_;                       // creation order
+  std::vector<SceneObject*> pendingDestroy_;
+  std::vector<std::pair<double, Ref<SceneObject>>> delayedDestroy_;
+  std::vector<Component*> pendingRemove_;
+  bool scriptsDirty_ = false;
+  unsigned long long nextSerial_ = 1;
+
+  std::unordered_map<std::string, std::unordered_map<std::string, OpInvoker>> opTables_;
+
+  std::string sceneName_;
+  std::string pendingScene_;
+  bool hasPendingScene_ = false;
+  double deltaTime_ = 0, unscaledDeltaTime_ = 0, gameTime_ = 0, realTime_ = 0;
+  double timeScale_ = 1;
+  long long frame_ = 0;
+  InputFrame input_;
+  bool cursorLocked_ = false, cursorVisible_ = true;
+  std::vector<std::string> logLines_;
+  std::vector<std::string> screenshots_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace zk::engine

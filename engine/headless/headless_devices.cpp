@@ -1,0 +1,91 @@
+// Headless devices: recorders, the no-network web device and the game service double.
+#include "engine/headless/headless_devices.h"
+
+#include <algorithm>
+
+namespace zk::engine {
+
+int RecordingAudio::Play(const ClipRef& clip, float volume, bool loop, bool spatial, Vec3) {
+  const int voice = next_++;
+  plays.push_back({clip, volume, loop, spatial, voice});
+  if (loop) looping_[voice] = true;
+  return voice;
+}
+void RecordingAudio::Stop(int voice) { looping_.erase(voice); }
+bool RecordingAudio::IsPlaying(int voice) const { return looping_.count(voice) != 0; }
+int RecordingAudio::CountOf(const std::string& clipPath) const {
+  return static_cast<int>(std::count_if(plays.begin(), plays.end(),
+                                        [&](const struct Play& p) { return p.clip.path == clipPath; }));
+}
+
+bool RecordingRender::Capture(const std::string& path) {
+  // A 4×4 picture of the frame counter's colour: small, valid, and different per frame.
+  unsigned char px[4 * 4 * 4];
+  for (int i = 0; i < 16; ++i) {
+    px[i * 4 + 0] = static_cast<unsigned char>(frames * 37);
+    px[i * 4 + 1] = static_cast<unsigned char>(frames * 11);
+    px[i * 4 + 2] = 128;
+    px[i * 4 + 3] = 255;
+  }
+  captures.push_back(path);
+  return WritePng(path, 4, 4, px);
+}
+
+void NullWeb::Start(std::shared_ptr<WebRequest> request, Kind, const std::string& url, const FormFields&) {
+  urls.push_back(url);
+  pending_.push_back(std::move(request));
+}
+void NullWeb::Poll() {
+  for (auto& r : pending_) r->Complete(false, 0, "", "no network in this run");
+  pending_.clear();
+}
+
+bool FakeGameService::NextAnswer() {
+  if (answers.empty()) return succeed;
+  const bool a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+void FakeGameService::CheckSession(SessionCallback done) {
+  requests.push_back({"session", 0, "", "", 0});
+  if (session == Session::Never) return;  // never answers: the asker waits in vain
+  std::optional<bool> answer;
+  if (session == Session::Yes) answer = true;
+  if (session == Session::No) answer = false;
+  pending_.push_back({polls_ + delayFrames, [done, answer] { done(answer); }});
+}
+
+void FakeGameService::UnlockTrophy(int trophyId, DoneCallback done) {
+  requests.push_back({"trophy", trophyId, "", "", 0});
+  const bool ok = NextAnswer();
+  pending_.push_back({polls_ + delayFrames, [done, ok] { done(ok); }});
+}
+
+void FakeGameService::AddScore(int value, const std::string& displayText, int tableId,
+                               const std::string& extraText, DoneCallback done) {
+  requests.push_back({"score", value, displayText, extraText, tableId});
+  const bool ok = NextAnswer();
+  pending_.push_back({polls_ + delayFrames, [done, ok] { done(ok); }});
+}
+
+void FakeGameService::SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) {
+  requests.push_back({"data", global ? 1 : 0, key, value, 0});
+  const bool ok = NextAnswer();
+  pending_.push_back({polls_ + delayFrames, [done, ok] { done(ok); }});
+}
+
+void FakeGameService::Poll() {
+  ++polls_;
+  std::vector<Pending> due, keep;
+  for (auto& p : pending_) (p.due <= polls_ ? due : keep).push_back(std::move(p));
+  pending_ = std::move(keep);
+  for (auto& p : due) p.deliver();
+}
+
+int FakeGameService::Count(const std::string& kind) const {
+  return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                        [&](const Request& r) { return r.kind == kind; }));
+}
+
+}  // namespace zk::engine

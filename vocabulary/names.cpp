@@ -1,0 +1,2 @@
+// Name tests shared by the Scripts.
+#include "vocabulary/names.h"
