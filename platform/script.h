@@ -196,6 +196,17 @@ class Script : public Behaviour {
   bool started_ = false;
 };
 
+// Wraps a callback so that it does nothing once `owner` is gone (for service and request
+// callbacks that use their Script's fields).
+template <class F>
+auto GuardedBy(const Script& owner, F fn) {
+  std::weak_ptr<LifeToken> life = owner.Life();
+  return [life, fn = std::move(fn)](auto&&... args) {
+    auto token = life.lock();
+    if (token && token->alive) fn(std::forward<decltype(args)>(args)...);
+  };
+}
+
 // The registry of Script types that scene files can name.
 using ScriptFactory = std::unique_ptr<Script> (*)();
 void RegisterScriptType(const char* name, ScriptFactory factory);

@@ -16,16 +16,13 @@ bool Contains(const std::vector<std::string>& list, std::string_view name) {
   return false;
 }
 
-// Wraps a service callback so that it runs on the game thread only while its asker lives.
-template <class... Args>
-std::function<void(Args...)> Guard(Script& asker, std::function<void(Args...)> fn) {
-  std::weak_ptr<LifeToken> life = asker.Life();
+// Service answers run inside the frame of the world that asked.
+template <class Fn>
+Fn OnGameThread(Fn fn) {
   engine::World* world = &W();
-  return [life, world, fn = std::move(fn)](Args... args) {
-    auto token = life.lock();
-    if (!token || !token->alive || !fn) return;
+  return [world, fn = std::move(fn)](auto... args) {
     world->MakeCurrent();
-    fn(args...);
+    if (fn) fn(args...);
   };
 }
 }  // namespace
@@ -59,7 +56,7 @@ void Script::StartRoutine(Routine routine) {
     w.Log(std::string("Routine not started: \"") + Object().Name() + "\" is inactive");
     return;
   }
-  w.Routines().Start(*this, std::move(routine), w.FrameCount(), w.GameTime(), w.RealTime());
+  w.Routines().Start(*this, std::move(routine), w.WaitFrame(), w.GameTime(), w.RealTime());
 }
 void Script::StopAllRoutines() { Object().GetWorld().Routines().StopOwner(this); }
 
@@ -155,20 +152,19 @@ int LayerFromName(std::string_view name) {
 // --- online -----------------------------------------------------------------------------------
 
 namespace GameService {
-void CheckSession(Script& asker, SessionCallback done) {
-  W().GetDevices().gameService->CheckSession(Guard<std::optional<bool>>(asker, std::move(done)));
+void CheckSession(SessionCallback done) {
+  W().GetDevices().gameService->CheckSession(OnGameThread(std::move(done)));
 }
-void UnlockTrophy(Script& asker, int trophyId, DoneCallback done) {
-  W().GetDevices().gameService->UnlockTrophy(trophyId, Guard<bool>(asker, std::move(done)));
+void UnlockTrophy(int trophyId, DoneCallback done) {
+  W().GetDevices().gameService->UnlockTrophy(trophyId, OnGameThread(std::move(done)));
 }
-void AddScore(Script& asker, int value, std::string_view displayText, int tableId,
-              std::string_view extraText, DoneCallback done) {
+void AddScore(int value, std::string_view displayText, int tableId, std::string_view extraText, DoneCallback done) {
   W().GetDevices().gameService->AddScore(value, std::string(displayText), tableId, std::string(extraText),
-                                         Guard<bool>(asker, std::move(done)));
+                                         OnGameThread(std::move(done)));
 }
-void SetData(Script& asker, std::string_view key, std::string_view value, bool global, DoneCallback done) {
+void SetData(std::string_view key, std::string_view value, bool global, DoneCallback done) {
   W().GetDevices().gameService->SetData(std::string(key), std::string(value), global,
-                                        Guard<bool>(asker, std::move(done)));
+                                        OnGameThread(std::move(done)));
 }
 void Notify(std::string_view text, const TextureRef& icon) {
   W().GetDevices().gameService->Notify(std::string(text), icon);

@@ -362,6 +362,7 @@ void World::FinishFrame() {
 
 void World::Step(double dt) {
   MakeCurrent();
+  inFrame_ = true;
   unscaledDeltaTime_ = dt;
   deltaTime_ = dt * timeScale_;
   gameTime_ += deltaTime_;
@@ -398,6 +399,7 @@ void World::Step(double dt) {
     hasPendingScene_ = false;
     LoadScene(pendingScene_);
   }
+  inFrame_ = false;
   ++frame_;
 }
 

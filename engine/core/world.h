@@ -108,6 +108,8 @@ class World {
   double TimeScale() const { return timeScale_; }
   void SetTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
   long long FrameCount() const { return frame_; }
+  // The frame a wait begins in: between two frames (a test's setup) counts as the frame before.
+  long long WaitFrame() const { return inFrame_ ? frame_ : frame_ - 1; }
 
   // Input of this frame.
   const InputFrame& InputNow() const { return input_; }
@@ -175,6 +177,7 @@ class World {
   std::vector<std::string> logLines_;
   std::vector<std::string> screenshots_;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
 };
 
 }  // namespace zk::engine

@@ -57,6 +57,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
   if (!IsCollider(id)) return;
   Collider& c = colliders_[id];
   c.pose = pose;
+  c.poseChanged = true;
   if (c.body != kNone) AnchorToBody(c, bodies_[c.body]);
   RefreshCollider(id);
   MarkMoved(id);
@@ -432,8 +433,12 @@ bool PhysicsWorld::ClassifyAndTest(ColliderId i, ColliderId j, bool& trigger) co
     trigger = false;
     return Separate(a.world, b.world).distance <= settings_.contactSkin;
   }
-  // Two static triggers never report each other.
-  if (a.trigger && b.trigger && a.body == kNone && b.body == kNone) return false;
+  if (a.body == kNone && b.body == kNone) {
+    // Between two static colliders only an engine move (a door swinging into a trigger) counts:
+    // a trigger placed over the floor at scene start says nothing, nor do two static triggers.
+    if (a.trigger && b.trigger) return false;
+    if (!a.poseChanged && !b.poseChanged) return false;
+  }
   trigger = true;
   return Separate(a.world, b.world).distance < 0.0f;
 }
@@ -459,7 +464,10 @@ void PhysicsWorld::DetectTouches() {
       scratchPairs_.push_back({std::min<ColliderId>(id, other), std::max<ColliderId>(id, other), trigger});
     });
   }
-  for (ColliderId id : movedList_) colliders_[id].moved = false;
+  for (ColliderId id : movedList_) {
+    colliders_[id].moved = false;
+    colliders_[id].poseChanged = false;
+  }
   movedList_.clear();
   std::sort(scratchPairs_.begin(), scratchPairs_.end());
 

@@ -146,7 +146,8 @@ class PhysicsWorld {
     bool alive = false;
     bool enabled = false;
     bool trigger = false;
-    bool moved = false;  // changed since the last touch detection
+    bool moved = false;       // changed since the last touch detection
+    bool poseChanged = false;  // moved by SetColliderPose since the last touch detection
     BodyId body = kNone;
     uint64_t user = 0;
     // Placement relative to the body, fixed when attached or when its pose is set.

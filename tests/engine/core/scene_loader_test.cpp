@@ -1,0 +1,163 @@
+// Scene and template files: fields bound by name, references, and one clear error per fault.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/scene_loader.h"
+#include "tests/support/fixture.h"
+
+namespace zk {
+namespace {
+
+class Holder : public Script {
+  ZK_SCRIPT(Holder)
+ public:
+  int HP = 0;
+  float CoolDownTime = 0;
+  bool Spawned = false;
+  std::string ThisScene;
+  LayerMask Shootables;
+  Ref<SceneObject> Player;
+  Ref<AudioSource> Source;
+  std::vector<Ref<SceneObject>> Points;
+  TemplateRef Prefab;
+  std::vector<ClipRef> Sounds;
+  int counter = 0;
+  void Describe(Describer& d) override {
+    d.PerScene("HP", HP);
+    d.PerScene("CoolDownTime", CoolDownTime);
+    d.PerScene("Spawned", Spawned);
+    d.PerScene("ThisScene", ThisScene);
+    d.PerScene("Shootables", Shootables);
+    d.PerScene("Player", Player);
+    d.PerScene("Source", Source);
+    d.PerScene("Points", Points);
+    d.PerScene("Prefab", Prefab);
+    d.PerScene("Sounds", Sounds);
+    d.Runtime("counter", counter);
+  }
+};
+ZK_REGISTER_SCRIPT(Holder)
+
+// A temporary assets folder with the files a test writes.
+struct TempAssets {
+  std::filesystem::path dir;
+  TempAssets() {
+    dir = std::filesystem::temp_directory_path() / ("zarnik-assets-" + std::to_string(::getpid()) + "-" +
+                                                    std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "templates");
+  }
+  ~TempAssets() { std::filesystem::remove_all(dir); }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+};
+
+TEST(SceneLoader, BindsFieldsReferencesAndTemplates) {
+  TempAssets assets;
+  assets.Write("templates/Kit.json", R"({"name": "Kit", "position": [0, 1, 0],
+      "components": [{"type": "BoxCollider", "isTrigger": true}],
+      "children": [{"name": "Glow"}]})");
+  assets.Write("scenes/Test.json", R"({"objects": [
+      {"name": "FPSController", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0]},
+      {"name": "Speaker", "components": [{"type": "AudioSource", "loop": true}]},
+      {"name": "P1"}, {"name": "P2", "active": false},
+      {"name": "Manager", "tag": "MANAGER", "components": [{"type": "Holder", "HP": 7,
+        "CoolDownTime": 1.5, "Spawned": true, "ThisScene": "Test", "Shootables": ["Default", "Enemy"],
+        "Player": "FPSController", "Source": "Speaker", "Points": ["P1", "P2"], "Prefab": "Kit",
+        "Sounds": ["sounds/a.wav", "sounds/b.wav"]}]},
+      {"template": "Kit", "name": "PlacedKit", "position": [5, 0, 0]}]})");
+  test::Fixture fx({.assetsDir = assets.dir.string()});
+  ASSERT_TRUE(fx.World().LoadScene("Test"));
+  auto* h = FindWithTag("MANAGER")->GetComponent<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->HP, 7);
+  EXPECT_FLOAT_EQ(h->CoolDownTime, 1.5f);
+  EXPECT_TRUE(h->Spawned);
+  EXPECT_EQ(h->ThisScene, "Test");
+  EXPECT_EQ(h->Shootables.bits, (1u << 0) | (1u << Physics::LayerFromName("Enemy")));
+  EXPECT_EQ(h->Player->Name(), "FPSController");
+  EXPECT_EQ(&h->Source->Object(), FindByName("Speaker"));
+  ASSERT_EQ(h->Points.size(), 2u);
+  EXPECT_FALSE(h->Points[1]->ActiveSelf());
+  EXPECT_EQ(h->Prefab.name, "Kit");
+  EXPECT_EQ(h->Sounds[1].path, "sounds/b.wav");
+  SceneObject* placed = FindByName("PlacedKit");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->ChildCount(), 1);
+  EXPECT_FLOAT_EQ(placed->Position().x, 5);
+  ASSERT_NE(placed->GetComponent<BoxCollider>(), nullptr);
+  EXPECT_TRUE(placed->GetComponent<BoxCollider>()->IsTrigger());
+
+  // A copy as a child of a container keeps the template's own local values.
+  SceneObject* box = fx.Object("Box", nullptr, {10, 0, 0});
+  SceneObject* copy = Instantiate(TemplateRef{"Kit"}, box);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Parent(), box);
+  EXPECT_FLOAT_EQ(copy->Position().x, 10);
+  EXPECT_FLOAT_EQ(copy->Position().y, 1);
+}
+
+TEST(SceneLoader, EachFaultGivesOneErrorNamingFileObjectAndFieldAndLeavesTheOldScene) {
+  struct Case {
+    const char* what;
+    const char* scene;
+    std::vector<const char*> mustMention;
+  };
+  const Case cases[] = {
+      {"malformed JSON", R"({"objects": [ {"name": "A" )", {"Bad.json", "not valid JSON"}},
+      {"unknown Script", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchScript"}]}]})",
+       {"Bad.json", "\"A\"", "NoSuchScript"}},
+      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "Hpp": 3}]}]})",
+       {"Bad.json", "\"A\"", "Holder", "\"Hpp\""}},
+      {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "HP": "many"}]}]})",
+       {"Bad.json", "\"A\"", "\"HP\"", "whole number"}},
+      {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "Player": "Nobody"}]}]})",
+       {"Bad.json", "\"A\"", "\"Player\"", "Nobody"}},
+      {"missing component on reference", R"({"objects": [{"name": "B"}, {"name": "A", "components": [{"type": "Holder", "Source": "B"}]}]})",
+       {"\"Source\"", "AudioSource"}},
+      {"missing template", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "Prefab": "Ghost"}]}]})",
+       {"\"Prefab\"", "Ghost"}},
+      {"run-time field", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "counter": 3}]}]})",
+       {"\"counter\"", "run-time"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempAssets assets;
+    assets.Write("scenes/Good.json", R"({"objects": [{"name": "Keeper"}]})");
+    assets.Write("scenes/Bad.json", c.scene);
+    test::Fixture fx({.assetsDir = assets.dir.string()});
+    ASSERT_TRUE(fx.World().LoadScene("Good"));
+    std::string error;
+    EXPECT_FALSE(fx.World().LoadScene("Bad", &error));
+    for (const char* m : c.mustMention) EXPECT_NE(error.find(m), std::string::npos) << error;
+    EXPECT_EQ(fx.LogCount("was not loaded"), 1);
+    EXPECT_NE(FindByName("Keeper"), nullptr) << "the running scene stays";
+    EXPECT_EQ(FindByName("A"), nullptr) << "nothing of the faulty scene stays";
+    EXPECT_EQ(fx.World().SceneName(), "Good");
+  }
+}
+
+TEST(SceneLoader, SceneNamesCannotLeaveTheScenesFolder) {
+  test::Fixture fx;
+  std::string error;
+  EXPECT_FALSE(fx.World().LoadScene("../game", &error));
+  EXPECT_NE(error.find("plain file name"), std::string::npos);
+}
+
+TEST(SceneLoader, RequestedLoadHappensAfterTheFrame) {
+  TempAssets assets;
+  assets.Write("scenes/One.json", R"({"objects": [{"name": "First"}]})");
+  assets.Write("scenes/Two.json", R"({"objects": [{"name": "Second"}]})");
+  test::Fixture fx({.assetsDir = assets.dir.string()});
+  ASSERT_TRUE(fx.World().LoadScene("One"));
+  LoadScene("Two");
+  EXPECT_NE(FindByName("First"), nullptr);
+  fx.Step(1);
+  EXPECT_EQ(FindByName("First"), nullptr);
+  EXPECT_NE(FindByName("Second"), nullptr);
+  EXPECT_EQ(ActiveSceneName(), "Two");
+}
+
+}  // namespace
+}  // namespace zk

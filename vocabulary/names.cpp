@@ -1,2 +1,0 @@
-// Name tests shared by the Scripts.
-#include "vocabulary/names.h"
