@@ -1,11 +1,9 @@
 // Scene and template files: fields bound by name, references, and one clear error per fault.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/core/scene_loader.h"
 #include "tests/support/fixture.h"
+#include "tests/support/temp_assets.h"
 
 namespace zk {
 namespace {
@@ -40,18 +38,7 @@ class Holder : public Script {
 };
 ZK_REGISTER_SCRIPT(Holder)
 
-// A temporary assets folder with the files a test writes.
-struct TempAssets {
-  std::filesystem::path dir;
-  TempAssets() {
-    dir = std::filesystem::temp_directory_path() / ("zarnik-assets-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::create_directories(dir / "templates");
-  }
-  ~TempAssets() { std::filesystem::remove_all(dir); }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
-};
+using test::TempAssets;
 
 TEST(SceneLoader, BindsFieldsReferencesAndTemplates) {
   TempAssets assets;
@@ -67,7 +54,7 @@ TEST(SceneLoader, BindsFieldsReferencesAndTemplates) {
         "Player": "FPSController", "Source": "Speaker", "Points": ["P1", "P2"], "Prefab": "Kit",
         "Sounds": ["sounds/a.wav", "sounds/b.wav"]}]},
       {"template": "Kit", "name": "PlacedKit", "position": [5, 0, 0]}]})");
-  test::Fixture fx({.assetsDir = assets.dir.string()});
+  test::Fixture fx({.assetsDir = assets.Path()});
   ASSERT_TRUE(fx.World().LoadScene("Test"));
   auto* h = FindWithTag("MANAGER")->GetComponent<Holder>();
   ASSERT_NE(h, nullptr);
@@ -126,7 +113,7 @@ TEST(SceneLoader, EachFaultGivesOneErrorNamingFileObjectAndFieldAndLeavesTheOldS
     TempAssets assets;
     assets.Write("scenes/Good.json", R"({"objects": [{"name": "Keeper"}]})");
     assets.Write("scenes/Bad.json", c.scene);
-    test::Fixture fx({.assetsDir = assets.dir.string()});
+    test::Fixture fx({.assetsDir = assets.Path()});
     ASSERT_TRUE(fx.World().LoadScene("Good"));
     std::string error;
     EXPECT_FALSE(fx.World().LoadScene("Bad", &error));
@@ -149,7 +136,7 @@ TEST(SceneLoader, RequestedLoadHappensAfterTheFrame) {
   TempAssets assets;
   assets.Write("scenes/One.json", R"({"objects": [{"name": "First"}]})");
   assets.Write("scenes/Two.json", R"({"objects": [{"name": "Second"}]})");
-  test::Fixture fx({.assetsDir = assets.dir.string()});
+  test::Fixture fx({.assetsDir = assets.Path()});
   ASSERT_TRUE(fx.World().LoadScene("One"));
   LoadScene("Two");
   EXPECT_NE(FindByName("First"), nullptr);
