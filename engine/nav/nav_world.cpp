@@ -278,7 +278,16 @@ glm::vec3 NavWorld::SteerPoint(const Agent& a, const Field& f, float& remaining)
   int aim = chain[pick];
   glm::vec3 p = pointOf(aim);
   remaining = DistanceXZ(a.position, p);
-  if (aim != target) remaining += flow.Distance(grid_, aim) + DistanceXZ(targetCenter, goal);
+  if (aim == target) return p;
+  remaining += flow.Distance(grid_, aim) + DistanceXZ(targetCenter, goal);
+  // Near the end, where braking depends on it, measure straight to the goal when the way is
+  // clear: the estimate through cell centres is a little long.
+  float braking = a.desc.speed * a.desc.speed / (2.0f * std::max(a.desc.acceleration, 0.01f));
+  if (remaining <= std::max(0.0f, a.desc.stoppingDistance) + braking + 1.0f &&
+      grid_.StraightWalkable(a.position, goal)) {
+    remaining = DistanceXZ(a.position, goal);
+    return goal;
+  }
   return p;
 }
 

@@ -19,6 +19,22 @@ WorldShape Shifted(WorldShape s, const glm::vec3& delta) {
   return s;
 }
 
+// The least upward shift (at most maxLift) that takes mover clear of other, by bisection: a
+// nearly horizontal contact normal says little about how far up the clear position is.
+float LiftClear(const WorldShape& mover, const WorldShape& other, float maxLift) {
+  float lo = 0.0f;
+  float hi = maxLift;
+  for (int i = 0; i < 14; ++i) {
+    float mid = 0.5f * (lo + hi);
+    if (Separate(Shifted(mover, glm::vec3(0.0f, mid, 0.0f)), other).distance >= 0.0f) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return hi + kClearance;
+}
+
 }  // namespace
 
 CharacterMoveResult PhysicsWorld::MoveCharacter(BodyId id, const glm::vec3& displacement,
@@ -110,24 +126,34 @@ void PhysicsWorld::DepenetrateCharacter(BodyId id, CharacterMoveResult& flags) {
         if (s.distance >= 0.0f) continue;
         glm::vec3 n = s.normal;
         float depth = -s.distance + kClearance;
+        glm::vec3 push;
+        float feet = SolidBounds(b, box) ? box.min.y : b.position.y;
+        float ledge = colliders_[other].bounds.max.y - feet;
+        bool canStep = b.grounded || flags.grounded;
         if (n.y >= b.minGroundNormalY) {
           flags.grounded = true;
+          push = n * depth;
+        } else if (n.y > 0.01f && canStep && ledge <= b.stepHeight + 1e-4f) {
+          // The rounded bottom meets the edge of something low enough to step on: ride up
+          // over it rather than being pushed back.
+          flags.grounded = true;
+          push = glm::vec3(0.0f, LiftClear(colliders_[cid].world, colliders_[other].world,
+                                           std::max(ledge, 0.0f) + kClearance), 0.0f);
         } else if (n.y < -0.5f) {
           flags.hitAbove = true;
+          push = n * depth;
         } else {
           flags.hitSides = true;
-          // A wall or a ledge too steep to stand on pushes straight back, never up: otherwise
+          // A wall or a ledge too high to step on pushes straight back, never up: otherwise
           // walking into a ledge would slowly lift the character over it.
+          push = n * depth;
           if (n.y > 0.0f) {
             glm::vec3 flat(n.x, 0.0f, n.z);
             float len = glm::length(flat);
-            if (len > 1e-4f) {
-              n = flat / len;
-              depth /= len;
-            }
+            if (len > 1e-4f) push = flat * (depth / len / len);
           }
         }
-        TranslateBody(b, n * depth);
+        TranslateBody(b, push);
         pushed = true;
       }
     }
@@ -140,6 +166,7 @@ bool PhysicsWorld::ProbeGround(BodyId id) const {
   const glm::vec3 down(0.0f, -kGroundProbe, 0.0f);
   Aabb box;
   if (!SolidBounds(b, box)) return false;
+  const float feet = box.min.y;
   box.min.y -= kGroundProbe;
   std::vector<ColliderId> candidates;
   GatherBlockers(id, box, candidates);
@@ -150,7 +177,10 @@ bool PhysicsWorld::ProbeGround(BodyId id) const {
     for (ColliderId other : candidates) {
       if (!LayersCollide(c.layer, colliders_[other].layer)) continue;
       Separation s = Separate(lowered, colliders_[other].world);
-      if (s.distance < 0.0f && s.normal.y >= b.minGroundNormalY) return true;
+      if (s.distance >= 0.0f) continue;
+      if (s.normal.y >= b.minGroundNormalY) return true;
+      // Standing on the edge of a step counts too.
+      if (s.normal.y > 0.01f && colliders_[other].bounds.max.y - feet <= b.stepHeight + 1e-4f) return true;
     }
   }
   return false;
