@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -15,50 +16,66 @@
 namespace zarnik::desktop {
 namespace {
 
+// Lighting is worked out per vertex: a directional light's lambert term is exact on the
+// flat faces of boxes and quads, and the software rasteriser is bound by fragment work.
 constexpr const char* kMeshVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance: the model matrix, its normal matrix, colours and flags.
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aBase;
+layout(location = 11) in vec4 aSecond;
+layout(location = 12) in vec2 aFlags;  // x: use the second colour, y: unlit
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec2 vUv;
+out vec3 vFrontLight;
+out vec3 vBackLight;
+flat out vec4 vBase;
+flat out vec4 vSecond;
+flat out float vUseSecond;
 void main() {
-  vNormal = uNormalMatrix * aNormal;
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+  // Both sides of a quad are lit as its front, so an ad seen from behind is not black.
+  vFrontLight = aFlags.y > 0.5 ? vec3(1.0) : uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+  vBackLight = aFlags.y > 0.5 ? vec3(1.0) : uAmbient + uLightColor * max(dot(-n, -uLightDir), 0.0);
   vUv = aUv;
-  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+  vBase = aBase;
+  vSecond = aSecond;
+  vUseSecond = aFlags.x;
+  gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
 
 constexpr const char* kMeshFragmentShader = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
 in vec2 vUv;
+in vec3 vFrontLight;
+in vec3 vBackLight;
+flat in vec4 vBase;
+flat in vec4 vSecond;
+flat in float vUseSecond;
 uniform sampler2D uTexture;
-uniform vec4 uBase;
-uniform vec4 uSecond;
-uniform float uUseSecond;
-uniform float uUnlit;
-uniform float uAlphaCut;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
   vec4 texel = texture(uTexture, vUv);
-  vec4 color = uBase * texel;
-  if (uUseSecond > 0.5) {
-    color = vec4(mix(uSecond.rgb, color.rgb, texel.a), mix(uSecond.a, uBase.a, texel.a));
+  vec4 color = vBase * texel;
+  if (vUseSecond > 0.5) {
+    color = vec4(mix(vSecond.rgb, color.rgb, texel.a), mix(vSecond.a, vBase.a, texel.a));
   }
-  if (color.a < uAlphaCut) discard;
-  if (uUnlit < 0.5) {
-    vec3 n = normalize(vNormal);
-    // Both sides of a quad are lit as its front, so an ad seen from behind is not black.
-    if (!gl_FrontFacing) n = -n;
-    float lambert = max(dot(n, -uLightDir), 0.0);
-    color.rgb *= uAmbient + uLightColor * lambert;
-  }
+  // No discard: it would cost the software rasteriser its early depth test. The opaque
+  // pass only gets opaque pictures; see-through ones blend.
+  color.rgb *= gl_FrontFacing ? vFrontLight : vBackLight;
   fragColor = color;
 }
 )";
@@ -145,7 +162,8 @@ GLuint UploadRgba(const RgbaImage& image, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One mip level a pixel: trilinear filtering doubles the software rasteriser's texture cost.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
@@ -176,6 +194,7 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &atlasTexture_);
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
+  glDeleteBuffers(1, &instanceVbo_);
   glDeleteProgram(meshProgram_);
   glDeleteProgram(uiProgram_);
 }
@@ -188,14 +207,7 @@ bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, 
   uiProgram_ = LinkProgram(kUiVertexShader, kUiFragmentShader, error);
   if (uiProgram_ == 0) return false;
 
-  meshUniforms_.model = glGetUniformLocation(meshProgram_, "uModel");
   meshUniforms_.viewProjection = glGetUniformLocation(meshProgram_, "uViewProjection");
-  meshUniforms_.normalMatrix = glGetUniformLocation(meshProgram_, "uNormalMatrix");
-  meshUniforms_.base = glGetUniformLocation(meshProgram_, "uBase");
-  meshUniforms_.second = glGetUniformLocation(meshProgram_, "uSecond");
-  meshUniforms_.useSecond = glGetUniformLocation(meshProgram_, "uUseSecond");
-  meshUniforms_.unlit = glGetUniformLocation(meshProgram_, "uUnlit");
-  meshUniforms_.alphaCut = glGetUniformLocation(meshProgram_, "uAlphaCut");
   meshUniforms_.lightDir = glGetUniformLocation(meshProgram_, "uLightDir");
   meshUniforms_.lightColor = glGetUniformLocation(meshProgram_, "uLightColor");
   meshUniforms_.ambient = glGetUniformLocation(meshProgram_, "uAmbient");
@@ -204,6 +216,7 @@ bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, 
   uiUniforms_.texture = glGetUniformLocation(uiProgram_, "uTexture");
   uiUniforms_.coverage = glGetUniformLocation(uiProgram_, "uCoverage");
 
+  glGenBuffers(1, &instanceVbo_);
   const MeshKind kinds[] = {MeshKind::Box, MeshKind::Quad, MeshKind::Sphere, MeshKind::Capsule,
                             MeshKind::Cylinder};
   for (MeshKind kind : kinds) {
@@ -230,6 +243,10 @@ bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, 
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    for (GLuint location = 3; location <= 12; ++location) {
+      glEnableVertexAttribArray(location);
+      glVertexAttribDivisor(location, 1);
+    }
   }
   glBindVertexArray(0);
 
@@ -307,35 +324,15 @@ void GlRenderer::BindTexture(unsigned int texture) {
   ++stats_.textureBinds;
 }
 
-void GlRenderer::DrawMeshes(const RenderFrame& frame, const std::vector<const MeshDraw*>& draws,
-                            const glm::mat4& viewProjection, bool blended) {
-  if (draws.empty()) return;
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  const glm::vec3 lightDir = glm::length(frame.light.direction) > 0 ? glm::normalize(frame.light.direction)
-                                                                     : glm::vec3(0, -1, 0);
-  glUniform3fv(meshUniforms_.lightDir, 1, glm::value_ptr(lightDir));
-  glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(frame.light.color));
-  glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
-  glUniform1i(meshUniforms_.texture, 0);
-  glUniform1f(meshUniforms_.alphaCut, blended ? 0.004f : 0.5f);
-  glDepthMask(blended ? GL_FALSE : GL_TRUE);
-
-  int boundMesh = -1;
-  bool culling = false;
-  glDisable(GL_CULL_FACE);
+std::vector<GlRenderer::DrawGroup> GlRenderer::GroupDraws(const std::vector<const MeshDraw*>& draws) {
+  std::vector<DrawGroup> groups;
   for (const MeshDraw* draw : draws) {
-    const auto kind = static_cast<int>(draw->mesh);
-    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
-    if (kind != boundMesh) {
-      glBindVertexArray(mesh.vao);
-      boundMesh = kind;
-      if (mesh.closed != culling) {
-        culling = mesh.closed;
-        culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-      }
+    const int mesh = static_cast<int>(draw->mesh);
+    const unsigned int texture = draw->texture.empty() ? whiteTexture_ : GetTexture(draw->texture).id;
+    if (groups.empty() || groups.back().mesh != mesh || groups.back().texture != texture) {
+      groups.push_back({mesh, texture, static_cast<int>(instances_.size()), 0});
     }
-    BindTexture(draw->texture.empty() ? whiteTexture_ : GetTexture(draw->texture).id);
+    ++groups.back().count;
 
     glm::mat4 model = draw->model;
     if (draw->billboard) {
@@ -349,14 +346,63 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const std::vector<const Me
       model[3] = draw->model[3];
     }
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(meshUniforms_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(meshUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(meshUniforms_.base, 1, glm::value_ptr(draw->baseColor));
-    glUniform4fv(meshUniforms_.second, 1, glm::value_ptr(draw->secondColor));
-    glUniform1f(meshUniforms_.useSecond, draw->hasSecondColor ? 1.0f : 0.0f);
-    glUniform1f(meshUniforms_.unlit, draw->unlit ? 1.0f : 0.0f);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    Instance instance;
+    std::copy_n(glm::value_ptr(model), 16, instance.model);
+    std::copy_n(glm::value_ptr(normalMatrix), 9, instance.normal);
+    std::copy_n(glm::value_ptr(draw->baseColor), 4, instance.base);
+    std::copy_n(glm::value_ptr(draw->secondColor), 4, instance.second);
+    instance.flags[0] = draw->hasSecondColor ? 1.0f : 0.0f;
+    instance.flags[1] = draw->unlit ? 1.0f : 0.0f;
+    instances_.push_back(instance);
+  }
+  return groups;
+}
+
+void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGroup>& groups,
+                            const glm::mat4& viewProjection, bool blended) {
+  if (groups.empty()) return;
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  const glm::vec3 lightDir = glm::length(frame.light.direction) > 0 ? glm::normalize(frame.light.direction)
+                                                                     : glm::vec3(0, -1, 0);
+  glUniform3fv(meshUniforms_.lightDir, 1, glm::value_ptr(lightDir));
+  glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(frame.light.color));
+  glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
+  glUniform1i(meshUniforms_.texture, 0);
+  glDepthMask(blended ? GL_FALSE : GL_TRUE);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+
+  int boundMesh = -1;
+  bool culling = false;
+  glDisable(GL_CULL_FACE);
+  for (const DrawGroup& group : groups) {
+    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(group.mesh)];
+    if (group.mesh != boundMesh) {
+      glBindVertexArray(mesh.vao);
+      boundMesh = group.mesh;
+      if (mesh.closed != culling) {
+        culling = mesh.closed;
+        culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      }
+    }
+    BindTexture(group.texture);
+    // No base-instance draws in GLES 3.0: the instance attributes are pointed at the group.
+    const std::size_t base = static_cast<std::size_t>(group.first) * sizeof(Instance);
+    const auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    for (GLuint column = 0; column < 4; ++column) {
+      glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            at(offsetof(Instance, model) + column * 4 * sizeof(float)));
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+      glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            at(offsetof(Instance, normal) + column * 3 * sizeof(float)));
+    }
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, base)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, second)));
+    glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, flags)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, group.count);
     ++stats_.meshDraws;
+    stats_.meshInstances += group.count;
   }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
@@ -434,6 +480,35 @@ void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size) {
   glBindVertexArray(0);
 }
 
+void GlRenderer::OrderOpaque(std::vector<const MeshDraw*>& draws) const {
+  // Draws sharing mesh and texture stay together (one instanced call each); inside a group
+  // near ones come first, and groups of big things (floors, walls) come after small ones, so
+  // the depth test spares most of the pixels that would be painted over.
+  struct Key {
+    const MeshDraw* draw;
+    float distance;  // world units from the camera
+    float size;      // the largest scale in its group; world units
+  };
+  std::vector<Key> keys;
+  keys.reserve(draws.size());
+  std::map<std::pair<int, std::string>, float> groupSize;
+  for (const MeshDraw* draw : draws) {
+    const float size = std::max({glm::length(glm::vec3(draw->model[0])), glm::length(glm::vec3(draw->model[1])),
+                                 glm::length(glm::vec3(draw->model[2]))});
+    float& largest = groupSize[{static_cast<int>(draw->mesh), draw->texture}];
+    largest = std::max(largest, size);
+    keys.push_back({draw, glm::length(glm::vec3(draw->model[3]) - cameraPosition_), 0.0f});
+  }
+  for (Key& key : keys) key.size = groupSize[{static_cast<int>(key.draw->mesh), key.draw->texture}];
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.size != b.size) return a.size < b.size;
+    if (a.draw->mesh != b.draw->mesh) return a.draw->mesh < b.draw->mesh;
+    if (a.draw->texture != b.draw->texture) return a.draw->texture < b.draw->texture;
+    return a.distance < b.distance;
+  });
+  for (std::size_t i = 0; i < keys.size(); ++i) draws[i] = keys[i].draw;
+}
+
 void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
   stats_ = {};
   if (!ready_ || framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
@@ -462,36 +537,45 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     auto& list = draw.viewModel ? (seeThrough ? viewBlended : viewOpaque) : (seeThrough ? blended : opaque);
     list.push_back(&draw);
   }
-  const auto byState = [](const MeshDraw* a, const MeshDraw* b) {
-    if (a->mesh != b->mesh) return a->mesh < b->mesh;
-    return a->texture < b->texture;
-  };
   const auto farFirst = [this](const MeshDraw* a, const MeshDraw* b) {
-    const float da = glm::length(glm::vec3(a->model[3]) - cameraPosition_);
-    const float db = glm::length(glm::vec3(b->model[3]) - cameraPosition_);
-    return da > db;
+    return glm::length(glm::vec3(a->model[3]) - cameraPosition_) > glm::length(glm::vec3(b->model[3]) - cameraPosition_);
   };
-  std::stable_sort(opaque.begin(), opaque.end(), byState);
+  OrderOpaque(opaque);
   std::stable_sort(blended.begin(), blended.end(), farFirst);
-  std::stable_sort(viewOpaque.begin(), viewOpaque.end(), byState);
+  OrderOpaque(viewOpaque);
   std::stable_sort(viewBlended.begin(), viewBlended.end(), farFirst);
+
+  instances_.clear();
+  const std::vector<DrawGroup> opaqueGroups = GroupDraws(opaque);
+  const std::vector<DrawGroup> blendedGroups = GroupDraws(blended);
+  const std::vector<DrawGroup> viewOpaqueGroups = GroupDraws(viewOpaque);
+  const std::vector<DrawGroup> viewBlendedGroups = GroupDraws(viewBlended);
+  if (!instances_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instanceVboCapacity_) {
+      instanceVboCapacity_ = std::max(bytes, instanceVboCapacity_ * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceVboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  DrawMeshes(frame, opaque, viewProjection, false);
+  DrawGroups(frame, opaqueGroups, viewProjection, false);
   glEnable(GL_BLEND);
   // Colour blends over; destination alpha stays 1 so screenshots come out opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  DrawMeshes(frame, blended, viewProjection, true);
+  DrawGroups(frame, blendedGroups, viewProjection, true);
 
   if (!viewOpaque.empty() || !viewBlended.empty()) {
     // The hands and gun never sink into a wall: they get a depth buffer of their own.
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
-    DrawMeshes(frame, viewOpaque, viewProjection, false);
+    DrawGroups(frame, viewOpaqueGroups, viewProjection, false);
     glEnable(GL_BLEND);
-    DrawMeshes(frame, viewBlended, viewProjection, true);
+    DrawGroups(frame, viewBlendedGroups, viewProjection, true);
   }
 
   DrawUi(frame, framebufferSize);

@@ -26,7 +26,8 @@ struct RendererOptions {
 
 // What the last Draw cost, to keep state changes in check.
 struct RenderStats {
-  int meshDraws = 0;      // world and view-model draw calls
+  int meshDraws = 0;      // world and view-model draw calls (instanced)
+  int meshInstances = 0;  // meshes drawn by them
   int uiDrawCalls = 0;    // UI batches drawn
   int textureBinds = 0;   // texture changes over the frame
   int uiQuads = 0;        // rectangles and glyphs
@@ -66,6 +67,20 @@ class GlRenderer {
     unsigned int id = 0;
     bool translucent = false;  // has pixels neither fully opaque nor fully clear
   };
+  // One mesh draw as the instanced shader reads it.
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float base[4];
+    float second[4];
+    float flags[2];  // use the second colour, unlit
+  };
+  // Consecutive draws sharing a mesh and a texture: one instanced call.
+  struct DrawGroup {
+    int mesh;
+    unsigned int texture;
+    int first, count;  // instances
+  };
   struct UiVertex {
     float x, y, u, v, r, g, b, a;
   };
@@ -76,8 +91,11 @@ class GlRenderer {
   };
 
   const Texture& GetTexture(const std::string& path);
-  void DrawMeshes(const RenderFrame& frame, const std::vector<const MeshDraw*>& draws,
-                  const glm::mat4& viewProjection, bool blended);
+  void OrderOpaque(std::vector<const MeshDraw*>& draws) const;
+  // Appends the instances of `draws` (already in drawing order) and returns their groups.
+  std::vector<DrawGroup> GroupDraws(const std::vector<const MeshDraw*>& draws);
+  void DrawGroups(const RenderFrame& frame, const std::vector<DrawGroup>& groups, const glm::mat4& viewProjection,
+                  bool blended);
   void DrawUi(const RenderFrame& frame, glm::ivec2 size);
   void BindTexture(unsigned int unitTexture);
   void PushUiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -89,9 +107,11 @@ class GlRenderer {
   unsigned int meshProgram_ = 0;
   unsigned int uiProgram_ = 0;
   struct {
-    int model, viewProjection, normalMatrix, base, second, useSecond, unlit, alphaCut, lightDir,
-        lightColor, ambient, texture;
+    int viewProjection, lightDir, lightColor, ambient, texture;
   } meshUniforms_{};
+  unsigned int instanceVbo_ = 0;
+  std::size_t instanceVboCapacity_ = 0;  // bytes
+  std::vector<Instance> instances_;
   struct {
     int screen, texture, coverage;
   } uiUniforms_{};

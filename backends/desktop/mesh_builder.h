@@ -27,11 +27,11 @@ MeshData BuildBox();
 // Quad from -0.5 to 0.5 in X and Y, facing +Z; a picture reads upright from +Z.
 MeshData BuildQuad();
 // Sphere of radius 0.5 at the origin.
-MeshData BuildSphere(int segments = 24, int rings = 16);
+MeshData BuildSphere(int segments = 20, int rings = 12);
 // Capsule of radius 0.5 and total height 2 along Y (hemispheres at y = +-0.5).
-MeshData BuildCapsule(int segments = 24, int capRings = 8);
+MeshData BuildCapsule(int segments = 20, int capRings = 5);
 // Cylinder of radius 0.5 from y = -1 to y = 1, with flat caps.
-MeshData BuildCylinder(int segments = 24);
+MeshData BuildCylinder(int segments = 20);
 
 // The mesh for a kind, at the renderer's detail.
 MeshData BuildMesh(MeshKind kind);

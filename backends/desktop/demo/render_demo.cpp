@@ -2,7 +2,9 @@
 //
 //   zarnik_render_demo [--assets DIR] [--frames N] [--screenshot FILE] [--ads N] [--dead]
 //                      [--flash] [--vsync]
+//                      [--no-world] [--size WxH]
 // Prints the mean and worst frame time over the run (after a short warm-up).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +33,9 @@ struct DemoOptions {
   bool dead = false;
   bool flash = false;
   bool vsync = false;
+  bool world = true;
+  int width = 1280;
+  int height = 720;
 };
 
 glm::mat4 Place(glm::vec3 position, glm::vec3 scale, float yawDegrees = 0.0f) {
@@ -69,12 +74,12 @@ void BuildWorld(RenderFrame& frame, const DemoOptions& options, double seconds) 
   };
 
   // The room: floor, ceiling, four walls and pillars.
-  add(MeshKind::Box, Place({0, -0.5f, 0}, {30, 1, 30}), glm::vec4(1), "world/floor.png");
+  add(MeshKind::Box, Place({0, -0.5f, 0}, {30, 1, 30}), glm::vec4(1), "textures/world/floor.png");
   add(MeshKind::Box, Place({0, 6.5f, 0}, {30, 1, 30}), glm::vec4(0.6f, 0.6f, 0.65f, 1));
-  add(MeshKind::Box, Place({0, 3, -15}, {30, 6, 1}), glm::vec4(1), "world/wall.png");
-  add(MeshKind::Box, Place({0, 3, 15}, {30, 6, 1}), glm::vec4(1), "world/wall.png");
-  add(MeshKind::Box, Place({-15, 3, 0}, {1, 6, 30}), glm::vec4(1), "world/wall.png");
-  add(MeshKind::Box, Place({15, 3, 0}, {1, 6, 30}), glm::vec4(1), "world/wall.png");
+  add(MeshKind::Box, Place({0, 3, -15}, {30, 6, 1}), glm::vec4(1), "textures/world/wall.png");
+  add(MeshKind::Box, Place({0, 3, 15}, {30, 6, 1}), glm::vec4(1), "textures/world/wall.png");
+  add(MeshKind::Box, Place({-15, 3, 0}, {1, 6, 30}), glm::vec4(1), "textures/world/wall.png");
+  add(MeshKind::Box, Place({15, 3, 0}, {1, 6, 30}), glm::vec4(1), "textures/world/wall.png");
   for (int i = 0; i < 24; ++i) {
     const float x = -12.0f + static_cast<float>(i % 6) * 4.8f;
     const float z = -12.0f + static_cast<float>(i / 6) * 6.0f;
@@ -88,11 +93,11 @@ void BuildWorld(RenderFrame& frame, const DemoOptions& options, double seconds) 
     const int group = i % 3;
     const int index = (i / 3) % counts[group] + 1;
     const float angle = static_cast<float>(i) * 2.399963f;  // golden angle spreads them out
-    const float radius = 2.5f + 10.0f * std::sqrt(static_cast<float>(i + 1) / static_cast<float>(options.ads + 1));
+    const float radius = 3.5f + 8.5f * std::sqrt(static_cast<float>(i + 1) / static_cast<float>(options.ads + 1));
     const glm::vec3 at{std::sin(angle) * radius, 1.4f + 0.2f * std::sin(static_cast<float>(seconds) * 2 + i),
-                       std::cos(angle) * radius - 2.0f};
+                       std::cos(angle) * radius - 3.0f};
     const glm::vec3 size = group == 1 ? glm::vec3(1.8f, 0.56f, 1) : (group == 2 ? glm::vec3(1.6f, 0.9f, 1) : glm::vec3(1.6f, 0.8f, 1));
-    const std::string picture = std::string("ads/") + groups[group] + "_" + std::to_string(index) + (frameB ? "_b.png" : "_a.png");
+    const std::string picture = std::string("textures/ads/") + groups[group] + "_" + std::to_string(index) + (frameB ? "_b.png" : "_a.png");
     MeshDraw& ad = add(MeshKind::Quad, FacePoint(at, frame.camera.position, size), glm::vec4(1), picture);
     ad.unlit = true;
     ad.hasSecondColor = true;
@@ -105,11 +110,11 @@ void BuildWorld(RenderFrame& frame, const DemoOptions& options, double seconds) 
                           FacePoint(at, frame.camera.position, glm::vec3(1)) *
                               glm::translate(glm::mat4(1.0f), glm::vec3(size.x * 0.5f - 0.09f, size.y * 0.5f - 0.09f, 0.01f)) *
                               glm::scale(glm::mat4(1.0f), glm::vec3(0.14f)),
-                          glm::vec4(1), "ads/close.png");
+                          glm::vec4(1), "textures/ads/close.png");
     close.unlit = true;
   }
 
-  const char* kits[] = {"kits/health.png", "kits/health_fake.png", "kits/ammo.png", "kits/ammo_fake.png"};
+  const char* kits[] = {"textures/kits/health.png", "textures/kits/health_fake.png", "textures/kits/ammo.png", "textures/kits/ammo_fake.png"};
   for (int i = 0; i < 16; ++i) {
     const float x = -10.0f + static_cast<float>(i) * 1.35f;
     add(MeshKind::Box, Place({x, 0.3f, 4.0f - static_cast<float>(i % 3)}, {0.6f, 0.6f, 0.6f}, static_cast<float>(seconds * 40 + i * 20)),
@@ -117,11 +122,11 @@ void BuildWorld(RenderFrame& frame, const DemoOptions& options, double seconds) 
   }
   for (int i = 0; i < 40; ++i) {
     MeshDraw& hole = add(MeshKind::Quad, Place({-12.0f + static_cast<float>(i) * 0.6f, 1.0f + static_cast<float>(i % 5) * 0.5f, -14.45f}, {0.3f, 0.3f, 1}),
-                         glm::vec4(1), "fx/hole.png");
+                         glm::vec4(1), "textures/fx/hole.png");
     hole.unlit = false;
   }
   for (int i = 0; i < 10; ++i) {
-    MeshDraw& hit = add(MeshKind::Quad, Place({-4.0f + static_cast<float>(i) * 0.9f, 2.2f, 1.0f}, {0.6f, 0.6f, 1}), glm::vec4(1, 1, 1, 0.9f), "fx/hit.png");
+    MeshDraw& hit = add(MeshKind::Quad, Place({-4.0f + static_cast<float>(i) * 0.9f, 2.2f, 1.0f}, {0.6f, 0.6f, 1}), glm::vec4(1, 1, 1, 0.9f), "textures/fx/hit.png");
     hit.unlit = true;
     hit.billboard = true;
   }
@@ -134,9 +139,9 @@ void BuildWorld(RenderFrame& frame, const DemoOptions& options, double seconds) 
 
   // The first-person gun and hand, placed in front of the camera.
   const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), frame.camera.position) * glm::mat4_cast(frame.camera.rotation);
-  MeshDraw& gun = add(MeshKind::Box, cameraToWorld * Place({0.32f, -0.28f, -0.6f}, {0.08f, 0.12f, 0.45f}), glm::vec4(0.2f, 0.2f, 0.22f, 1));
+  MeshDraw& gun = add(MeshKind::Box, cameraToWorld * Place({0.3f, -0.3f, -0.7f}, {0.07f, 0.1f, 0.4f}), glm::vec4(0.2f, 0.2f, 0.22f, 1));
   gun.viewModel = true;
-  MeshDraw& hand = add(MeshKind::Capsule, cameraToWorld * Place({0.32f, -0.38f, -0.45f}, {0.1f, 0.08f, 0.1f}), glm::vec4(0.9f, 0.7f, 0.55f, 1));
+  MeshDraw& hand = add(MeshKind::Capsule, cameraToWorld * Place({0.3f, -0.37f, -0.55f}, {0.09f, 0.07f, 0.09f}), glm::vec4(0.9f, 0.7f, 0.55f, 1));
   hand.viewModel = true;
 }
 
@@ -157,7 +162,7 @@ void BuildHud(RenderFrame& frame, glm::ivec2 size, const DemoOptions& options, d
   const int ammo = 10 - static_cast<int>(seconds) % 7;
 
   UiDraw& crosshair = ui(ResolveRect(AnchorAt({0.5f, 0.5f}, {0, 0}, {32, 32}), root, scale), glm::vec4(1));
-  crosshair.texture = "ui/crosshair.png";
+  crosshair.texture = "textures/ui/crosshair.png";
 
   // Bottom-left: health line, bar; bottom-right: ammunition line and the ten bullet icons.
   UiDraw& hpText = ui(ResolveRect(AnchorAt({0, 1}, {24, -64}, {320, 40}), root, scale), glm::vec4(0));
@@ -178,7 +183,7 @@ void BuildHud(RenderFrame& frame, glm::ivec2 size, const DemoOptions& options, d
   for (int i = 0; i < 10; ++i) {
     if (i >= ammo) continue;
     UiDraw& bullet = ui(ResolveRect(AnchorAt({1, 1}, {-24.0f - static_cast<float>(9 - i) * 22.0f, -20}, {18, 36}), root, scale), glm::vec4(1));
-    bullet.texture = "ui/bullet.png";
+    bullet.texture = "textures/ui/bullet.png";
   }
 
   if (options.flash) ui(root, glm::vec4(0.9f, 0.0f, 0.0f, 0.35f));
@@ -191,7 +196,7 @@ void BuildHud(RenderFrame& frame, glm::ivec2 size, const DemoOptions& options, d
     panel.align = TextAlign::Center;
     panel.verticalAlign = TextVerticalAlign::Middle;
     UiDraw& warning = ui(ResolveRect(AnchorAt({0.5f, 0.5f}, {0, -150}, {64, 64}), root, scale), glm::vec4(1));
-    warning.texture = "ui/warning.png";
+    warning.texture = "textures/ui/warning.png";
   }
 }
 
@@ -206,6 +211,10 @@ bool ParseOptions(int argc, char** argv, DemoOptions& options) {
     else if (arg == "--dead") options.dead = true;
     else if (arg == "--flash") options.flash = true;
     else if (arg == "--vsync") options.vsync = true;
+    else if (arg == "--no-world") options.world = false;
+    else if (arg == "--size") {
+      if (std::sscanf(next(), "%dx%d", &options.width, &options.height) != 2) return false;
+    }
     else {
       std::fprintf(stderr, "unknown option %s\n", arg.c_str());
       return false;
@@ -222,6 +231,8 @@ int main(int argc, char** argv) {
   WindowOptions windowOptions;
   windowOptions.title = "Zarnik render demo";
   windowOptions.vsync = options.vsync;
+  windowOptions.width = options.width;
+  windowOptions.height = options.height;
   std::string error;
   std::unique_ptr<GlWindow> window = GlWindow::Open(windowOptions, error);
   if (!window) {
@@ -238,11 +249,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Every picture the run shows is loaded before the clock starts, as a scene load would.
+  const auto loadStart = std::chrono::steady_clock::now();
+  for (const char* group : {"net", "download", "tv"}) {
+    for (int i = 1; i <= 12; ++i) {
+      if (std::string(group) != "download" && i > 4) break;
+      for (const char* frameName : {"_a.png", "_b.png"}) {
+        renderer.PreloadTexture(std::string("textures/ads/") + group + "_" + std::to_string(i) + frameName);
+      }
+    }
+  }
+  std::printf("textures preloaded in %.0f ms\n",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count());
+
   RenderFrame frame;
   const int warmUp = 10;
-  double total = 0;
-  double worst = 0;
-  int timed = 0;
+  std::vector<double> times;  // milliseconds, after the warm-up
   for (int f = 0; f < options.frames && !window->ShouldClose(); ++f) {
     window->PollInput();
     if (window->Input().WasKeyPressed("Escape")) window->RequestClose();
@@ -250,22 +272,27 @@ int main(int argc, char** argv) {
     const double seconds = f / 60.0;
     const glm::ivec2 size = window->FramebufferSize();
     BuildWorld(frame, options, seconds);
+    if (!options.world) frame.meshes.clear();
     BuildHud(frame, size, options, seconds);
     renderer.Draw(frame, size);
     const bool last = f + 1 == options.frames;
     if (last && !options.screenshot.empty()) renderer.SaveScreenshot(options.screenshot, size);
     glFinish();  // count the rasterising, not only the command submission
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (f >= warmUp) {
-      total += ms;
-      worst = std::max(worst, ms);
-      ++timed;
-    }
+    if (f >= warmUp) times.push_back(ms);
     window->SwapBuffers();
   }
   const RenderStats& stats = renderer.LastStats();
-  std::printf("mesh draws %d, UI draw calls %d, UI quads %d, texture binds %d\n", stats.meshDraws, stats.uiDrawCalls,
+  std::printf("mesh draw calls %d for %d meshes, UI draw calls %d, UI quads %d, texture binds %d\n", stats.meshDraws, stats.meshInstances, stats.uiDrawCalls,
               stats.uiQuads, stats.textureBinds);
-  if (timed > 0) std::printf("frame time over %d frames: mean %.2f ms, worst %.2f ms\n", timed, total / timed, worst);
+  if (!times.empty()) {
+    double total = 0;
+    for (double t : times) total += t;
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("frame time over %zu frames: mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n",
+                sorted.size(), total / static_cast<double>(sorted.size()), sorted[sorted.size() / 2],
+                sorted[sorted.size() * 95 / 100], sorted.back());
+  }
   return 0;
 }
