@@ -1,29 +1,396 @@
-// Physics bridge, first form: no world yet; rays strike nothing and agents stand still.
+// The physics bridge: scene colliders, bodies, agents and the player's walker mirrored into the
+// physics and navigation worlds; fixed steps; contact and trigger hooks; poses read back.
 #include "engine/core/physics_bridge.h"
 
+#include <algorithm>
+#include <map>
+
 #include "engine/core/world.h"
+#include "engine/nav/nav_world.h"
+#include "engine/physics/physics_world.h"
+#include "platform/platform.h"
 
 namespace zk::engine {
 
-struct PhysicsBridge::Impl {};
+namespace {
+bool SamePose(const phys::Pose& a, const phys::Pose& b) {
+  return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
+}
+phys::Pose PoseOf(const SceneObject& o) { return {o.Position(), o.Rotation(), o.LossyScale()}; }
+}  // namespace
+
+struct PhysicsBridge::Impl {
+  phys::PhysicsWorld world;
+  nav::NavWorld nav{world};
+  double accumulator = 0;
+  bool navBuilt = false;
+
+  // One per object that moves as a whole: a rigid body, an agent or the player's walker.
+  struct Body {
+    SceneObject* object = nullptr;
+    phys::BodyId id = phys::kNone;
+    phys::BodyKind kind = phys::BodyKind::Kinematic;
+    RigidBody* rigid = nullptr;
+    NavAgent* agent = nullptr;
+    nav::AgentId agentId = nav::kNoAgent;
+    FirstPersonController* walker = nullptr;
+    Vec3 lastPosition{0};  // the pose last written to or read from the object
+    Quat lastRotation{1, 0, 0, 0};
+  };
+  // Lookups go by address; every walk over them goes in id order, so runs repeat exactly.
+  std::map<const SceneObject*, Body> bodies;
+  std::map<phys::BodyId, Body*> bodyOrder;
+  struct Placed {
+    Collider* collider;
+    phys::Pose pose;  // the last pose given to the physics world
+  };
+  std::map<phys::ColliderId, Placed> colliderOrder;
+  std::map<const Collider*, phys::ColliderId> colliders;  // live colliders
+  std::vector<Component*> pending;                   // added, not yet mirrored
+
+  Body* BodyOf(const SceneObject* o) {
+    auto it = bodies.find(o);
+    return it == bodies.end() ? nullptr : &it->second;
+  }
+  // The body a collider moves with: its own object's or the nearest ancestor's.
+  Body* OwnerBody(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->Parent())
+      if (Body* b = BodyOf(p)) return b;
+    return nullptr;
+  }
+};
 
 PhysicsBridge::PhysicsBridge(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
 PhysicsBridge::~PhysicsBridge() = default;
-void PhysicsBridge::OnComponentAdded(Component*) {}
-void PhysicsBridge::OnComponentRemoved(Component*) {}
-void PhysicsBridge::OnSceneLoaded() {}
-void PhysicsBridge::OnSceneCleared() {}
-void PhysicsBridge::Step(double) {}
-bool PhysicsBridge::Raycast(Vec3, Vec3, float, LayerMask, RayHit&) { return false; }
-Vec3 PhysicsBridge::Velocity(const RigidBody&) const { return Vec3(0); }
-Vec3 PhysicsBridge::Velocity(const NavAgent&) const { return Vec3(0); }
-bool PhysicsBridge::PathPending(const NavAgent&) const { return false; }
-float PhysicsBridge::RemainingDistance(const NavAgent&) const { return 0; }
+
+void PhysicsBridge::OnComponentAdded(Component* c) {
+  if (dynamic_cast<Collider*>(c) || dynamic_cast<RigidBody*>(c) || dynamic_cast<NavAgent*>(c) ||
+      dynamic_cast<FirstPersonController*>(c))
+    impl_->pending.push_back(c);
+}
+
+void PhysicsBridge::OnComponentRemoved(Component* c) {
+  Impl& m = *impl_;
+  m.pending.erase(std::remove(m.pending.begin(), m.pending.end(), c), m.pending.end());
+  if (auto* col = dynamic_cast<Collider*>(c)) {
+    if (m.colliders.erase(col)) {
+      m.colliderOrder.erase(col->handle_);
+      m.world.RemoveCollider(col->handle_);
+    }
+    col->handle_ = ~0u;
+    return;
+  }
+  Impl::Body* b = m.BodyOf(&c->Object());
+  if (!b) return;
+  const bool definesBody = (b->rigid == c) || (b->agent == c) || (b->walker == c);
+  if (!definesBody) return;
+  // The body goes with its defining component; its colliders become static until re-synced.
+  if (b->agentId != nav::kNoAgent) m.nav.RemoveAgent(b->agentId);
+  for (phys::ColliderId cid : std::vector<phys::ColliderId>(m.world.BodyColliders(b->id))) {
+    auto* col = reinterpret_cast<Collider*>(m.world.ColliderUser(cid));
+    m.colliders.erase(col);
+    m.colliderOrder.erase(cid);
+    col->handle_ = ~0u;
+    if (col != c) m.pending.push_back(col);
+  }
+  m.world.RemoveBody(b->id);
+  m.bodyOrder.erase(b->id);
+  m.bodies.erase(&c->Object());
+}
+
+void PhysicsBridge::OnSceneLoaded() {
+  Sync();
+  impl_->nav.Build();
+  impl_->navBuilt = true;
+}
+
+void PhysicsBridge::OnSceneCleared() {
+  impl_ = std::make_unique<Impl>();
+}
+
+void PhysicsBridge::Sync() {
+  Impl& m = *impl_;
+  // Bodies first, so that new colliders find the body they belong to.
+  std::vector<Component*> pending;
+  pending.swap(m.pending);
+  std::vector<Collider*> newColliders;
+  for (Component* c : pending) {
+    SceneObject& o = c->Object();
+    if (auto* col = dynamic_cast<Collider*>(c)) {
+      newColliders.push_back(col);
+      continue;
+    }
+    Impl::Body& b = m.bodies[&o];
+    b.object = &o;
+    if (auto* rb = dynamic_cast<RigidBody*>(c)) b.rigid = rb;
+    if (auto* ag = dynamic_cast<NavAgent*>(c)) b.agent = ag;
+    if (auto* w = dynamic_cast<FirstPersonController*>(c)) b.walker = w;
+    const phys::BodyKind kind = b.walker  ? phys::BodyKind::Character
+                                : b.agent ? phys::BodyKind::Agent
+                                : (b.rigid && !b.rigid->IsKinematic()) ? phys::BodyKind::Dynamic
+                                           : phys::BodyKind::Kinematic;
+    if (b.id != phys::kNone && kind != b.kind) {
+      m.world.SetBodyKind(b.id, kind);
+      b.kind = kind;
+    }
+    if (b.id == phys::kNone) {
+      phys::BodyDesc d;
+      d.kind = kind;
+      d.position = o.Position();
+      d.rotation = o.Rotation();
+      d.user = reinterpret_cast<std::uint64_t>(&o);
+      if (b.rigid) {
+        d.mass = b.rigid->Mass();
+        d.useGravity = b.rigid->UseGravity();
+        d.linearDamping = b.rigid->drag_;
+      }
+      if (b.walker) d.stepHeight = b.walker->stepHeight;
+      b.id = m.world.AddBody(d);
+      m.bodyOrder[b.id] = &b;
+      b.kind = kind;
+      b.lastPosition = d.position;
+      b.lastRotation = d.rotation;
+    }
+    if (b.agent && b.agentId == nav::kNoAgent) {
+      nav::AgentDesc a;
+      a.position = o.Position();
+      a.speed = b.agent->speed_;
+      a.acceleration = b.agent->acceleration_;
+      a.angularSpeed = b.agent->angularSpeed_;
+      a.stoppingDistance = b.agent->stoppingDistance_;
+      a.radius = b.agent->radius_;
+      a.body = b.id;
+      b.agentId = m.nav.AddAgent(a);
+      b.agent->handle_ = b.agentId;
+    }
+    if (b.rigid) b.rigid->handle_ = b.id;
+  }
+  for (Collider* col : newColliders) {
+    SceneObject& o = col->Object();
+    phys::ColliderDesc d;
+    if (auto* box = dynamic_cast<BoxCollider*>(col)) d.shape = phys::ShapeDesc::Box(box->Center(), box->Size() * 0.5f);
+    else if (auto* sph = dynamic_cast<SphereCollider*>(col)) d.shape = phys::ShapeDesc::Sphere(sph->Center(), sph->Radius());
+    else if (auto* cap = dynamic_cast<CapsuleCollider*>(col))
+      d.shape = phys::ShapeDesc::Capsule(cap->Center(), cap->Radius(), cap->Height(), cap->Direction());
+    d.pose = PoseOf(o);
+    d.layer = o.Layer();
+    d.enabled = col->Enabled() && o.ActiveInHierarchy();
+    d.trigger = col->IsTrigger();
+    d.user = reinterpret_cast<std::uint64_t>(col);
+    if (Impl::Body* b = m.OwnerBody(o)) d.body = b->id;
+    col->handle_ = m.world.AddCollider(d);
+    col->dirty_ = false;
+    m.colliders[col] = col->handle_;
+    m.colliderOrder[col->handle_] = {col, d.pose};
+  }
+
+  // Objects moved by the game: move their colliders and bodies along.
+  for (auto& [cid, placed] : m.colliderOrder) {
+    Collider* col = placed.collider;
+    phys::Pose& last = placed.pose;
+    SceneObject& o = col->Object();
+    const bool enabled = col->Enabled() && o.ActiveInHierarchy();
+    if (m.world.IsColliderEnabled(col->handle_) != enabled) m.world.SetColliderEnabled(col->handle_, enabled);
+    if (col->dirty_) {
+      m.world.SetColliderTrigger(col->handle_, col->IsTrigger());
+      if (auto* box = dynamic_cast<BoxCollider*>(col))
+        m.world.SetColliderShape(col->handle_, phys::ShapeDesc::Box(box->Center(), box->Size() * 0.5f));
+      col->dirty_ = false;
+    }
+    if (m.world.ColliderLayer(col->handle_) != o.Layer()) m.world.SetColliderLayer(col->handle_, o.Layer());
+    if (m.world.ColliderBody(col->handle_) != phys::kNone) continue;  // placed with its body
+    const phys::Pose now = PoseOf(o);
+    if (!SamePose(now, last)) {
+      m.world.SetColliderPose(col->handle_, now);
+      last = now;
+    }
+  }
+  for (auto& [id, bp] : m.bodyOrder) {
+    Impl::Body& b = *bp;
+    SceneObject& o = *b.object;
+    const Vec3 p = o.Position();
+    const Quat r = o.Rotation();
+    if (p != b.lastPosition || r != b.lastRotation) {
+      // The game placed it (a spawn point, a teleport, a kinematic move).
+      if (b.agentId != nav::kNoAgent) m.nav.Warp(b.agentId, p);
+      else m.world.SetBodyPose(b.id, p, r);
+      b.lastPosition = p;
+      b.lastRotation = r;
+    }
+    if (b.rigid) {
+      RigidBody& rb = *b.rigid;
+      if (rb.dirty_) {
+        if (!b.walker && !b.agent) {
+          const phys::BodyKind kind = rb.IsKinematic() ? phys::BodyKind::Kinematic : phys::BodyKind::Dynamic;
+          if (kind != b.kind) {
+            m.world.SetBodyKind(b.id, kind);
+            b.kind = kind;
+          }
+        }
+        m.world.SetUseGravity(b.id, rb.UseGravity());
+        rb.dirty_ = false;
+      }
+      if (rb.velocitySet_) {
+        m.world.SetVelocity(b.id, rb.pendingVelocity_);
+        rb.velocitySet_ = false;
+      }
+      if (rb.pendingImpulse_ != Vec3(0)) {
+        m.world.AddImpulse(b.id, rb.pendingImpulse_);
+        rb.pendingImpulse_ = Vec3(0);
+      }
+    }
+    if (b.agent) {
+      NavAgent& a = *b.agent;
+      const bool enabled = a.Enabled() && o.ActiveInHierarchy();
+      if (m.nav.IsEnabled(b.agentId) != enabled) m.nav.SetEnabled(b.agentId, enabled);
+      if (a.dirty_) {
+        m.nav.SetSpeed(b.agentId, a.speed_);
+        a.dirty_ = false;
+      }
+      if (a.destinationChanged_) {
+        m.nav.SetDestination(b.agentId, a.destination_);
+        a.destinationChanged_ = false;
+      }
+      if (a.stopped_ != m.nav.IsStopped(b.agentId)) {
+        if (a.stopped_) m.nav.Stop(b.agentId);
+        else m.nav.Resume(b.agentId);
+      }
+    }
+  }
+}
+
+void PhysicsBridge::ReadBack() {
+  Impl& m = *impl_;
+  for (auto& [id, bp] : m.bodyOrder) {
+    Impl::Body& b = *bp;
+    if (b.kind == phys::BodyKind::Kinematic) continue;
+    SceneObject& o = *b.object;
+    Vec3 p;
+    Quat r;
+    if (b.agentId != nav::kNoAgent) {
+      if (!m.nav.IsEnabled(b.agentId)) continue;
+      p = m.nav.Position(b.agentId);
+      r = m.nav.Rotation(b.agentId);
+    } else {
+      p = m.world.BodyPosition(b.id);
+      r = b.kind == phys::BodyKind::Dynamic ? m.world.BodyRotation(b.id) : o.Rotation();
+    }
+    if (p != b.lastPosition) o.SetPosition(p);
+    if (r != b.lastRotation) o.SetRotation(r);
+    b.lastPosition = o.Position();
+    b.lastRotation = o.Rotation();
+  }
+}
+
+void PhysicsBridge::Step(double dt) {
+  Sync();
+  if (!impl_->navBuilt) {
+    impl_->nav.Build();
+    impl_->navBuilt = true;
+  }
+  Impl& m = *impl_;
+  if (dt <= 0) return;  // paused: no physics
+  m.accumulator += dt;
+  int steps = 0;
+  while (m.accumulator + 1e-9 >= kFixedStep && steps < 8) {
+    m.accumulator -= kFixedStep;
+    ++steps;
+    m.nav.Step(static_cast<float>(kFixedStep));
+    m.world.Step(static_cast<float>(kFixedStep));
+    ReadBack();
+    Dispatch();
+    Sync();  // hooks may have moved, spawned or switched things
+  }
+  if (steps == 8) m.accumulator = 0;  // a long stall: drop the backlog rather than spiral
+}
+
+void PhysicsBridge::Dispatch() {
+  Impl& m = *impl_;
+  // Copy: a hook may destroy objects (deferred) or change colliders.
+  const std::vector<phys::PhysicsEvent> events = m.world.Events();
+  for (const phys::PhysicsEvent& e : events) {
+    auto* ca = reinterpret_cast<Collider*>(e.userA);
+    auto* cb = reinterpret_cast<Collider*>(e.userB);
+    if (!m.colliders.count(ca) || !m.colliders.count(cb)) continue;  // removed by an earlier hook
+    auto hooks = [&](Collider* self, Collider* other, bool contact) {
+      SceneObject& o = self->Object();
+      std::vector<SceneObject*> targets{&o};
+      if (Impl::Body* b = m.OwnerBody(o); b && b->object != &o) targets.push_back(b->object);
+      for (SceneObject* t : targets) {
+        for (std::size_t i = 0; i < t->Components().size(); ++i) {
+          auto* s = dynamic_cast<Script*>(t->Components()[i].get());
+          if (!s || !s->Started()) continue;
+          if (contact) s->OnCollisionEnter(Collision{other, &other->Object()});
+          else s->OnTriggerEnter(*other);
+        }
+      }
+    };
+    const bool contact = e.kind == phys::EventKind::ContactEnter;
+    hooks(ca, cb, contact);
+    if (m.colliders.count(ca) && m.colliders.count(cb)) hooks(cb, ca, contact);
+  }
+}
+
+bool PhysicsBridge::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit& hit) {
+  Sync();
+  phys::RayHit h;
+  if (glm::length(direction) < 1e-8f || maxDistance <= 0) return false;
+  if (!impl_->world.RayCast(origin, direction, maxDistance, h, mask.bits)) return false;
+  hit = RayHit{};
+  hit.collider = reinterpret_cast<Collider*>(h.user);
+  hit.object = &hit.collider->Object();
+  if (h.body != phys::kNone) {
+    auto* owner = reinterpret_cast<SceneObject*>(impl_->world.BodyUser(h.body));
+    hit.body = owner->GetComponent<RigidBody>();
+  }
+  hit.point = h.point;
+  hit.normal = h.normal;
+  hit.distance = h.distance;
+  return true;
+}
+
+Vec3 PhysicsBridge::Velocity(const RigidBody& body) const {
+  const Impl::Body* b = impl_->BodyOf(&body.Object());
+  return b ? impl_->world.Velocity(b->id) : Vec3(0);
+}
+
+Vec3 PhysicsBridge::Velocity(const NavAgent& agent) const {
+  const Impl::Body* b = impl_->BodyOf(&agent.Object());
+  return b && b->agentId != nav::kNoAgent ? impl_->nav.Velocity(b->agentId) : Vec3(0);
+}
+
+bool PhysicsBridge::PathPending(const NavAgent& agent) const {
+  const Impl::Body* b = impl_->BodyOf(&agent.Object());
+  return b && b->agentId != nav::kNoAgent && impl_->nav.PathPending(b->agentId);
+}
+
+float PhysicsBridge::RemainingDistance(const NavAgent& agent) const {
+  const Impl::Body* b = impl_->BodyOf(&agent.Object());
+  return b && b->agentId != nav::kNoAgent ? impl_->nav.RemainingDistance(b->agentId) : 0.f;
+}
+
 bool PhysicsBridge::MoveCharacter(SceneObject& body, Vec3 displacement, bool& hitCeiling) {
   hitCeiling = false;
-  body.Translate(displacement);
-  return false;
+  Sync();
+  Impl::Body* b = impl_->BodyOf(&body);
+  if (!b || b->kind != phys::BodyKind::Character) {
+    body.Translate(displacement);
+    return false;
+  }
+  const float dt = static_cast<float>(world_.DeltaTime());
+  phys::CharacterMoveResult r = impl_->world.MoveCharacter(b->id, displacement, dt);
+  hitCeiling = r.hitAbove;
+  body.SetPosition(impl_->world.BodyPosition(b->id));
+  b->lastPosition = body.Position();
+  return r.grounded;
 }
-void PhysicsBridge::SetCharacterEnabled(SceneObject&, bool) {}
+
+void PhysicsBridge::SetCharacterEnabled(SceneObject& body, bool enabled) {
+  Sync();
+  Impl::Body* b = impl_->BodyOf(&body);
+  if (!b || !b->walker) return;
+  b->kind = enabled ? phys::BodyKind::Character : phys::BodyKind::Dynamic;
+  impl_->world.SetBodyKind(b->id, b->kind);
+}
 
 }  // namespace zk::engine

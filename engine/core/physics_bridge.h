@@ -41,6 +41,12 @@ class PhysicsBridge {
 
  private:
   struct Impl;
+  // Mirrors new components and objects the game moved into the worlds.
+  void Sync();
+  // Writes the simulated poses back into the objects.
+  void ReadBack();
+  // Calls the contact and trigger hooks of the last step.
+  void Dispatch();
   World& world_;
   std::unique_ptr<Impl> impl_;
 };

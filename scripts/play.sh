@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up and starts Zarnik: the packages, a build, then the game. Extra arguments go to the
+# game (for example --fullscreen, or --headless --frames 600).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+BUILD=${ZARNIK_BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build "$BUILD" --target zarnik
+if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: running a short headless game instead (its log follows)."
+  exec "$BUILD/app/zarnik" --headless --seconds 20 --input assets/demo/arena.input
+fi
+exec "$BUILD/app/zarnik" "$@"

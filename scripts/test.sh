@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up and runs every test: the packages, a fresh build with warnings as errors, the web
+# build's portability check, then all tests through CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+BUILD=${ZARNIK_BUILD_DIR:-build-test}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNIK_WERROR=ON
+cmake --build "$BUILD"
+bash scripts/web-check.sh "$BUILD-web"
+ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"

@@ -1,0 +1,114 @@
+// The scene's colliders, bodies, agents and walker in the physics world: rays, hooks, motion.
+#include <gtest/gtest.h>
+
+#include "tests/support/fixture.h"
+
+namespace zk {
+namespace {
+
+class TouchLog : public Script {
+  ZK_SCRIPT(TouchLog)
+ public:
+  std::vector<std::string> contacts, triggers;
+  void OnCollisionEnter(const Collision& c) override { contacts.push_back(c.object->Name()); }
+  void OnTriggerEnter(Collider& other) override { triggers.push_back(other.Object().Name()); }
+};
+
+ZK_REGISTER_SCRIPT(TouchLog)
+
+const char* kRoom = R"({"objects": [
+  {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+  {"name": "Wall", "position": [0, 1, 6], "components": [{"type": "BoxCollider", "size": [10, 2, 1]}]},
+  {"name": "FPSController", "tag": "Player", "position": [0, 1, 0], "components": [
+    {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8},
+    {"type": "FirstPersonController", "walkSpeed": 4},
+    {"type": "TouchLog"}]}
+]})";
+
+TEST(PhysicsBridge, RaysStrikeMovedObjectsAndReportTheBodyOfAChildCollider) {
+  test::Fixture fx;
+  fx.Build(nlohmann::json::parse(R"({"objects": [
+    {"name": "Robot", "position": [0, 0, 5], "components": [{"type": "RigidBody", "isKinematic": true}],
+     "children": [{"name": "Arm", "position": [0, 0, -0.5], "components": [{"type": "BoxCollider"}]}]},
+    {"name": "Glass", "position": [0, 0, 2], "components": [{"type": "BoxCollider", "isTrigger": true}]}]})"));
+  RayHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
+  EXPECT_EQ(hit.object->Name(), "Arm");
+  EXPECT_EQ(hit.BodyObject()->Name(), "Robot");
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 3.9f, Physics::DefaultRaycastLayers(), hit)) << "too short";
+
+  FindByName("Robot")->SetPosition({3, 0, 5});  // the game moves it; the ray sees it at once
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
+  EXPECT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
+  FindByName("Robot")->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
+}
+
+TEST(PhysicsBridge, WalkerIsBlockedByWallsAndEntersTriggersOnce) {
+  test::Fixture fx;
+  fx.Build(nlohmann::json::parse(kRoom));
+  fx.Build(nlohmann::json::parse(R"({"objects": [{"name": "Kit", "position": [0, 1, 3],
+      "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "TouchLog"}]}]})"));
+  fx.Input().SetAxis("Vertical", 1);
+  fx.StepSeconds(4);
+  SceneObject* player = FindByName("FPSController");
+  EXPECT_LT(player->Position().z, 5.5f - 0.35f) << "the wall stops the walker";
+  EXPECT_GT(player->Position().z, 4.5f);
+  EXPECT_NEAR(player->Position().y, 0.9f, 0.1f) << "standing on the floor";
+  auto* kitLog = FindByName("Kit")->GetComponent<TouchLog>();
+  EXPECT_EQ(kitLog->triggers, std::vector<std::string>{"FPSController"});
+  EXPECT_EQ(player->GetComponent<TouchLog>()->triggers, std::vector<std::string>{"Kit"});
+  EXPECT_EQ(player->GetComponent<TouchLog>()->contacts, (std::vector<std::string>{"Floor", "Wall"}));
+}
+
+TEST(PhysicsBridge, AgentWalksToItsDestinationAndTouchesThePlayer) {
+  test::Fixture fx;
+  fx.Build(nlohmann::json::parse(kRoom));
+  auto roots = fx.Build(nlohmann::json::parse(R"({"name": "Ad", "position": [0, 0, -8], "components": [
+      {"type": "NavAgent", "speed": 3, "radius": 0.3}, {"type": "BoxCollider", "center": [0, 1, 0], "size": [1, 2, 1]},
+      {"type": "TouchLog"}]})"));
+  SceneObject* ad = roots.at(0);
+  auto* agent = ad->GetComponent<NavAgent>();
+  fx.Step(1);
+  agent->SetDestination({0, 0, 0});
+  EXPECT_TRUE(agent->PathPending());
+  fx.Step(2);
+  EXPECT_FALSE(agent->PathPending());
+  fx.StepSeconds(0.5);
+  EXPECT_GT(glm::length(agent->Velocity()), 1.0f);
+  EXPECT_GT(ad->Position().z, -8.0f);
+  fx.StepSeconds(4);
+  EXPECT_LT(glm::length(ad->Position() - Vec3(0, 0, 0)), 1.6f) << "stops at the player";
+  EXPECT_EQ(ad->GetComponent<TouchLog>()->contacts, (std::vector<std::string>{"Floor", "FPSController"}));
+  EXPECT_EQ(FindByName("FPSController")->GetComponent<TouchLog>()->contacts.back(), "Ad");
+  agent->Stop();
+  const Vec3 at = ad->Position();
+  agent->SetDestination({0, 0, -10});
+  fx.StepSeconds(1);
+  EXPECT_LT(glm::length(ad->Position() - at), 0.3f) << "a stopped agent stays";
+}
+
+TEST(PhysicsBridge, FreeBodyFallsAndAnImpulsePushesItAndPauseFreezesIt) {
+  test::Fixture fx;
+  fx.Build(nlohmann::json::parse(R"({"objects": [
+    {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+    {"name": "Crate", "position": [0, 3, 0], "components": [{"type": "BoxCollider"}, {"type": "RigidBody"}]}]})"));
+  SceneObject* crate = FindByName("Crate");
+  fx.StepSeconds(2);
+  EXPECT_NEAR(crate->Position().y, 0.5f, 0.05f);
+  crate->GetComponent<RigidBody>()->AddImpulse({20, 5, 10});
+  fx.Step(3);
+  const Vec3 v = crate->GetComponent<RigidBody>()->Velocity();
+  EXPECT_GT(v.x, 0);
+  EXPECT_GT(v.z, 0);
+  EXPECT_GT(v.x, v.z);
+  fx.World().SetTimeScale(0);
+  const Vec3 at = crate->Position();
+  fx.Step(30);
+  EXPECT_EQ(crate->Position(), at);
+}
+
+}  // namespace
+}  // namespace zk
