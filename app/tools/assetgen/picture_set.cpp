@@ -318,7 +318,7 @@ void CloseButton(Canvas& c) {
 }
 
 void Kit(Canvas& c, const Fonts& f, bool health, bool fake) {
-  const Color body = health ? (fake ? Hex(0xF6F0F6) : Hex(0xFFFFFF)) : (fake ? Hex(0x6B7A3A) : Hex(0x556B2F));
+  const Color body = health ? (fake ? Hex(0xF6F0F6) : Hex(0xFFFFFF)) : Hex(0x556B2F);
   c.Fill(Mix(body, Hex(0x000000), 0.25f));
   c.RoundRect(10, 10, 236, 236, 24, body);
   c.RoundRectOutline(10, 10, 236, 236, 24, 8, Mix(body, Hex(0x000000), 0.35f));
