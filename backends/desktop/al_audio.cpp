@@ -8,9 +8,10 @@ namespace zarnik::desktop {
 
 AlAudio::AlAudio(AudioOptions options, LogSink log) : log_(SinkOrStderr(std::move(log))) {
   if (!options.openDevice) return;
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = alcOpenDevice(options.deviceName.empty() ? nullptr : options.deviceName.c_str());
   if (device == nullptr) {
-    log_("audio: no audio device could be opened; the game runs silent");
+    log_("audio: no audio device could be opened" +
+         (options.deviceName.empty() ? std::string() : " (" + options.deviceName + ")") + "; the game runs silent");
     return;
   }
   ALCcontext* context = alcCreateContext(device, nullptr);

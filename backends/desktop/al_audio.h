@@ -21,6 +21,7 @@ using VoiceId = int;  // 0 is no voice
 struct AudioOptions {
   bool openDevice = true;  // false makes a silent device (tests, --mute)
   int maxVoices = 32;      // sounds playing at once; the oldest one-shot makes room
+  std::string deviceName;  // an output device by name; empty for the system's default
 };
 
 struct PlayOptions {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <fstream>
 
+
 namespace zarnik::desktop {
 namespace {
 
@@ -38,6 +39,20 @@ void WriteTone(const std::string& path, int sampleCount, int sampleRate = 22050)
   out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
 }
 
+// Every test here mixes into OpenAL's null output: no noise on a developer's speakers, and
+// the same run on machines without a sound card. The driver list is read once a process.
+const bool kNullOutput = [] {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  return true;
+}();
+
+AudioOptions Options(bool openDevice, int maxVoices) {
+  AudioOptions options;
+  options.openDevice = openDevice;
+  options.maxVoices = maxVoices;
+  return options;
+}
+
 class AudioTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -56,7 +71,7 @@ class AudioTest : public testing::Test {
 };
 
 TEST_F(AudioTest, ASilentDeviceStillLoadsClipsButPlaysNothing) {
-  AlAudio audio({false, 8}, Recorder());
+  AlAudio audio(Options(false, 8), Recorder());
   EXPECT_TRUE(audio.IsSilent());
   const ClipId clip = audio.LoadClip(tone_);
   ASSERT_NE(clip, 0);
@@ -73,7 +88,7 @@ TEST_F(AudioTest, ASilentDeviceStillLoadsClipsButPlaysNothing) {
 }
 
 TEST_F(AudioTest, AMissingFileLogsOneLineNamingItAndPlaysNothing) {
-  AlAudio audio({false, 8}, Recorder());
+  AlAudio audio(Options(false, 8), Recorder());
   const std::string missing = (dir_ / "no_such_sound.wav").string();
   EXPECT_EQ(audio.LoadClip(missing), 0);
   EXPECT_EQ(audio.LoadClip(missing), 0);
@@ -87,42 +102,59 @@ TEST_F(AudioTest, AMissingFileLogsOneLineNamingItAndPlaysNothing) {
 TEST_F(AudioTest, ABrokenFileIsReportedWithTheReason) {
   const std::string broken = (dir_ / "broken.wav").string();
   std::ofstream(broken) << "this is not a wave file";
-  AlAudio audio({false, 8}, Recorder());
+  AlAudio audio(Options(false, 8), Recorder());
   EXPECT_EQ(audio.LoadClip(broken), 0);
   ASSERT_EQ(lines_.size(), 1u);
   EXPECT_NE(lines_[0].find("RIFF"), std::string::npos);
 }
 
-// Whatever the machine offers: no device gives one line and silence, a device plays.
-TEST_F(AudioTest, TheDefaultDeviceEitherPlaysOrDegradesToSilence) {
-  AlAudio audio({}, Recorder());
+TEST_F(AudioTest, ADeviceThatWillNotOpenGivesOneLineAndSilence) {
+  AudioOptions options;
+  options.deviceName = "no such output device";
+  AlAudio audio(options, Recorder());
+  EXPECT_TRUE(audio.IsSilent());
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_NE(lines_[0].find("silent"), std::string::npos);
+  EXPECT_NE(lines_[0].find("no such output device"), std::string::npos);
   const ClipId clip = audio.LoadClip(tone_);
-  ASSERT_NE(clip, 0);
-  if (audio.IsSilent()) {
-    ASSERT_EQ(lines_.size(), 1u);
-    EXPECT_NE(lines_[0].find("silent"), std::string::npos);
-    EXPECT_EQ(audio.Play(clip), 0);
-    return;
-  }
+  EXPECT_NE(clip, 0);
+  EXPECT_EQ(audio.Play(clip), 0);
+}
+
+TEST_F(AudioTest, PlaysLoopedAndPositionalVoicesAndStopsThem) {
+  AlAudio audio(Options(true, 8), Recorder());
+  if (audio.IsSilent()) GTEST_SKIP() << "this OpenAL has no null output";
   EXPECT_TRUE(lines_.empty());
+  const ClipId clip = audio.LoadClip(tone_);
   PlayOptions looped;
   looped.loop = true;
+  looped.volume = 0.3f;
   const VoiceId music = audio.Play(clip, looped);
-  ASSERT_NE(music, 0);
-  EXPECT_TRUE(audio.IsPlaying(music));
   PlayOptions positional;
   positional.positional = true;
   positional.position = {3, 0, -2};
   const VoiceId shot = audio.Play(clip, positional);
-  EXPECT_NE(shot, 0);
-  EXPECT_NE(shot, music);
+  ASSERT_NE(music, 0);
+  ASSERT_NE(shot, 0);
+  EXPECT_NE(music, shot);
+  EXPECT_TRUE(audio.IsPlaying(music));
+  EXPECT_TRUE(audio.IsPlaying(shot));
+  audio.SetVoicePosition(shot, {0, 0, -1});
+  audio.SetVoiceVolume(music, 0.1f);
+  audio.SetListener({1, 2, 3}, {0, 0, -1}, {0, 1, 0});
   audio.Stop(music);
   EXPECT_FALSE(audio.IsPlaying(music));
+  EXPECT_TRUE(audio.IsPlaying(shot));
+  audio.StopAll();
+  EXPECT_FALSE(audio.IsPlaying(shot));
+  // A stopped voice's id stays dead: stopping it again touches nothing.
+  audio.Stop(shot);
+  EXPECT_EQ(audio.Play(0), 0);
 }
 
 TEST_F(AudioTest, WhenEveryVoiceIsBusyTheOldestOneShotMakesRoomButLoopsStay) {
-  AlAudio audio({true, 3}, Recorder());
-  if (audio.IsSilent()) GTEST_SKIP() << "no audio device on this machine";
+  AlAudio audio(Options(true, 3), Recorder());
+  if (audio.IsSilent()) GTEST_SKIP() << "this OpenAL has no null output";
   const ClipId clip = audio.LoadClip(tone_);
   PlayOptions looped;
   looped.loop = true;

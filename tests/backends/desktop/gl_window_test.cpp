@@ -6,34 +6,11 @@
 #include <GLES3/gl3.h>
 
 #include <cstdlib>
-#include <optional>
+
+#include "tests/backends/desktop/scoped_env.h"
 
 namespace zarnik::desktop {
 namespace {
-
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(GlWindow, WithoutADisplayOpenFailsWithAnErrorToPrint) {
   ScopedEnv noX("DISPLAY", nullptr);
