@@ -29,12 +29,61 @@ int32_t AabbTree::Insert(const Aabb& tight, uint32_t item) {
   nodes_[leaf].item = item;
   nodes_[leaf].height = 0;
   InsertLeaf(leaf);
+  ++leafCount_;
   return leaf;
 }
 
 void AabbTree::Remove(int32_t proxy) {
   RemoveLeaf(proxy);
   FreeNode(proxy);
+  --leafCount_;
+}
+
+void AabbTree::Rebuild() {
+  std::vector<int32_t> leaves;
+  leaves.reserve(leafCount_);
+  for (int32_t i = 0; i < static_cast<int32_t>(nodes_.size()); ++i) {
+    if (nodes_[i].height == 0) {
+      leaves.push_back(i);
+    } else if (nodes_[i].height > 0) {
+      FreeNode(i);
+    }
+  }
+  root_ = kNull;
+  if (leaves.empty()) return;
+  root_ = BuildRange(leaves.data(), leaves.data() + leaves.size());
+  nodes_[root_].parent = kNull;
+}
+
+int32_t AabbTree::BuildRange(int32_t* first, int32_t* last) {
+  const ptrdiff_t count = last - first;
+  if (count == 1) return *first;
+  Aabb centers{nodes_[*first].box.min + nodes_[*first].box.max, nodes_[*first].box.min + nodes_[*first].box.max};
+  for (int32_t* p = first; p != last; ++p) {
+    glm::vec3 c = nodes_[*p].box.min + nodes_[*p].box.max;
+    centers.min = glm::min(centers.min, c);
+    centers.max = glm::max(centers.max, c);
+  }
+  glm::vec3 extent = centers.max - centers.min;
+  int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+  int32_t* middle = first + count / 2;
+  // Ties by item so the split does not depend on how the leaves happened to be stored.
+  std::nth_element(first, middle, last, [&](int32_t a, int32_t b) {
+    float ca = nodes_[a].box.min[axis] + nodes_[a].box.max[axis];
+    float cb = nodes_[b].box.min[axis] + nodes_[b].box.max[axis];
+    return ca != cb ? ca < cb : nodes_[a].item < nodes_[b].item;
+  });
+  int32_t left = BuildRange(first, middle);
+  int32_t right = BuildRange(middle, last);
+  int32_t node = AllocateNode();
+  Node& n = nodes_[node];
+  n.left = left;
+  n.right = right;
+  n.box = Aabb::Union(nodes_[left].box, nodes_[right].box);
+  n.height = 1 + std::max(nodes_[left].height, nodes_[right].height);
+  nodes_[left].parent = node;
+  nodes_[right].parent = node;
+  return node;
 }
 
 bool AabbTree::Move(int32_t proxy, const Aabb& tight) {
@@ -175,24 +224,6 @@ int32_t AabbTree::Balance(int32_t a) {
   if (balance > 1) return rotateUp(c, b);
   if (balance < -1) return rotateUp(b, c);
   return a;
-}
-
-float AabbTree::RayEnter(const Aabb& box, const glm::vec3& origin, const glm::vec3& invDir,
-                         float maxDistance) {
-  float tMin = 0.0f;
-  float tMax = maxDistance;
-  for (int i = 0; i < 3; ++i) {
-    float t0 = (box.min[i] - origin[i]) * invDir[i];
-    float t1 = (box.max[i] - origin[i]) * invDir[i];
-    // A ray parallel to a slab gives 0 * inf = NaN when it starts on the slab's plane; treat
-    // that as inside the slab.
-    if (std::isnan(t0) || std::isnan(t1)) continue;
-    if (t0 > t1) std::swap(t0, t1);
-    tMin = std::max(tMin, t0);
-    tMax = std::min(tMax, t1);
-    if (tMin > tMax) return -1.0f;
-  }
-  return tMin;
 }
 
 }  // namespace zk::phys

@@ -24,6 +24,11 @@ class AabbTree {
   // Returns true when the leaf had to be reinserted (the box left its fat bounds).
   bool Move(int32_t proxy, const Aabb& tight);
 
+  // Rebuilds the inner nodes top-down (median splits), keeping every leaf's proxy: incremental
+  // insertion makes a looser tree than building from the whole set at once.
+  void Rebuild();
+  int32_t LeafCount() const { return leafCount_; }
+
   const Aabb& FatBounds(int32_t proxy) const { return nodes_[proxy].box; }
   uint32_t Item(int32_t proxy) const { return nodes_[proxy].item; }
   int32_t Height() const { return root_ == kNull ? 0 : nodes_[root_].height; }
@@ -55,14 +60,29 @@ class AabbTree {
   void RemoveLeaf(int32_t leaf);
   int32_t Balance(int32_t a);
   void FixUpwards(int32_t node);
+  int32_t BuildRange(int32_t* first, int32_t* last);
 
   // Entry distance of a ray into a box, or a negative value for a miss within maxDistance.
+  // Branch-free slab test; invDir must be finite (see RayCast).
   static float RayEnter(const Aabb& box, const glm::vec3& origin, const glm::vec3& invDir,
-                        float maxDistance);
+                        float maxDistance) {
+    float tx0 = (box.min.x - origin.x) * invDir.x;
+    float tx1 = (box.max.x - origin.x) * invDir.x;
+    float ty0 = (box.min.y - origin.y) * invDir.y;
+    float ty1 = (box.max.y - origin.y) * invDir.y;
+    float tz0 = (box.min.z - origin.z) * invDir.z;
+    float tz1 = (box.max.z - origin.z) * invDir.z;
+    float tMin = Max(Max(Min(tx0, tx1), Min(ty0, ty1)), Max(Min(tz0, tz1), 0.0f));
+    float tMax = Min(Min(Max(tx0, tx1), Max(ty0, ty1)), Min(Max(tz0, tz1), maxDistance));
+    return tMin <= tMax ? tMin : -1.0f;
+  }
+  static float Min(float a, float b) { return b < a ? b : a; }
+  static float Max(float a, float b) { return a < b ? b : a; }
 
   std::vector<Node> nodes_;
   int32_t root_ = kNull;
   int32_t freeList_ = kNull;
+  int32_t leafCount_ = 0;
   float margin_;  // world units added around each leaf box
 };
 
@@ -88,8 +108,12 @@ template <typename Visit>
 void AabbTree::RayCast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                        Visit&& visit) const {
   if (root_ == kNull) return;
-  // Division by zero gives an infinite inverse, which the slab test handles.
-  glm::vec3 invDir(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
+  // A zero component becomes a huge finite inverse: no 0 * infinity in the slab test.
+  auto inverse = [](float d) {
+    const float tiny = 1e-20f;
+    return 1.0f / (d >= 0.0f ? (d < tiny ? tiny : d) : (d > -tiny ? -tiny : d));
+  };
+  glm::vec3 invDir(inverse(dir.x), inverse(dir.y), inverse(dir.z));
   struct Entry {
     int32_t node;
     float enter;

@@ -9,7 +9,7 @@ namespace zk::phys {
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}
 
 PhysicsWorld::PhysicsWorld(const Settings& settings)
-    : settings_(settings), tree_(settings.broadPhaseMargin) {
+    : settings_(settings), tree_(settings.broadPhaseMargin), grid_(settings.bodyCellSize) {
   for (uint32_t& row : layerCollide_) row = kAllLayers;
   lastStepSeconds_ = settings_.maxStepSeconds;
 }
@@ -40,12 +40,9 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
 void PhysicsWorld::RemoveCollider(ColliderId id) {
   if (!IsCollider(id)) return;
   Collider& c = colliders_[id];
-  if (c.proxy != AabbTree::kNull) {
-    tree_.Remove(c.proxy);
-    c.proxy = AabbTree::kNull;
-  }
   c.alive = false;
   c.enabled = false;
+  RefreshCollider(id);
   if (c.body != kNone) {
     auto& list = bodies_[c.body].colliders;
     list.erase(std::remove(list.begin(), list.end(), id), list.end());
@@ -120,15 +117,32 @@ void PhysicsWorld::RefreshCollider(ColliderId id) {
   Collider& c = colliders_[id];
   c.world = MakeWorldShape(c.shape, c.pose);
   c.bounds = ShapeBounds(c.world);
-  bool inTree = c.alive && c.enabled;
-  if (inTree && c.proxy == AabbTree::kNull) {
+  bool present = c.alive && c.enabled;
+  if (c.body != kNone) {
+    if (present) {
+      grid_.Move(id, c.bounds);
+    } else {
+      grid_.Remove(id);
+    }
+    return;
+  }
+  if (present && c.proxy == AabbTree::kNull) {
     c.proxy = tree_.Insert(c.bounds, id);
-  } else if (inTree) {
-    tree_.Move(c.proxy, c.bounds);
+    ++staticChanges_;
+  } else if (present) {
+    if (tree_.Move(c.proxy, c.bounds)) ++staticChanges_;
   } else if (c.proxy != AabbTree::kNull) {
     tree_.Remove(c.proxy);
     c.proxy = AabbTree::kNull;
+    ++staticChanges_;
   }
+}
+
+void PhysicsWorld::EnsureStaticTree() const {
+  // Incremental inserts keep the tree correct but loose; rebuild once an eighth has changed.
+  if (staticChanges_ == 0 || staticChanges_ * 8 < tree_.LeafCount()) return;
+  tree_.Rebuild();
+  staticChanges_ = 0;
 }
 
 void PhysicsWorld::MarkMoved(ColliderId id) {
@@ -258,7 +272,7 @@ bool PhysicsWorld::RayCast(const glm::vec3& origin, const glm::vec3& direction, 
   float bestDistance = maxDistance;
   ColliderId best = kNone;
   glm::vec3 bestNormal{0.0f};
-  tree_.RayCast(origin, dir, maxDistance, [&](uint32_t item, float limit) {
+  auto visit = [&](uint32_t item, float limit) {
     const Collider& c = colliders_[item];
     if (c.trigger || !((mask >> c.layer) & 1u)) return limit;
     float t;
@@ -271,7 +285,10 @@ bool PhysicsWorld::RayCast(const glm::vec3& origin, const glm::vec3& direction, 
       bestNormal = n;
     }
     return bestDistance;
-  });
+  };
+  EnsureStaticTree();
+  tree_.RayCast(origin, dir, maxDistance, visit);
+  grid_.RayCast(origin, dir, bestDistance, visit);
   if (!found) return false;
   const Collider& c = colliders_[best];
   hit.collider = best;
@@ -292,7 +309,7 @@ std::vector<ColliderId> PhysicsWorld::OverlapSphere(const glm::vec3& center, flo
   probe.radius = radius;
   Aabb box = ShapeBounds(probe);
   std::vector<ColliderId> out;
-  tree_.Query(box, [&](uint32_t item) {
+  QueryAll(box, [&](uint32_t item) {
     const Collider& c = colliders_[item];
     if (c.trigger && !includeTriggers) return;
     if (!((mask >> c.layer) & 1u) || !c.bounds.Overlaps(box)) return;
@@ -331,7 +348,7 @@ void PhysicsWorld::TranslateBody(Body& body, const glm::vec3& delta) {
 
 void PhysicsWorld::GatherBlockers(BodyId id, const Aabb& box, std::vector<ColliderId>& out) const {
   out.clear();
-  tree_.Query(box, [&](uint32_t item) {
+  QueryAll(box, [&](uint32_t item) {
     const Collider& o = colliders_[item];
     if (o.trigger || o.body == id || !o.bounds.Overlaps(box)) return;
     // Dynamic bodies are pushed around, they do not stop others.
@@ -454,7 +471,7 @@ void PhysicsWorld::DetectTouches() {
     const Collider& c = colliders_[id];
     if (!c.alive || !c.enabled) continue;
     Aabb query = c.bounds.Grown(skin);
-    tree_.Query(query, [&](uint32_t other) {
+    QueryAll(query, [&](uint32_t other) {
       if (other == id) return;
       const Collider& o = colliders_[other];
       if (o.moved && other < id) return;  // that side tests the pair

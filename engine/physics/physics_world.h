@@ -10,6 +10,7 @@
 #include "engine/physics/aabb_tree.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/shapes.h"
+#include "engine/physics/spatial_grid.h"
 
 namespace zk::phys {
 
@@ -32,7 +33,8 @@ class PhysicsWorld {
     float maxStepSeconds = 1.0f / 60.0f;    // Step(dt) runs ceil(dt / this) equal sub-steps
     int maxSubSteps = 8;                    // a longer dt is cut short rather than stalling
     float contactSkin = 0.02f;              // solids closer than this (world units) touch
-    float broadPhaseMargin = 0.1f;          // world units a collider moves before the tree updates
+    float broadPhaseMargin = 0.1f;          // world units a static collider moves before its tree leaf moves
+    float bodyCellSize = 2.0f;              // world units, the grid cells for colliders of bodies
   };
 
   PhysicsWorld();
@@ -141,7 +143,7 @@ class PhysicsWorld {
     Pose pose;  // owner's world pose
     WorldShape world;
     Aabb bounds;
-    int32_t proxy = AabbTree::kNull;  // in the tree while alive and enabled
+    int32_t proxy = AabbTree::kNull;  // static: in the tree while alive and enabled (bodies': the grid)
     int layer = 0;
     bool alive = false;
     bool enabled = false;
@@ -203,8 +205,23 @@ class PhysicsWorld {
   // Solids that stop body id within box, sorted by id.
   void GatherBlockers(BodyId id, const Aabb& box, std::vector<ColliderId>& out) const;
 
+  // Visits every enabled collider whose bounds may overlap box: static ones from the tree, those
+  // of bodies from the grid.
+  template <typename Visit>
+  void QueryAll(const Aabb& box, Visit&& visit) const {
+    EnsureStaticTree();
+    tree_.Query(box, visit);
+    grid_.Query(box, visit);
+  }
+  // Rebuilds the static tree once enough of it changed since it was last built.
+  void EnsureStaticTree() const;
+
   Settings settings_;
-  AabbTree tree_;
+  // Static colliders: few moves, many rays. Rebuilt lazily (from const queries too).
+  mutable AabbTree tree_;
+  mutable int staticChanges_ = 0;
+  // Colliders of bodies: many moves.
+  SpatialGrid grid_;
   std::vector<Collider> colliders_;
   std::vector<Body> bodies_;
   std::vector<ColliderId> movedList_;
