@@ -5,6 +5,7 @@
 #include "platform/app.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
+#include "platform/effects.h"
 #include "platform/game_service.h"
 #include "platform/input.h"
 #include "platform/math.h"

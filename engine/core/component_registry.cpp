@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/effects.h"
 #include "platform/platform.h"
 
 namespace zk {
@@ -47,6 +48,8 @@ void RegisterBuiltinComponents() {
   Builtin<InputField>();
   Builtin<Button>();
   Builtin<FirstPersonController>();
+  Builtin<AutoDestroy>();
+  Builtin<FaceCamera>();
 }
 
 std::unique_ptr<Component> CreateComponent(std::string_view type) {
