@@ -4,37 +4,6 @@
 #include <cmath>
 
 namespace zk::nav {
-namespace {
-
-struct Step {
-  int dx;
-  int dz;
-  uint32_t cost;
-};
-constexpr Step kSteps[8] = {
-    {1, 0, FlowField::kStraightCost},  {-1, 0, FlowField::kStraightCost},
-    {0, 1, FlowField::kStraightCost},  {0, -1, FlowField::kStraightCost},
-    {1, 1, FlowField::kDiagonalCost},  {-1, 1, FlowField::kDiagonalCost},
-    {1, -1, FlowField::kDiagonalCost}, {-1, -1, FlowField::kDiagonalCost},
-};
-
-// Whether an agent can step from (x, z) by s: the target cell is walkable and within climbing
-// reach, and a diagonal step also needs both cells it passes beside.
-bool CanStep(const NavGrid& grid, int x, int z, const Step& s) {
-  int nx = x + s.dx;
-  int nz = z + s.dz;
-  if (!grid.InBounds(nx, nz)) return false;
-  int from = grid.Index(x, z);
-  int to = grid.Index(nx, nz);
-  if (!grid.Walkable(to)) return false;
-  if (std::fabs(grid.FloorHeight(to) - grid.FloorHeight(from)) > grid.MaxClimb()) return false;
-  if (s.dx != 0 && s.dz != 0) {
-    if (!grid.Walkable(grid.Index(x + s.dx, z)) || !grid.Walkable(grid.Index(x, z + s.dz))) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 void FlowField::Build(const NavGrid& grid, int targetCell) {
   target_ = targetCell;
@@ -58,12 +27,11 @@ void FlowField::Build(const NavGrid& grid, int targetCell) {
     bucket.pop_back();
     --pending;
     if (cost_[cell] != current) continue;  // a cheaper way was found after it was queued
-    int x = cell % width;
-    int z = cell / width;
-    for (const Step& s : kSteps) {
-      if (!CanStep(grid, x, z, s)) continue;
-      int next = cell + s.dz * width + s.dx;
-      uint32_t c = current + s.cost;
+    uint32_t steps = grid.Steps(cell);
+    for (int i = 0; i < 8; ++i) {
+      if (!((steps >> i) & 1u)) continue;
+      int next = cell + NavGrid::kStepZ[i] * width + NavGrid::kStepX[i];
+      uint32_t c = current + (i < 4 ? kStraightCost : kDiagonalCost);
       if (c < cost_[next]) {
         cost_[next] = c;
         next_[next] = cell;

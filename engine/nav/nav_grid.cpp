@@ -161,6 +161,25 @@ NavGrid NavGrid::Build(const phys::PhysicsWorld& physics, const NavBuildSettings
     }
     grid.walkable_.swap(eroded);
   }
+
+  grid.steps_.assign(count, 0);
+  for (int z = 0; z < grid.depth_; ++z) {
+    for (int x = 0; x < grid.width_; ++x) {
+      int from = z * grid.width_ + x;
+      if (!grid.walkable_[from]) continue;
+      uint8_t mask = 0;
+      for (int i = 0; i < 8; ++i) {
+        int nx = x + kStepX[i];
+        int nz = z + kStepZ[i];
+        if (!grid.InBounds(nx, nz)) continue;
+        int to = nz * grid.width_ + nx;
+        if (!grid.walkable_[to] || std::fabs(height[to] - height[from]) > grid.maxClimb_) continue;
+        if (i >= 4 && (!grid.walkable_[z * grid.width_ + nx] || !grid.walkable_[nz * grid.width_ + x])) continue;
+        mask |= static_cast<uint8_t>(1u << i);
+      }
+      grid.steps_[from] = mask;
+    }
+  }
   return grid;
 }
 

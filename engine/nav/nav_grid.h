@@ -52,6 +52,13 @@ class NavGrid {
   // Centre of the cell on its floor.
   glm::vec3 CellCenter(int cell) const;
 
+  // Which of the eight steps out of a cell an agent may take (bit i = step i of kStepX/kStepZ):
+  // the cell reached is walkable and within climbing reach, and a diagonal step also needs both
+  // cells it passes beside.
+  uint8_t Steps(int cell) const { return steps_[cell]; }
+  static constexpr int kStepX[8] = {1, -1, 0, 0, 1, -1, 1, -1};
+  static constexpr int kStepZ[8] = {0, 0, 1, -1, 1, 1, -1, -1};
+
   // The walkable cell nearest to a point within maxDistance (world units), or kNoCell.
   int NearestWalkable(const glm::vec3& point, float maxDistance) const;
   // Whether an agent centre can go straight from a to b over walkable cells without a step
@@ -66,6 +73,7 @@ class NavGrid {
   glm::vec2 origin_{0.0f};  // world x, z of the grid's corner
   std::vector<uint8_t> walkable_;
   std::vector<float> height_;  // floor height per cell, world units
+  std::vector<uint8_t> steps_;
 };
 
 }  // namespace zk::nav

@@ -46,6 +46,7 @@ NavWorld::NavWorld(phys::PhysicsWorld& physics, const Settings& settings)
 void NavWorld::Build(const NavBuildSettings& settings) {
   grid_ = NavGrid::Build(physics_, settings);
   fields_.clear();
+  lookupValid_ = false;
   for (Agent& a : agents_) {
     a.field = -1;
     if (!a.alive || !a.hasDestination) continue;
@@ -75,7 +76,12 @@ void NavWorld::RemoveAgent(AgentId id) {
 
 bool NavWorld::SetDestination(AgentId id, const glm::vec3& destination) {
   if (!IsAgent(id)) return false;
-  int cell = grid_.NearestWalkable(destination, settings_.destinationSearch);
+  if (!lookupValid_ || lookupPoint_ != destination) {
+    lookupPoint_ = destination;
+    lookupCell_ = grid_.NearestWalkable(destination, settings_.destinationSearch);
+    lookupValid_ = true;
+  }
+  int cell = lookupCell_;
   if (cell == NavGrid::kNoCell) return false;
   Agent& a = agents_[id];
   a.destination = destination;
@@ -160,6 +166,7 @@ int NavWorld::AcquireField(int targetCell) {
   if (!f.flow) f.flow = std::make_unique<FlowField>();
   f.flow->Build(grid_, targetCell);
   ++fieldsBuilt_;
+  f.serial = fieldsBuilt_;
   f.users = 1;
   f.lastUsed = subSteps_;
   return spare;
@@ -231,7 +238,7 @@ void NavWorld::BuildBuckets() {
   }
 }
 
-glm::vec3 NavWorld::SteerPoint(const Agent& a, const Field& f, float& remaining) const {
+glm::vec3 NavWorld::SteerPoint(Agent& a, const Field& f, float& remaining) const {
   const FlowField& flow = *f.flow;
   const int target = flow.TargetCell();
   const glm::vec3 targetCenter = grid_.CellCenter(target);
@@ -256,6 +263,18 @@ glm::vec3 NavWorld::SteerPoint(const Agent& a, const Field& f, float& remaining)
     remaining = DistanceXZ(a.position, p) + flow.Distance(grid_, nearest) + DistanceXZ(targetCenter, goal);
     return p;
   }
+  if (a.aimFrom == cell && a.aimSerial == f.serial) {
+    if (a.aimIsGoal) {
+      remaining = DistanceXZ(a.position, goal);
+      return goal;
+    }
+    glm::vec3 p = grid_.CellCenter(a.aimCell);
+    remaining = DistanceXZ(a.position, p) + flow.Distance(grid_, a.aimCell) + DistanceXZ(targetCenter, goal);
+    return p;
+  }
+  a.aimFrom = cell;
+  a.aimSerial = f.serial;
+  a.aimIsGoal = false;
   // The chain of cells ahead, then the farthest of them reachable in a straight line.
   int chain[kLookAhead];
   int length = 0;
@@ -276,15 +295,20 @@ glm::vec3 NavWorld::SteerPoint(const Agent& a, const Field& f, float& remaining)
     }
   }
   int aim = chain[pick];
+  a.aimCell = aim;
   glm::vec3 p = pointOf(aim);
   remaining = DistanceXZ(a.position, p);
-  if (aim == target) return p;
+  if (aim == target) {
+    a.aimIsGoal = true;
+    return p;
+  }
   remaining += flow.Distance(grid_, aim) + DistanceXZ(targetCenter, goal);
   // Near the end, where braking depends on it, measure straight to the goal when the way is
   // clear: the estimate through cell centres is a little long.
   float braking = a.desc.speed * a.desc.speed / (2.0f * std::max(a.desc.acceleration, 0.01f));
   if (remaining <= std::max(0.0f, a.desc.stoppingDistance) + braking + 1.0f &&
       grid_.StraightWalkable(a.position, goal)) {
+    a.aimIsGoal = true;
     remaining = DistanceXZ(a.position, goal);
     return goal;
   }

@@ -115,12 +115,19 @@ class NavWorld {
     bool stopped = false;
     bool pending = false;
     bool hasDestination = false;
+    // Steering worked out in aimFrom for the field built as aimSerial, reused while the agent
+    // stays in that cell.
+    int aimFrom = NavGrid::kNoCell;
+    uint64_t aimSerial = 0;
+    int aimCell = NavGrid::kNoCell;
+    bool aimIsGoal = false;
   };
 
   struct Field {
     std::unique_ptr<FlowField> flow;
     int users = 0;
     uint64_t lastUsed = 0;  // sub-step index
+    uint64_t serial = 0;    // which build this is (slots are reused for other destinations)
   };
 
   struct Blocker {  // a character body agents stop against
@@ -137,7 +144,7 @@ class NavWorld {
   void GatherBlockers();
   void BuildBuckets();
   // Where the agent should walk now and how far it still has to go.
-  glm::vec3 SteerPoint(const Agent& a, const Field& f, float& remaining) const;
+  glm::vec3 SteerPoint(Agent& a, const Field& f, float& remaining) const;
   glm::vec3 Constrain(const Agent& a, const glm::vec3& from, const glm::vec3& to) const;
   void Turn(Agent& a, const glm::vec2& direction, float dt);
   void SyncBody(const Agent& a);
@@ -150,6 +157,10 @@ class NavWorld {
   std::vector<Blocker> blockers_;
   uint64_t subSteps_ = 0;
   uint64_t fieldsBuilt_ = 0;
+  // The last destination looked up: a crowd chasing one target asks for the same point.
+  glm::vec3 lookupPoint_{0.0f};
+  int lookupCell_ = NavGrid::kNoCell;
+  bool lookupValid_ = false;
 
   // Neighbour buckets over the grid's area, rebuilt each sub-step.
   float bucketSize_ = 1.0f;  // world units
