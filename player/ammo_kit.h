@@ -1,0 +1,15 @@
+// The ammunition kit: "Resupply" 10 to the player; hidden for 85 s in the score mode.
+#pragma once
+
+#include "player/kit.h"
+
+namespace zk {
+
+class AmmoKit : public Kit {
+  ZK_SCRIPT(AmmoKit)
+ public:
+  static constexpr KitKind kKind{"Resupply", 10, 85.0};
+  AmmoKit() : Kit(kKind) {}
+};
+
+}  // namespace zk

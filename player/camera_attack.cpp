@@ -1,0 +1,395 @@
+// The player's Script: vitals, display, death, and the attacks in their places in the frame.
+#include "player/camera_attack.h"
+
+#include <algorithm>
+
+#include "player/pause_menu.h"
+#include "vocabulary/names.h"
+#include "vocabulary/trophies.h"
+
+namespace zk {
+
+ZK_REGISTER_SCRIPT(CameraAttack)
+
+namespace {
+constexpr const char* kOldFashion = "OldFashion";
+constexpr int kMagazine = 10;
+constexpr int kMaxHP = 100;
+constexpr int kMaxReserve = 1000;
+
+constexpr int kPunchDamage = 10;
+constexpr int kPowerPunchDamage = 25;
+constexpr int kShotDamage = 50;
+constexpr float kPunchReach = 1.5f;       // units
+constexpr float kPowerPunchReach = 2.f;   // units
+constexpr float kShotReach = 50.f;        // units
+constexpr float kFloorReach = 3.f;        // units, the ray below the player
+
+bool Contains(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+}  // namespace
+
+void CameraAttack::Describe(Describer& d) {
+  d.PerScene("Shootables", Shootables);
+  d.PerScene("Player", Player);
+  d.PerScene("ThisScene", ThisScene);
+  d.PerScene("PlayerUIAnimator", PlayerUIAnimator);
+  d.PerScene("HolePrefab", HolePrefab);
+  d.PerScene("PunchSound", PunchSound);
+  d.PerScene("PowerPunchSound", PowerPunchSound);
+  d.PerScene("ShootSound", ShootSound);
+  d.PerScene("ReloadSound", ReloadSound);
+  d.PerScene("InspectSound", InspectSound);
+  d.PerScene("OofSound", OofSound);
+  d.PerScene("DamageUI", DamageUI);
+  d.PerScene("AmmoText", AmmoText);
+  d.PerScene("HPText", HPText);
+  d.PerScene("HPSlider", HPSlider);
+  d.PerScene("AmmoImages", AmmoImages);
+  d.PerScene("Starting", Starting);
+  d.PerScene("DieUI", DieUI);
+  d.PerScene("DieText", DieText);
+  d.PerScene("PickText", PickText);
+  d.PerScene("PickTextAnimator", PickTextAnimator);
+  d.PerScene("HealthPickUp", HealthPickUp);
+  d.PerScene("AmmoPickUp", AmmoPickUp);
+  d.PerScene("EndlessHP", EndlessHP);
+  d.PerScene("EndlessAmmo", EndlessAmmo);
+  d.PerScene("PlayerControl", PlayerControl);
+
+  d.Runtime("RayHitCode", RayHitCode);
+  d.Runtime("HolePrefabTemp", HolePrefabTemp);
+  d.Runtime("ammo", ammo);
+  d.Runtime("AmmoInventory", AmmoInventory);
+  d.Runtime("HasGun", HasGun);
+  d.Runtime("Waiting", Waiting);
+  d.Runtime("WaitingPunch", WaitingPunch);
+  d.Runtime("DoTheRest", DoTheRest);
+  d.Runtime("DoTheRest1", DoTheRest1);
+  d.Runtime("ForceReload", ForceReload);
+  d.Runtime("HitCode", HitCode);
+  d.Runtime("MyAudioSource", MyAudioSource);
+  d.Runtime("HP", HP);
+  d.Runtime("Dead", Dead);
+  d.Runtime("GetGun", GetGun);
+  d.Runtime("touchInput", touchInput);
+  d.Runtime("shoot", shoot);
+  d.Runtime("reload", reload);
+  d.Runtime("inspect", inspect);
+
+  d.Op("Hit", &CameraAttack::Hit);
+  d.Op("Heal", &CameraAttack::Heal);
+  d.Op("Resupply", &CameraAttack::Resupply);
+  d.Op("HasAGun", &CameraAttack::HasAGun);
+  d.Op("Reload", &CameraAttack::Reload);
+  d.Op("HoldDownThisInputForAFrame", &CameraAttack::HoldDownThisInputForAFrame);
+}
+
+// --- start and frame -------------------------------------------------------------------------
+
+void CameraAttack::Start() {
+  touchInput = Input::IsAndroid();
+  MyAudioSource = Object().GetComponent<AudioSource>();
+  if (Starting) {
+    // The icons keep whatever the scene shows.
+    GetGun = false;
+    ammo = 0;
+    AmmoInventory = 0;
+    HP = 20;
+    HasGun = false;
+  } else {
+    ShowIconsBelow(ammo);
+  }
+}
+
+void CameraAttack::Update() {
+  ReadAttackInputs();
+  LookBelow();
+  DrawDisplay();
+  Clamp();  // after the display, so a value pushed below 0 shows for one frame
+  PlainPunch();
+  Shoot();
+  GunBookkeeping();
+  PowerPunch();
+  Inspect();
+  ReloadByRequest();
+  if (PlayerUIAnimator) PlayerUIAnimator->SetBool("HasGun", HasGun);
+  if (HP < 1 && !Dead) Die();
+  if (Input::ButtonUp("Submit") && Dead) LoadScene(ThisScene);
+}
+
+void CameraAttack::ReadAttackInputs() {
+  if (touchInput) return;  // on Android only the touch buttons set these
+  shoot = Input::ButtonDown("Shoot");
+  inspect = Input::ButtonDown("Inspect");
+  reload = Input::ButtonDown("Reload");
+}
+
+void CameraAttack::LookBelow() {
+  const bool struck =
+      Physics::Raycast(Object().Position(), Object().Down(), kFloorReach, Physics::DefaultRaycastLayers(), hit);
+  if (!struck || Dead) {
+    SetTrigger(PickTextAnimator, "Hide");
+    return;
+  }
+  RayHitCode = hit.object->FirstScript();
+  if (Contains(hit.object->Name(), names::kPlatform) && RayHitCode)
+    SendNamedMessage(&RayHitCode->Object(), names::kWalking);
+}
+
+void CameraAttack::DrawDisplay() {
+  if (AmmoText) AmmoText->text = "Ammunition:" + std::to_string(ammo) + "|" + std::to_string(AmmoInventory);
+  if (HPText) HPText->text = "Health:" + std::to_string(HP) + "%";
+  if (HPSlider) HPSlider->value = static_cast<float>(HP) / 100.f;
+}
+
+void CameraAttack::Clamp() {
+  HP = std::max(HP, 0);
+  ammo = std::max(ammo, 0);
+  AmmoInventory = std::max(AmmoInventory, 0);
+}
+
+void CameraAttack::GunBookkeeping() {
+  if (AmmoInventory == 0 && ammo == 0) {
+    HasGun = false;
+    if (SettingsStore::GetInt(kOldFashion) != 1) trophies::Unlock(kOldFashion);
+  }
+  // An owned gun comes back into the hands with the first bullets that arrive.
+  if (AmmoInventory >= 1 && ammo == 0 && GetGun) {
+    HasGun = true;
+    Reload();
+    ForceReload = true;
+  }
+}
+
+// --- attacks ---------------------------------------------------------------------------------
+
+void CameraAttack::PlainPunch() {
+  if (shoot && !DoTheRest1 && !HasGun && !Waiting && !ForceReload && !Dead) {
+    SetTrigger(PlayerUIAnimator, "HandPunch");
+    PlayOneOf(PunchSound, 4);
+    StartRoutine(WaitPunch1());
+    DoTheRest1 = true;
+  }
+  // Strikes once any wind-up has ended: a power punch's wind-up ending first lets this one land too.
+  if (!WaitingPunch && DoTheRest1) {
+    StartRoutine(Wait(1.2f));
+    if (Physics::Raycast(Object().Position(), Object().Forward(), kPunchReach, Shootables, hit)) {
+      PlaceHoleMark(names::kCellBotPunch, 0.3f);
+      if (Behaviour* b = hit.object->FirstBehaviour()) {
+        HitCode = b;
+        SendNamedMessage(&b->Object(), names::kHit, kPunchDamage);
+      }
+    }
+    DoTheRest1 = false;
+  }
+}
+
+void CameraAttack::Shoot() {
+  if (!(shoot && HasGun && !Waiting && ammo >= 1 && !ForceReload && !Dead)) return;
+  SetTrigger(PlayerUIAnimator, "GunShoot");
+  PlayOneOf(ShootSound, 4);
+  StartRoutine(Wait(0.5f));
+  // A miss uses no bullet.
+  if (!Physics::Raycast(Object().Position(), Object().Forward(), kShotReach, Shootables, hit)) return;
+  PlaceHoleMark(names::kCellbotShot, 0.3f);
+  HitCode = hit.object->FirstBehaviour();
+  if (!IsOn(EndlessAmmo)) ammo -= 1;
+  if (ammo <= 9) HideIconsFrom(ammo);
+  if (HitCode) SendNamedMessage(&HitCode->Object(), names::kHit, kShotDamage);
+}
+
+void CameraAttack::PowerPunch() {
+  if (Input::ButtonDown("PowerPunch") && !DoTheRest && !HasGun && !Waiting && !ForceReload && !Dead) {
+    SetTrigger(PlayerUIAnimator, "HandPowerPunch");
+    PlayOneOf(PowerPunchSound, 4);
+    StartRoutine(WaitPunch());
+    DoTheRest = true;
+  }
+  if (!WaitingPunch && DoTheRest) {
+    StartRoutine(Wait(1.2f));
+    if (Physics::Raycast(Object().Position(), Object().Forward(), kPowerPunchReach, Shootables, hit)) {
+      PlaceHoleMark(nullptr, 0.5f);
+      if (hit.object->FirstBehaviour()) SendNamedMessage(hit.object, names::kHit, kPowerPunchDamage);
+      if (!IsOn(EndlessHP)) HP -= 1;  // a landed power punch hurts the hand too
+    }
+    DoTheRest = false;
+  }
+}
+
+void CameraAttack::Inspect() {
+  if (!inspect) return;
+  if (HasGun && !Waiting && !ForceReload && !Dead) {
+    SetTrigger(PlayerUIAnimator, "GunInspect");
+    PlayOneOf(InspectSound, 4);
+    StartRoutine(Wait(3.4f));
+  }
+  if (!HasGun && !Waiting && !ForceReload && !Dead) {
+    SetTrigger(PlayerUIAnimator, "HandInspect");
+    PlayOneOf(InspectSound, InspectSound.size());  // the hands draw from the whole list
+    StartRoutine(Wait(3.f));
+  }
+}
+
+void CameraAttack::ReloadByRequest() {
+  if (!(reload && HasGun && AmmoInventory >= 1 && !Waiting && !ForceReload && !Dead && ammo != kMagazine)) return;
+  SetTrigger(PlayerUIAnimator, "GunReload");
+  PlayOneOf(ReloadSound, 4);
+  StartRoutine(Wait(3.4f));
+  // The magazine is full at once; the wait only keeps the hands busy.
+  const int total = ammo + AmmoInventory;
+  if (total < kMagazine) {
+    ammo = total;
+    AmmoInventory = 0;
+    if (total >= 1) ShowIconsBelow(total);
+  } else {
+    AmmoInventory = total - kMagazine;
+    ammo = kMagazine;
+    ShowIconsBelow(kMagazine);
+  }
+}
+
+void CameraAttack::PlaceHoleMark(const char* extraNamePart, float attachedScale) {
+  SceneObject* body = hit.BodyObject();
+  if (!body) return;
+  const std::string name = body->Name();
+  if (Contains(name, names::kNoTrace)) return;
+  SceneObject* mark = Instantiate(HolePrefab, hit.point, Quat(1, 0, 0, 0));
+  if (!mark) return;  // the engine has logged the missing template
+  HolePrefabTemp = mark;
+  mark->SetLocalScale(Vec3(0.7f));
+  // Marks on moving things ride along with them, smaller.
+  if (Contains(name, names::kMovable) || (extraNamePart && Contains(name, extraNamePart))) {
+    mark->SetParent(body, true);
+    mark->SetLocalScale(Vec3(attachedScale));
+  }
+  mark->SetRotation(LookRotation(hit.normal));
+  mark->SetPosition(hit.point);
+}
+
+// --- messages --------------------------------------------------------------------------------
+
+void CameraAttack::Hit(int Damage) {
+  if (Dead) return;
+  if (!IsOn(EndlessHP)) HP -= Damage;  // no lower bound here: the frame clamps after the display
+  PlayOneOf(OofSound, 4);
+  SetTrigger(DamageUI, "Oof");
+}
+
+void CameraAttack::Heal(int amount) {
+  PlayOnce(HealthPickUp);
+  if (!Dead && HP + amount <= kMaxHP) HP += amount;
+  else if (HP + amount > kMaxHP && HP < kMaxHP) HP = kMaxHP;
+}
+
+void CameraAttack::Resupply(int amount) {
+  PlayOnce(AmmoPickUp);
+  if (!Dead && AmmoInventory + amount <= kMaxReserve) AmmoInventory += amount;
+  else if (AmmoInventory + amount > kMaxReserve && AmmoInventory < kMaxReserve) AmmoInventory = kMaxReserve;
+}
+
+void CameraAttack::HasAGun() {
+  GetGun = true;
+  AmmoInventory += 10;
+  HasGun = true;
+  Reload();
+  ForceReload = true;
+}
+
+void CameraAttack::Reload() {
+  SetTrigger(PlayerUIAnimator, "GunReload");
+  PlayOneOf(ReloadSound, 4);
+  StartRoutine(ForceReloadIE());
+  const int total = ammo + AmmoInventory;
+  if (total < kMagazine) {
+    ammo = total;
+    AmmoInventory = 0;
+  } else {
+    ammo = kMagazine;
+    AmmoInventory = total - kMagazine;
+  }
+  ShowIconsBelow(ammo);  // icons above are left as they are
+}
+
+void CameraAttack::HoldDownThisInputForAFrame(const std::string& name) { StartRoutine(TrueForAFrame(name)); }
+
+// --- death -----------------------------------------------------------------------------------
+
+void CameraAttack::Die() {
+  Dead = true;
+  if (Player) Player->SetName(names::kDead);
+  Object().SetName(names::kDead);
+  if (PickText) PickText->text.clear();
+  if (DieUI) DieUI->SetActive(true);
+  const int line = Random::Range(0, static_cast<int>(kDeathLines.size()));
+  if (PauseMenu* pause = FindObjectOfType<PauseMenu>()) pause->SetEnabled(false);
+  Cursor::SetVisible(true);
+  Cursor::SetLocked(false);
+  if (DieText) DieText->text = kDeathLines[line];
+  if (PlayerControl) PlayerControl->SetEnabled(false);
+  if (PlayerUIAnimator) PlayerUIAnimator->SetBool("Holester", true);
+}
+
+// --- routines --------------------------------------------------------------------------------
+
+Routine CameraAttack::ForceReloadIE() {
+  ForceReload = true;
+  co_await WaitSeconds(4.4);
+  ForceReload = false;
+}
+
+Routine CameraAttack::Wait(float Time) {
+  Waiting = true;
+  co_await WaitSeconds(Time);
+  Waiting = false;
+}
+
+Routine CameraAttack::WaitPunch() {
+  WaitingPunch = true;
+  co_await WaitSeconds(1.0);
+  WaitingPunch = false;
+}
+
+Routine CameraAttack::WaitPunch1() {
+  WaitingPunch = true;
+  co_await WaitSeconds(0.3);
+  WaitingPunch = false;
+}
+
+Routine CameraAttack::TrueForAFrame(std::string name) {
+  bool* flag = name == "shoot" ? &shoot : name == "inspect" ? &inspect : name == "reload" ? &reload : nullptr;
+  if (!flag) co_return;
+  *flag = true;
+  co_await EndOfFrame();
+  *flag = false;
+}
+
+// --- helpers ---------------------------------------------------------------------------------
+
+void CameraAttack::PlayOneOf(const std::vector<ClipRef>& clips, std::size_t firstCount) {
+  // A list shorter than the draw range would pick a clip that is not there: draw among those present.
+  const int count = static_cast<int>(std::min(clips.size(), firstCount));
+  if (count == 0) return;
+  const int pick = Random::Range(0, count);
+  if (MyAudioSource) MyAudioSource->PlayOneShot(clips[pick]);
+}
+
+void CameraAttack::PlayOnce(const ClipRef& clip) {
+  if (MyAudioSource) MyAudioSource->PlayOneShot(clip);
+}
+
+void CameraAttack::ShowIconsBelow(int count) {
+  const int n = std::min(count, static_cast<int>(AmmoImages.size()));
+  for (int i = 0; i < n; ++i)
+    if (AmmoImages[i]) AmmoImages[i]->SetActive(true);
+}
+
+void CameraAttack::HideIconsFrom(int index) {
+  for (int i = kMagazine - 1; i >= std::max(index, 0); --i)
+    if (i < static_cast<int>(AmmoImages.size()) && AmmoImages[i]) AmmoImages[i]->SetActive(false);
+}
+
+void CameraAttack::SetTrigger(const Ref<Animator>& animator, const char* trigger) {
+  if (animator) animator->SetTrigger(trigger);
+}
+
+}  // namespace zk
