@@ -219,22 +219,93 @@ void NavWorld::BuildBuckets() {
   for (const Agent& a : agents_) {
     if (a.alive && a.enabled) maxRadius = std::max(maxRadius, a.desc.radius);
   }
+  // A bucket at least an agent's reach wide: neighbours are in the 3 x 3 buckets around.
   bucketSize_ = std::max(1.0f, 2.0f * maxRadius + 0.25f);
   bucketOrigin_ = grid_.Origin();
   float spanX = grid_.Width() * grid_.CellSize();
   float spanZ = grid_.Depth() * grid_.CellSize();
   bucketsX_ = std::max(1, static_cast<int>(std::ceil(spanX / bucketSize_)) + 1);
   bucketsZ_ = std::max(1, static_cast<int>(std::ceil(spanZ / bucketSize_)) + 1);
-  bucketHead_.assign(static_cast<size_t>(bucketsX_) * bucketsZ_, -1);
-  bucketNext_.assign(agents_.size(), -1);
-  for (int i = static_cast<int>(agents_.size()) - 1; i >= 0; --i) {
+  const size_t buckets = static_cast<size_t>(bucketsX_) * bucketsZ_;
+  bucketStart_.assign(buckets + 1, 0);
+  bucketOf_.assign(agents_.size(), -1);
+  for (size_t i = 0; i < agents_.size(); ++i) {
     const Agent& a = agents_[i];
     if (!a.alive || !a.enabled) continue;
     int bx = std::clamp(static_cast<int>(std::floor((a.position.x - bucketOrigin_.x) / bucketSize_)), 0, bucketsX_ - 1);
     int bz = std::clamp(static_cast<int>(std::floor((a.position.z - bucketOrigin_.y) / bucketSize_)), 0, bucketsZ_ - 1);
     int b = bz * bucketsX_ + bx;
-    bucketNext_[i] = bucketHead_[b];
-    bucketHead_[b] = i;
+    bucketOf_[i] = b;
+    ++bucketStart_[b + 1];
+  }
+  for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+  order_.assign(bucketStart_[buckets], 0);
+  std::vector<int>& fill = scratchFill_;
+  fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    if (bucketOf_[i] >= 0) order_[fill[bucketOf_[i]]++] = static_cast<int>(i);
+  }
+}
+
+void NavWorld::Separate() {
+  const size_t count = order_.size();
+  packed_.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const Agent& a = agents_[order_[k]];
+    const glm::vec3& p = proposed_[order_[k]];
+    packed_[k] = {p.x, p.z, a.desc.radius, a.position.y, a.position.y + a.desc.height};
+  }
+  auto pairUp = [&](size_t k, size_t l) {
+    const Packed& a = packed_[k];
+    const Packed& b = packed_[l];
+    float reach = a.radius + b.radius;
+    float dx = a.x - b.x;
+    float dz = a.z - b.z;
+    float d2 = dx * dx + dz * dz;
+    if (d2 >= reach * reach || a.top <= b.bottom || b.top <= a.bottom) return;
+    float d = std::sqrt(d2);
+    glm::vec2 dir = d > 1e-6f ? glm::vec2(dx / d, dz / d)
+                              : kSplitDirections[static_cast<size_t>(order_[k] + order_[l]) % 8];
+    glm::vec2 half = dir * (0.5f * (reach - d));
+    push_[k] += half;
+    push_[l] -= half;
+  };
+  // Each pair once: within a bucket, and with the four buckets ahead of it.
+  static constexpr int kAheadX[4] = {1, -1, 0, 1};
+  static constexpr int kAheadZ[4] = {0, 1, 1, 1};
+  for (int iteration = 0; iteration < 2; ++iteration) {
+    push_.assign(count, glm::vec2(0.0f));
+    for (int bz = 0; bz < bucketsZ_; ++bz) {
+      for (int bx = 0; bx < bucketsX_; ++bx) {
+        int b = bz * bucketsX_ + bx;
+        size_t begin = static_cast<size_t>(bucketStart_[b]);
+        size_t end = static_cast<size_t>(bucketStart_[b + 1]);
+        if (begin == end) continue;
+        for (size_t k = begin; k < end; ++k) {
+          for (size_t l = k + 1; l < end; ++l) pairUp(k, l);
+        }
+        for (int n = 0; n < 4; ++n) {
+          int nx = bx + kAheadX[n];
+          int nz = bz + kAheadZ[n];
+          if (nx < 0 || nx >= bucketsX_ || nz >= bucketsZ_) continue;
+          int nb = nz * bucketsX_ + nx;
+          size_t nBegin = static_cast<size_t>(bucketStart_[nb]);
+          size_t nEnd = static_cast<size_t>(bucketStart_[nb + 1]);
+          for (size_t k = begin; k < end; ++k) {
+            for (size_t l = nBegin; l < nEnd; ++l) pairUp(k, l);
+          }
+        }
+      }
+    }
+    for (size_t k = 0; k < count; ++k) {
+      packed_[k].x += push_[k].x;
+      packed_[k].z += push_[k].y;
+    }
+  }
+  for (size_t k = 0; k < count; ++k) {
+    glm::vec3& p = proposed_[order_[k]];
+    p.x = packed_[k].x;
+    p.z = packed_[k].z;
   }
 }
 
@@ -378,7 +449,6 @@ void NavWorld::SubStep(float dt) {
   BuildBuckets();
   const size_t n = agents_.size();
   proposed_.resize(n);
-  correction_.assign(n, glm::vec3(0.0f));
 
   // 1. Each agent accelerates towards where its path leads.
   for (size_t i = 0; i < n; ++i) {
@@ -418,37 +488,7 @@ void NavWorld::SubStep(float dt) {
 
   // 2. Agents push apart, each taking half of every overlap (gathered first, applied together,
   // so the order agents are visited in changes nothing).
-  for (int iteration = 0; iteration < 2; ++iteration) {
-    for (size_t i = 0; i < n; ++i) {
-      const Agent& a = agents_[i];
-      if (!a.alive || !a.enabled) continue;
-      int bx = std::clamp(static_cast<int>(std::floor((a.position.x - bucketOrigin_.x) / bucketSize_)), 0, bucketsX_ - 1);
-      int bz = std::clamp(static_cast<int>(std::floor((a.position.z - bucketOrigin_.y) / bucketSize_)), 0, bucketsZ_ - 1);
-      for (int z = std::max(0, bz - 1); z <= std::min(bucketsZ_ - 1, bz + 1); ++z) {
-        for (int x = std::max(0, bx - 1); x <= std::min(bucketsX_ - 1, bx + 1); ++x) {
-          for (int j = bucketHead_[z * bucketsX_ + x]; j >= 0; j = bucketNext_[j]) {
-            if (static_cast<size_t>(j) <= i) continue;
-            const Agent& b = agents_[j];
-            float reach = a.desc.radius + b.desc.radius;
-            float dx = proposed_[i].x - proposed_[j].x;
-            float dz = proposed_[i].z - proposed_[j].z;
-            float d2 = dx * dx + dz * dz;
-            if (d2 >= reach * reach) continue;
-            if (a.position.y + a.desc.height <= b.position.y || b.position.y + b.desc.height <= a.position.y) continue;
-            float d = std::sqrt(d2);
-            glm::vec2 dir = d > 1e-6f ? glm::vec2(dx / d, dz / d) : kSplitDirections[(i + j) % 8];
-            float half = 0.5f * (reach - d);
-            correction_[i] += glm::vec3(dir.x * half, 0.0f, dir.y * half);
-            correction_[j] -= glm::vec3(dir.x * half, 0.0f, dir.y * half);
-          }
-        }
-      }
-    }
-    for (size_t i = 0; i < n; ++i) {
-      proposed_[i] += correction_[i];
-      correction_[i] = glm::vec3(0.0f);
-    }
-  }
+  Separate();
 
   // 3. Characters (the player) are not pushed: agents stop against them, just inside the touch
   // distance so that their colliders report the contact.

@@ -162,15 +162,29 @@ class NavWorld {
   int lookupCell_ = NavGrid::kNoCell;
   bool lookupValid_ = false;
 
-  // Neighbour buckets over the grid's area, rebuilt each sub-step.
+  // Pushes overlapping agents apart (proposed_ in, proposed_ out).
+  void Separate();
+
+  // Neighbour buckets over the grid's area, rebuilt each sub-step: moving agents sorted by
+  // bucket, with their proposed places packed side by side for the pair tests.
+  struct Packed {
+    float x;
+    float z;
+    float radius;
+    float bottom;
+    float top;
+  };
   float bucketSize_ = 1.0f;  // world units
   int bucketsX_ = 0;
   int bucketsZ_ = 0;
   glm::vec2 bucketOrigin_{0.0f};
-  std::vector<int> bucketHead_;
-  std::vector<int> bucketNext_;
+  std::vector<int> bucketStart_;  // first index into order_ of each bucket, one extra at the end
+  std::vector<int> bucketOf_;     // per agent, -1 when not moving
+  std::vector<int> order_;        // agents by bucket
+  std::vector<Packed> packed_;
+  std::vector<glm::vec2> push_;
   std::vector<glm::vec3> proposed_;
-  std::vector<glm::vec3> correction_;
+  std::vector<int> scratchFill_;
 };
 
 }  // namespace zk::nav
