@@ -195,6 +195,11 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
   glDeleteBuffers(1, &instanceVbo_);
+  if (worldFramebuffer_ != 0) {
+    glDeleteFramebuffers(1, &worldFramebuffer_);
+    glDeleteRenderbuffers(1, &worldColor_);
+    glDeleteRenderbuffers(1, &worldDepth_);
+  }
   glDeleteProgram(meshProgram_);
   glDeleteProgram(uiProgram_);
 }
@@ -202,6 +207,7 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, LogSink log) {
   log_ = SinkOrStderr(std::move(log));
   assetsRoot_ = options.assetsRoot;
+  SetWorldScale(options.worldScale);
   meshProgram_ = LinkProgram(kMeshVertexShader, kMeshFragmentShader, error);
   if (meshProgram_ == 0) return false;
   uiProgram_ = LinkProgram(kUiVertexShader, kUiFragmentShader, error);
@@ -509,12 +515,48 @@ void GlRenderer::OrderOpaque(std::vector<const MeshDraw*>& draws) const {
   for (std::size_t i = 0; i < keys.size(); ++i) draws[i] = keys[i].draw;
 }
 
+void GlRenderer::SetWorldScale(float scale) { worldScale_ = glm::clamp(scale, 0.25f, 1.0f); }
+
+bool GlRenderer::PrepareWorldTarget(glm::ivec2 size) {
+  if (size == worldTargetSize_) return worldFramebuffer_ != 0;
+  if (worldFramebuffer_ == 0) {
+    glGenFramebuffers(1, &worldFramebuffer_);
+    glGenRenderbuffers(1, &worldColor_);
+    glGenRenderbuffers(1, &worldDepth_);
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindRenderbuffer(GL_RENDERBUFFER, worldColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    log_("renderer: no framebuffer for the scaled world; drawing it at full size");
+    worldScale_ = 1.0f;
+    return false;
+  }
+  worldTargetSize_ = size;
+  return true;
+}
+
 void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
   stats_ = {};
   if (!ready_ || framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
   glActiveTexture(GL_TEXTURE0);
   boundTexture_ = 0;
-  glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+  // Below full scale the world goes into a smaller framebuffer of ours, stretched onto the
+  // caller's afterwards; the UI is always drawn at full size.
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  const glm::ivec2 worldSize = glm::max(glm::ivec2(glm::vec2(framebufferSize) * worldScale_ + 0.5f), glm::ivec2(1));
+  const bool scaled = worldSize != framebufferSize && PrepareWorldTarget(worldSize);
+  if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
+  glViewport(0, 0, scaled ? worldSize.x : framebufferSize.x, scaled ? worldSize.y : framebufferSize.y);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -578,6 +620,14 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     DrawGroups(frame, viewBlendedGroups, viewProjection, true);
   }
 
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, worldFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBlitFramebuffer(0, 0, worldSize.x, worldSize.y, 0, 0, framebufferSize.x, framebufferSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+  }
   DrawUi(frame, framebufferSize);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

@@ -22,6 +22,7 @@ struct RendererOptions {
   std::string assetsRoot = "assets";  // textures are looked up as assetsRoot/texture
   std::string regularFont = DefaultRegularFontPath();
   std::string boldFont = DefaultBoldFontPath();
+  float worldScale = 1.0f;  // the world's share of the window's resolution, 0.25..1; UI stays sharp
 };
 
 // What the last Draw cost, to keep state changes in check.
@@ -46,6 +47,10 @@ class GlRenderer {
 
   // Draws one frame into a framebuffer of `framebufferSize` pixels.
   void Draw(const RenderFrame& frame, glm::ivec2 framebufferSize);
+
+  // Renders the world at a fraction of the window's resolution (0.25..1), for slow machines.
+  void SetWorldScale(float scale);
+  float WorldScale() const { return worldScale_; }
 
   // Loads a texture ahead of its first draw (a missing file gets the checker, logged once).
   void PreloadTexture(const std::string& texture);
@@ -91,6 +96,7 @@ class GlRenderer {
   };
 
   const Texture& GetTexture(const std::string& path);
+  bool PrepareWorldTarget(glm::ivec2 size);
   void OrderOpaque(std::vector<const MeshDraw*>& draws) const;
   // Appends the instances of `draws` (already in drawing order) and returns their groups.
   std::vector<DrawGroup> GroupDraws(const std::vector<const MeshDraw*>& draws);
@@ -109,6 +115,9 @@ class GlRenderer {
   struct {
     int viewProjection, lightDir, lightColor, ambient, texture;
   } meshUniforms_{};
+  float worldScale_ = 1.0f;
+  unsigned int worldFramebuffer_ = 0, worldColor_ = 0, worldDepth_ = 0;
+  glm::ivec2 worldTargetSize_{0};
   unsigned int instanceVbo_ = 0;
   std::size_t instanceVboCapacity_ = 0;  // bytes
   std::vector<Instance> instances_;

@@ -2,7 +2,7 @@
 //
 //   zarnik_render_demo [--assets DIR] [--frames N] [--screenshot FILE] [--ads N] [--dead]
 //                      [--flash] [--vsync]
-//                      [--no-world] [--size WxH]
+//                      [--no-world] [--size WxH] [--world-scale F]
 // Prints the mean and worst frame time over the run (after a short warm-up).
 #include <algorithm>
 #include <chrono>
@@ -34,6 +34,7 @@ struct DemoOptions {
   bool flash = false;
   bool vsync = false;
   bool world = true;
+  float worldScale = 1.0f;
   int width = 1280;
   int height = 720;
 };
@@ -212,6 +213,7 @@ bool ParseOptions(int argc, char** argv, DemoOptions& options) {
     else if (arg == "--flash") options.flash = true;
     else if (arg == "--vsync") options.vsync = true;
     else if (arg == "--no-world") options.world = false;
+    else if (arg == "--world-scale") options.worldScale = static_cast<float>(std::atof(next()));
     else if (arg == "--size") {
       if (std::sscanf(next(), "%dx%d", &options.width, &options.height) != 2) return false;
     }
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
   GlRenderer renderer;
   RendererOptions rendererOptions;
   rendererOptions.assetsRoot = options.assets;
+  rendererOptions.worldScale = options.worldScale;
   if (!renderer.Initialize(rendererOptions, error)) {
     std::fprintf(stderr, "renderer: %s\n", error.c_str());
     return 1;

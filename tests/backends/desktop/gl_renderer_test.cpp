@@ -264,6 +264,25 @@ TEST_F(RendererTest, RectanglesAndTextShareOneUiDrawCall) {
   EXPECT_EQ(renderer_->LastStats().uiDrawCalls, 3);
 }
 
+TEST_F(RendererTest, AScaledWorldStillFillsTheWindowUnderAFullSizeUi) {
+  renderer_->SetWorldScale(0.5f);
+  EXPECT_FLOAT_EQ(renderer_->WorldScale(), 0.5f);
+  frame_.clearColor = {0, 0, 1, 1};
+  frame_.meshes = {Quad({0, 0, -3}, 1.0f, {1, 0, 0, 1})};
+  frame_.ui = {Panel({0, 0, 1, 1}, {0, 1, 0, 1})};  // one pixel: the UI is not scaled down
+  const RgbaImage image = Render();
+  EXPECT_COLOR_NEAR(Pixel(image, 64, 48), glm::ivec4(255, 0, 0, 255), 2);
+  EXPECT_COLOR_NEAR(Pixel(image, 127, 95), glm::ivec4(0, 0, 255, 255), 2);
+  EXPECT_COLOR_NEAR(Pixel(image, 0, 0), glm::ivec4(0, 255, 0, 255), 2);
+  EXPECT_COLOR_NEAR(Pixel(image, 1, 1), glm::ivec4(0, 0, 255, 255), 2);
+  EXPECT_TRUE(log_.empty());
+  // Out-of-range scales are held to what the renderer supports.
+  renderer_->SetWorldScale(0.01f);
+  EXPECT_FLOAT_EQ(renderer_->WorldScale(), 0.25f);
+  renderer_->SetWorldScale(3.0f);
+  EXPECT_FLOAT_EQ(renderer_->WorldScale(), 1.0f);
+}
+
 TEST_F(RendererTest, AScreenshotHoldsWhatWasDrawn) {
   frame_.ui = {Panel({0, 0, 64, 96}, {0, 0, 1, 1})};
   renderer_->Draw(frame_, kSize);
