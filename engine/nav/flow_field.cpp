@@ -12,6 +12,7 @@ void FlowField::Build(const NavGrid& grid, int targetCell) {
   if (!grid.Walkable(targetCell)) return;
   constexpr uint32_t kBuckets = kDiagonalCost + 1;
   for (auto& b : buckets_) b.clear();
+  for (size_t& h : heads_) h = 0;
   cost_[targetCell] = 0;
   buckets_[0].push_back(targetCell);
   size_t pending = 1;
@@ -19,12 +20,14 @@ void FlowField::Build(const NavGrid& grid, int targetCell) {
   const int width = grid.Width();
   while (pending > 0) {
     std::vector<int>& bucket = buckets_[current % kBuckets];
-    if (bucket.empty()) {
+    size_t& head = heads_[current % kBuckets];
+    if (head == bucket.size()) {
+      bucket.clear();
+      head = 0;
       ++current;
       continue;
     }
-    int cell = bucket.back();
-    bucket.pop_back();
+    int cell = bucket[head++];
     --pending;
     if (cost_[cell] != current) continue;  // a cheaper way was found after it was queued
     uint32_t steps = grid.Steps(cell);

@@ -33,7 +33,10 @@ class FlowField {
   int target_ = NavGrid::kNoCell;
   std::vector<uint32_t> cost_;
   std::vector<int> next_;  // the neighbour through which each cell got its cost
+  // Cells waiting at each cost modulo the bucket count, taken first in, first out (the flood then
+  // sweeps outwards through memory in order).
   std::vector<int> buckets_[kDiagonalCost + 1];
+  size_t heads_[kDiagonalCost + 1] = {};
 };
 
 }  // namespace zk::nav

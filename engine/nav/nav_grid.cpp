@@ -231,18 +231,38 @@ int NavGrid::NearestWalkable(const glm::vec3& point, float maxDistance) const {
 }
 
 bool NavGrid::StraightWalkable(const glm::vec3& a, const glm::vec3& b) const {
-  glm::vec3 d = b - a;
-  d.y = 0.0f;
-  float len = glm::length(d);
-  int samples = std::max(1, static_cast<int>(std::ceil(len / (0.5f * cellSize_))));
-  int previous = CellAt(a);
-  if (!Walkable(previous)) return false;
-  for (int i = 1; i <= samples; ++i) {
-    glm::vec3 p = a + d * (static_cast<float>(i) / static_cast<float>(samples));
-    int c = CellAt(p);
-    if (c == previous) continue;
-    if (!Walkable(c) || std::fabs(height_[c] - height_[previous]) > maxClimb_) return false;
-    previous = c;
+  int cell = CellAt(a);
+  int last = CellAt(b);
+  if (!Walkable(cell) || !Walkable(last)) return false;
+  // Walk every cell the segment crosses on the floor plan (grid traversal, no sampling gaps).
+  float fx = (a.x - origin_.x) / cellSize_;
+  float fz = (a.z - origin_.y) / cellSize_;
+  float dx = (b.x - a.x) / cellSize_;
+  float dz = (b.z - a.z) / cellSize_;
+  int x = CellX(cell);
+  int z = CellZ(cell);
+  const int lastX = CellX(last);
+  const int lastZ = CellZ(last);
+  const int stepX = dx > 0.0f ? 1 : -1;
+  const int stepZ = dz > 0.0f ? 1 : -1;
+  const float far = 3.0e38f;
+  float nextX = dx != 0.0f ? ((x + (stepX > 0 ? 1 : 0)) - fx) / dx : far;
+  float nextZ = dz != 0.0f ? ((z + (stepZ > 0 ? 1 : 0)) - fz) / dz : far;
+  const float deltaX = dx != 0.0f ? std::fabs(1.0f / dx) : far;
+  const float deltaZ = dz != 0.0f ? std::fabs(1.0f / dz) : far;
+  int steps = std::abs(lastX - x) + std::abs(lastZ - z);
+  for (int i = 0; i < steps; ++i) {
+    int previous = cell;
+    if (nextX < nextZ) {
+      x += stepX;
+      nextX += deltaX;
+    } else {
+      z += stepZ;
+      nextZ += deltaZ;
+    }
+    if (!InBounds(x, z)) return false;
+    cell = Index(x, z);
+    if (!walkable_[cell] || std::fabs(height_[cell] - height_[previous]) > maxClimb_) return false;
   }
   return true;
 }

@@ -334,7 +334,10 @@ glm::vec3 NavWorld::SteerPoint(Agent& a, const Field& f, float& remaining) const
     remaining = DistanceXZ(a.position, p) + flow.Distance(grid_, nearest) + DistanceXZ(targetCenter, goal);
     return p;
   }
-  if (a.aimFrom == cell && a.aimSerial == f.serial) {
+  // Worked out again on entering another cell, but no more than one sub-step in four for each
+  // agent: jostling in a crowd moves agents between cells all the time.
+  const bool refresh = (subSteps_ + static_cast<uint64_t>(&a - agents_.data())) % 4 == 0;
+  if (a.aimSerial == f.serial && a.aimFrom != NavGrid::kNoCell && (a.aimFrom == cell || !refresh)) {
     if (a.aimIsGoal) {
       remaining = DistanceXZ(a.position, goal);
       return goal;
