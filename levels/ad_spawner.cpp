@@ -44,9 +44,6 @@ SceneObject* AdSpawner::Step(bool gateOpen) {
     ReportOnce("SpawnPoints", "has an empty SpawnPoints list; nothing is spawned");
     return nullptr;
   }
-  // One copy per frame, even if a controller ran the step twice.
-  if (Time::FrameCount() == lastSpawnFrame_) return nullptr;
-
   // The draws come in this order: spawn point, category, element.
   Rand = Random::Range(0, static_cast<int>(SpawnPoints.size()));
   NowSpawnPoint = SpawnPoints[Rand];
@@ -67,9 +64,9 @@ SceneObject* AdSpawner::Step(bool gateOpen) {
       copy->SetPosition(NowSpawnPoint->Position());
       Spawned = copy;
       spawned = true;
-      lastSpawnFrame_ = Time::FrameCount();
     }
   }
+  // Every copy starts a pause, and `Wait` is set at once: at most one copy per frame and per pause.
   if (rules_.pause == SpawnRules::Pause::AfterEveryAttempt || copy) owner_.StartRoutine(WaitIE(WaitTime));
   return copy;
 }

@@ -82,7 +82,6 @@ class AdSpawner {
   Script& owner_;
   SpawnTable& table_;
   SpawnRules rules_;
-  long long lastSpawnFrame_ = -1;
   std::set<std::string> reported_;
 };
 
