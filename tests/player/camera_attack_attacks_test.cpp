@@ -282,5 +282,33 @@ TEST(CameraAttackAttacks, TheRayBelowSendsWalkingToPlatformsAndHidesThePromptOve
   }
 }
 
+
+// The whole player as the scenes build it: the camera is a child of the walking body, inside its
+// capsule, where every ray of the player starts. A ray that starts inside a collider strikes it at
+// distance 0, so the body lies on the "Ignore Raycast" layer, which the ray below leaves out and
+// no attack's layers include.
+TEST(CameraAttackAttacks, ThePlayerStandingOnAPlatformSendsItWalkingFromInsideItsBody) {
+  test::Fixture fx;
+  fx.Build(nlohmann::json::parse(R"({"objects": [
+    {"name": "Quirbo Platform", "position": [0, -0.5, 0], "components": [
+      {"type": "BoxCollider", "size": [10, 1, 10]}, {"type": "MessageRecorder"}]},
+    {"name": "Ad", "position": [0, 1.6, 1.2], "components": [
+      {"type": "BoxCollider", "size": [1, 1, 0.2]}, {"type": "MessageRecorder"}]},
+    {"name": "FPSController", "tag": "Player", "layer": "Ignore Raycast", "position": [0, 1, 0], "components": [
+      {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8},
+      {"type": "FirstPersonController"}],
+     "children": [{"name": "FirstPersonCharacter", "tag": "MainCamera", "position": [0, 0.6, 0], "components": [
+      {"type": "CameraAttack", "Player": "FPSController", "Starting": true, "Shootables": ["Default", "Enemy"]},
+      {"type": "AudioSource"}]}]}]})"));
+  SettingsStore::SetInt("OldFashion", 1);
+  fx.Step(30);
+  auto* floor = FindByName("Quirbo Platform")->GetComponent<MessageRecorder>();
+  EXPECT_GE(floor->Count("Walking"), 29) << "the ray below passes through the player's own body";
+  fx.Input().Press("Shoot");
+  fx.StepSeconds(0.5);
+  EXPECT_EQ(FindByName("Ad")->GetComponent<MessageRecorder>()->Sum("Hit"), 10)
+      << "the punch passes through the player's own body";
+}
+
 }  // namespace
 }  // namespace zk
