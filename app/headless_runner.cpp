@@ -28,37 +28,32 @@ std::string AssetsDir(const Options& o) {
   return ZARNIK_ASSETS_DIR;
 }
 
-int RunHeadless(const Options& o) {
-  engine::GameConfig game;
-  std::string error;
+bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup, std::string& error) {
   const std::string assets = AssetsDir(o);
-  if (!engine::LoadGameConfig(assets, game, error)) {
-    std::cerr << "zarnik: " << error << "\n";
-    return 2;
-  }
+  if (!engine::LoadGameConfig(assets, setup.game, error)) return false;
 
   std::shared_ptr<std::ofstream> logFile;
   if (!o.log.empty()) {
     logFile = std::make_shared<std::ofstream>(o.log, std::ios::app);
     if (!*logFile) {
-      std::cerr << "zarnik: --log: " << o.log << " cannot be written\n";
-      return 2;
+      error = "--log: " + o.log + " cannot be written";
+      return false;
     }
   }
 
-  auto input = std::make_shared<engine::InputScript>();
-  if (!o.input.empty() && !input->Load(o.input, o.dt, error)) {
-    std::cerr << "zarnik: --input: " << error << "\n";
-    return 2;
+  setup.script = std::make_shared<engine::InputScript>();
+  if (!inputPath.empty() && !setup.script->Load(inputPath, o.dt, error)) {
+    error = (o.timedemo.empty() ? "--input: " : "--timedemo: ") + error;
+    return false;
   }
 
-  engine::WorldConfig cfg;
+  engine::WorldConfig& cfg = setup.config;
   cfg.assetsDir = assets;
   cfg.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   cfg.seed = o.seed;
   cfg.platform = o.platform;
-  cfg.version = game.version;
-  cfg.settings = game.settings;
+  cfg.version = setup.game.version;
+  cfg.settings = setup.game.settings;
   cfg.logSink = [logFile](const std::string& line) {
     if (logFile) {
       *logFile << line << "\n";
@@ -70,39 +65,60 @@ int RunHeadless(const Options& o) {
     }
   };
 
-  engine::Devices dev;
+  engine::Devices& dev = setup.devices;
   dev.settings = std::make_shared<native::FileSettingsBackend>(cfg.dataDir);
   dev.web = std::make_shared<native::CurlWeb>();
   dev.hasher = std::make_shared<native::CryptHasher>();
-  dev.input = input;
-  auto service = std::make_shared<engine::FakeGameService>();  // offline: no account here
-  dev.gameService = service;
+  dev.input = setup.script;
+  setup.service = std::make_shared<engine::FakeGameService>();
+  dev.gameService = setup.service;
 
-  engine::World world(cfg, dev);
-  std::string first = o.scene;
-  if (first.empty()) first = o.platform == RuntimePlatform::Web ? game.webFirstScene : game.firstScene;
-  if (!world.LoadScene(first, &error)) {
-    std::cerr << "zarnik: scene \"" << first << "\": " << error << "\n";
+  setup.firstScene = o.scene;
+  if (setup.firstScene.empty())
+    setup.firstScene = o.platform == RuntimePlatform::Web ? setup.game.webFirstScene : setup.game.firstScene;
+  return true;
+}
+
+long long FixedFrameCount(const Options& o, const engine::InputScript* script) {
+  if (o.frames) return *o.frames;
+  if (o.seconds) return static_cast<long long>(*o.seconds / o.dt + 0.5);
+  return script ? script->LastFrame() + 60 : 600;
+}
+
+bool WriteDump(const Options& o, const engine::World& world, std::string& error) {
+  if (o.dump.empty()) return true;
+  std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
+  out << engine::DumpWorld(world);
+  if (!out) {
+    error = "--dump: " + o.dump + " cannot be written";
+    return false;
+  }
+  return true;
+}
+
+int RunHeadless(const Options& o) {
+  RunSetup setup;
+  std::string error;
+  if (!PrepareRun(o, o.input, setup, error)) {
+    std::cerr << "zarnik: " << error << "\n";
+    return 2;
+  }
+  engine::World world(setup.config, setup.devices);
+  if (!world.LoadScene(setup.firstScene, &error)) {
+    std::cerr << "zarnik: scene \"" << setup.firstScene << "\": " << error << "\n";
     return 2;
   }
 
-  long long frames = 0;
-  if (o.frames) frames = *o.frames;
-  else if (o.seconds) frames = static_cast<long long>(*o.seconds / o.dt + 0.5);
-  else frames = o.input.empty() ? 600 : input->LastFrame() + 60;
+  const long long frames = FixedFrameCount(o, o.input.empty() ? nullptr : setup.script.get());
   for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
     world.Step(o.dt);
-    for (const auto& n : service->notices) cfg.logSink("Notice: " + n.text);
-    service->notices.clear();
+    for (const auto& n : setup.service->notices) setup.config.logSink("Notice: " + n.text);
+    setup.service->notices.clear();
   }
 
-  if (!o.dump.empty()) {
-    std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
-    out << engine::DumpWorld(world);
-    if (!out) {
-      std::cerr << "zarnik: --dump: " << o.dump << " cannot be written\n";
-      return 2;
-    }
+  if (!WriteDump(o, world, error)) {
+    std::cerr << "zarnik: " << error << "\n";
+    return 2;
   }
   return 0;
 }

@@ -26,6 +26,8 @@ class Animator : public Behaviour {
   // The state now playing and how far into it (seconds of game time).
   const std::string& CurrentState() const { return state_; }
   double StateTime() const { return stateTime_; }
+  // The length of the state now playing (seconds of game time); 0 before the first state.
+  double StateLength() const;
   // Triggers fired since the object was created, by name (for tests and the view model).
   int TriggerCount(std::string_view name) const;
   void Describe(Describer& d) override;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets.h"
@@ -85,6 +86,9 @@ class InputField : public Behaviour {
   int characterLimit = 0; // 0 = no limit
   bool focused = false;
   std::vector<OpBinding> onEndEdit;
+  // Typing while focused: `typed` is appended (within the limit), `erase` deletes the last
+  // character first, `submit` ends the edit (focus lost, onEndEdit called).
+  void Type(std::string_view typed, bool erase, bool submit);
   void Describe(Describer& d) override;
 };
 

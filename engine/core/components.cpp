@@ -1,6 +1,7 @@
 // The engine's own components: their scene fields and the calls that reach the devices.
 #include <algorithm>
 
+#include "engine/core/animator_system.h"
 #include "engine/core/physics_bridge.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
@@ -154,6 +155,10 @@ bool Animator::GetBool(std::string_view name) const {
   auto it = bools_.find(name);
   return it != bools_.end() && it->second;
 }
+double Animator::StateLength() const {
+  const engine::AnimatorState* s = controller_ ? controller_->Find(state_) : nullptr;
+  return s ? s->length : 0;
+}
 int Animator::TriggerCount(std::string_view name) const {
   auto it = triggerCounts_.find(name);
   return it == triggerCounts_.end() ? 0 : it->second;
@@ -259,6 +264,23 @@ void Toggle::Click() {
 void Toggle::Describe(Describer& d) {
   d.PerScene("isOn", isOn);
   d.PerScene("onValueChanged", onValueChanged);
+}
+void InputField::Type(std::string_view typed, bool erase, bool submit) {
+  if (!focused || !Enabled() || !Object().ActiveInHierarchy()) return;
+  if (erase && !text.empty()) {
+    // Drop one whole UTF-8 character: its continuation bytes, then its lead byte.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    if (!text.empty()) text.pop_back();
+  }
+  for (char c : typed) {
+    if (static_cast<unsigned char>(c) < 0x20) continue;  // control characters are not text
+    if (characterLimit > 0 && static_cast<int>(text.size()) >= characterLimit) break;
+    text += c;
+  }
+  if (submit) {
+    focused = false;
+    RunBindings(onEndEdit);
+  }
 }
 void InputField::Describe(Describer& d) {
   d.PerScene("text", text);

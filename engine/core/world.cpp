@@ -12,6 +12,7 @@
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/video.h"
+#include "platform/widgets.h"
 
 namespace zk::engine {
 
@@ -360,6 +361,18 @@ void World::FinishFrame() {
   }
 }
 
+void World::ApplyTyping() {
+  const auto down = [this](std::string_view key) {
+    return std::find(input_.keysDown.begin(), input_.keysDown.end(), key) != input_.keysDown.end();
+  };
+  const bool erase = down("backspace");
+  const bool submit = down("enter") || down("kpenter");
+  if (input_.typedText.empty() && !erase && !submit) return;
+  for (SceneObject* o : objectList_)
+    if (auto* field = o->GetComponent<InputField>(); field && field->focused)
+      field->Type(input_.typedText, erase, submit);
+}
+
 void World::Step(double dt) {
   MakeCurrent();
   inFrame_ = true;
@@ -371,6 +384,7 @@ void World::Step(double dt) {
   // 1. Input.
   input_ = devices_.input->Sample(frame_);
   devices_.input->RunActions(frame_, *this);
+  ApplyTyping();
   // 2. Start hooks.
   RunStarts();
   // 3. Physics in fixed steps, with the contact and trigger hooks.

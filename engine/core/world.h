@@ -141,6 +141,8 @@ class World {
   void RunStarts();
   void RunUpdates();
   void RunLateUpdates();
+  // Typed text of this frame into the focused text field ("backspace" deletes, "enter" ends).
+  void ApplyTyping();
   void FinishFrame();
   void FreeObject(SceneObject* object);
   void OnDeactivated(SceneObject& object);

@@ -55,6 +55,12 @@ const Verb kVerbs[] = {{"press", 1, 1},   {"release", 1, 1}, {"tap", 1, 1},  {"k
 
 }  // namespace
 
+void FocusField(World& world, InputField* field) {
+  for (SceneObject* o : world.Objects())
+    if (auto* other = o->GetComponent<InputField>()) other->focused = false;
+  if (field && field->Enabled() && field->Object().ActiveInHierarchy()) field->focused = true;
+}
+
 bool InputScript::Parse(const std::string& text, double frameDuration, std::string& error) {
   commands_.clear();
   std::istringstream in(text);
@@ -176,6 +182,7 @@ void InputScript::RunActions(long long frame, World& world) {
     if (c.verb == "click") {
       if (auto* b = o->GetComponent<Button>()) b->Click();
       else if (auto* t = o->GetComponent<Toggle>()) t->Click();
+      else if (auto* field = o->GetComponent<InputField>()) FocusField(world, field);
       else world.Log(at + "\"" + c.args[0] + "\" has no button or switch");
     } else if (c.verb == "use") {
       world.SendMessage(o, "ACTION", {});

@@ -6,7 +6,8 @@
 //   keydown KEY | keyup KEY | keytap KEY        keys ("space", "escape", "f3", ...)
 //   axis NAME VALUE                             an axis keeps its value until set again
 //   mouse DX DY                                 "Mouse X" / "Mouse Y" for that frame only
-//   click OBJECT                                clicks the button or switch on the object
+//   click OBJECT                                clicks the button or switch on the object,
+//                                               or gives the text field on it the focus
 //   use OBJECT                                  the use action: "ACTION" on the object
 //   call OBJECT OPERATION [ARG]                 invokes a public operation (number or text)
 //   type TEXT                                   types into the focused text field
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/devices.h"
+#include "platform/widgets.h"
 
 namespace zk::engine {
 
@@ -28,6 +30,9 @@ struct InputCommand {
   std::string verb;
   std::vector<std::string> args;
 };
+
+// Gives `field` the keyboard focus (every other field loses it); none clears the focus.
+void FocusField(World& world, InputField* field);
 
 class InputScript : public InputSource {
  public:
