@@ -109,7 +109,8 @@ struct RayHit {
 };
 
 namespace Physics {
-// The nearest solid, enabled collider on `mask` along the ray within `maxDistance`.
+// The nearest solid, enabled collider on `mask` along the ray within `maxDistance`. A collider
+// the ray starts inside is passed over (the camera looks out of its own body).
 bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit& hit);
 // Every layer but "Ignore Raycast".
 LayerMask DefaultRaycastLayers();

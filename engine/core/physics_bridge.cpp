@@ -335,7 +335,7 @@ bool PhysicsBridge::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Laye
   Sync();
   phys::RayHit h;
   if (glm::length(direction) < 1e-8f || maxDistance <= 0) return false;
-  if (!impl_->world.RayCast(origin, direction, maxDistance, h, mask.bits)) return false;
+  if (!impl_->world.RayCast(origin, direction, maxDistance, h, mask.bits, /*skipStartingInside=*/true)) return false;
   hit = RayHit{};
   hit.collider = reinterpret_cast<Collider*>(h.user);
   hit.object = &hit.collider->Object();

@@ -149,6 +149,8 @@ void PhysicsWorld::MarkMoved(ColliderId id) {
   Collider& c = colliders_[id];
   if (c.moved) return;
   c.moved = true;
+  if (movedFlags_.size() < colliders_.size()) movedFlags_.resize(colliders_.size(), 0);
+  movedFlags_[id] = 1;
   movedList_.push_back(id);
 }
 
@@ -264,7 +266,7 @@ bool PhysicsWorld::IsMovingBody(BodyId id) const {
 // --- Queries ------------------------------------------------------------------------------------
 
 bool PhysicsWorld::RayCast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                           RayHit& hit, LayerMask mask) const {
+                           RayHit& hit, LayerMask mask, bool skipStartingInside) const {
   float len2 = glm::dot(direction, direction);
   if (!(len2 > 0.0f) || !(maxDistance >= 0.0f)) return false;
   glm::vec3 dir = direction / std::sqrt(len2);
@@ -278,6 +280,7 @@ bool PhysicsWorld::RayCast(const glm::vec3& origin, const glm::vec3& direction, 
     float t;
     glm::vec3 n;
     if (!RayCastShape(c.world, origin, dir, limit, t, n)) return limit;
+    if (skipStartingInside && t == 0.0f) return limit;
     if (!found || t < bestDistance || (t == bestDistance && item < best)) {
       found = true;
       bestDistance = t;
@@ -472,9 +475,8 @@ void PhysicsWorld::DetectTouches() {
     if (!c.alive || !c.enabled) continue;
     Aabb query = c.bounds.Grown(skin);
     QueryAll(query, [&](uint32_t other) {
-      if (other == id) return;
+      if (other <= id && (other == id || movedFlags_[other])) return;  // that side tests the pair
       const Collider& o = colliders_[other];
-      if (o.moved && other < id) return;  // that side tests the pair
       if (!o.bounds.Overlaps(query)) return;
       bool trigger = false;
       if (!ClassifyAndTest(id, other, trigger)) return;
@@ -484,6 +486,7 @@ void PhysicsWorld::DetectTouches() {
   for (ColliderId id : movedList_) {
     colliders_[id].moved = false;
     colliders_[id].poseChanged = false;
+    movedFlags_[id] = 0;
   }
   movedList_.clear();
   std::sort(scratchPairs_.begin(), scratchPairs_.end());

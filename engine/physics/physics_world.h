@@ -120,9 +120,11 @@ class PhysicsWorld {
   // --- Queries -----------------------------------------------------------------------------------
   // Nearest enabled, non-trigger collider on a layer in mask within maxDistance. The direction is
   // normalised here. A ray starting inside a collider hits it at distance 0 with the normal
-  // opposite to the ray. Ties go to the smaller collider id.
+  // opposite to the ray, unless skipStartingInside, which passes over such colliders (a camera
+  // inside its own body's capsule looks out through it). Ties go to the smaller collider id.
   bool RayCast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-               RayHit& hit, LayerMask mask = kDefaultRaycastLayers) const;
+               RayHit& hit, LayerMask mask = kDefaultRaycastLayers,
+               bool skipStartingInside = false) const;
   // Enabled colliders on a layer in mask overlapping the sphere, sorted by id.
   std::vector<ColliderId> OverlapSphere(const glm::vec3& center, float radius,
                                         LayerMask mask = kAllLayers,
@@ -225,6 +227,7 @@ class PhysicsWorld {
   std::vector<Collider> colliders_;
   std::vector<Body> bodies_;
   std::vector<ColliderId> movedList_;
+  std::vector<uint8_t> movedFlags_;  // colliders_[i].moved, packed for the touch loop
   std::vector<Pair> touching_;  // sorted
   std::vector<PhysicsEvent> events_;
   uint32_t layerCollide_[32];

@@ -46,6 +46,17 @@ TEST(PhysicsBridge, RaysStrikeMovedObjectsAndReportTheBodyOfAChildCollider) {
   EXPECT_FALSE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
 }
 
+TEST(PhysicsBridge, ARayFromInsideTheBodyLooksOutThroughIt) {
+  test::Fixture fx;
+  fx.Build(nlohmann::json::parse(kRoom));
+  RayHit hit;
+  // The camera's place: inside the player's own capsule.
+  ASSERT_TRUE(Physics::Raycast({0, 1.6f, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
+  EXPECT_EQ(hit.object->Name(), "Wall");
+  ASSERT_TRUE(Physics::Raycast({0, 1.6f, 0}, {0, -1, 0}, 3, Physics::DefaultRaycastLayers(), hit));
+  EXPECT_EQ(hit.object->Name(), "Floor");
+}
+
 TEST(PhysicsBridge, WalkerIsBlockedByWallsAndEntersTriggersOnce) {
   test::Fixture fx;
   fx.Build(nlohmann::json::parse(kRoom));

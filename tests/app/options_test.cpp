@@ -1,0 +1,88 @@
+// The command line: every flag read, every bad one refused with a message; the runner's exits.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "app/options.h"
+
+namespace zk::app {
+namespace {
+
+bool Parse(std::vector<std::string> args, Options& o, std::string& error) {
+  args.insert(args.begin(), "zarnik");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+TEST(Options, ReadsTheHeadlessRunnersFlags) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--headless", "--scene", "HTML 5", "--data-dir", "/tmp/d", "--seed", "42", "--frames", "90",
+                     "--dt", "0.02", "--input", "in.txt", "--log", "log.txt", "--dump", "d.json", "--platform",
+                     "android"},
+                    o, error))
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.scene, "HTML 5");
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.frames, 90);
+  EXPECT_DOUBLE_EQ(o.dt, 0.02);
+  EXPECT_EQ(o.input, "in.txt");
+  EXPECT_EQ(o.log, "log.txt");
+  EXPECT_EQ(o.dump, "d.json");
+  EXPECT_EQ(o.platform, RuntimePlatform::Android);
+}
+
+TEST(Options, RefusesBadFlagsWithAMessage) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "not a valid whole number"},
+      {{"--frames", "-3"}, "not a valid whole number"},
+      {{"--seconds", "nan"}, "not a valid number"},
+      {{"--dt", "0"}, "above 0"},
+      {{"--platform", "ios"}, "not one of desktop, android, web"},
+      {{"--frames", "10", "--seconds", "2"}, "cannot be used together"},
+      {{"--fly"}, "unknown flag \"--fly\""},
+  };
+  for (const auto& [args, message] : cases) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(Parse(args, o, error)) << args[0];
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+int RunGame(const std::string& args, std::string& output) {
+  const std::string cmd = std::string(ZARNIK_BINARY) + " " + args + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::array<char, 512> buf;
+  output.clear();
+  while (std::fgets(buf.data(), buf.size(), p)) output += buf.data();
+  const int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(HeadlessRunner, BadInputGivesAClearMessageAndExitCodeTwo) {
+  const auto dir = std::filesystem::temp_directory_path() / ("zarnik-runner-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "bad.input") << "0 press Shoot\n5 explode\n";
+  std::string out;
+  EXPECT_EQ(RunGame("--headless --frames -1", out), 2);
+  EXPECT_NE(out.find("--frames"), std::string::npos) << out;
+  EXPECT_EQ(RunGame("--headless --data-dir " + dir.string() + " --scene NoSuchPlace --frames 1", out), 2);
+  EXPECT_NE(out.find("NoSuchPlace"), std::string::npos) << out;
+  EXPECT_EQ(RunGame("--headless --data-dir " + dir.string() + " --input " + (dir / "bad.input").string(), out), 2);
+  EXPECT_NE(out.find("line 2: unknown command \"explode\""), std::string::npos) << out;
+  EXPECT_EQ(RunGame("--headless --data-dir " + dir.string() + " --input " + (dir / "missing.input").string(), out), 2);
+  EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zk::app
