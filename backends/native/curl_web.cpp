@@ -102,8 +102,8 @@ void CurlWeb::Poll() {
     Transfer& t = *it->second;
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    const CURLcode rc = msg->data.result;
-    if (t.tooLarge) {
+    const CURLcode rc = msg->data.result;  // read before the handle goes
+    if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
       t.request->Complete(false, static_cast<int>(status), "", "the answer is larger than allowed");
     } else if (rc != CURLE_OK) {
       std::string why = t.errorText[0] ? t.errorText : curl_easy_strerror(rc);
