@@ -366,7 +366,7 @@ void World::ApplyTyping() {
     return std::find(input_.keysDown.begin(), input_.keysDown.end(), key) != input_.keysDown.end();
   };
   const bool erase = down("backspace");
-  const bool submit = down("enter") || down("kpenter");
+  const bool submit = down("enter") || down("keypadenter");
   if (input_.typedText.empty() && !erase && !submit) return;
   for (SceneObject* o : objectList_)
     if (auto* field = o->GetComponent<InputField>(); field && field->focused)

@@ -1,0 +1,157 @@
+// The desktop run: window, renderer, sound and input devices around the same World set-up as
+// the headless run. Live play measures each frame (clamped); an input script, a timedemo or a
+// recording steps by the fixed frame duration, so a headless replay reaches the same state.
+#include "app/desktop_main.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "backends/desktop/al_audio.h"
+#include "backends/desktop/al_audio_device.h"
+#include "backends/desktop/frame_times.h"
+#include "backends/desktop/gl_renderer.h"
+#include "backends/desktop/gl_window.h"
+#include "backends/desktop/input_bindings.h"
+#include "backends/desktop/input_recorder.h"
+#include "backends/desktop/scene_renderer.h"
+#include "backends/desktop/window_input.h"
+
+namespace zk::app {
+
+namespace {
+
+namespace desktop = zarnik::desktop;
+
+constexpr double kLongestFrame = 0.1;  // seconds; a stall (a dragged window) is not replayed as a jump
+
+// ZARNIK_CAPTURE_AT="120=/tmp/a.png,300=/tmp/b.png": screenshots of those frames, for tests
+// that look at what a person would see without going through the game's own screenshot key.
+std::map<long long, std::vector<std::string>> CapturesFromEnvironment() {
+  std::map<long long, std::vector<std::string>> out;
+  const char* spec = std::getenv("ZARNIK_CAPTURE_AT");
+  if (!spec) return out;
+  std::stringstream in(spec);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const std::size_t eq = item.find('=');
+    if (eq == std::string::npos) continue;
+    char* end = nullptr;
+    const long long frame = std::strtoll(item.c_str(), &end, 10);
+    if (end != item.c_str() + eq) continue;
+    out[frame].push_back(item.substr(eq + 1));
+  }
+  return out;
+}
+
+// ZARNIK_WORLD_SCALE=0.5 draws the world at half resolution under a sharp interface.
+float WorldScaleFromEnvironment() {
+  const char* v = std::getenv("ZARNIK_WORLD_SCALE");
+  if (!v || !*v) return 1.0f;
+  return std::clamp(static_cast<float>(std::atof(v)), 0.25f, 1.0f);
+}
+
+}  // namespace
+
+int RunDesktop(const Options& o) {
+  const bool timedemo = !o.timedemo.empty();
+  const std::string scriptPath = timedemo ? o.timedemo : o.input;
+  const bool scripted = !scriptPath.empty();
+  const bool fixedStep = scripted || !o.record.empty();
+
+  RunSetup setup;
+  std::string error;
+  if (!PrepareRun(o, scriptPath, setup, error)) {
+    std::cerr << "zarnik: " << error << "\n";
+    return 2;
+  }
+  const std::string& assets = setup.config.assetsDir;
+  const desktop::LogSink deviceLog = [](const std::string& line) { std::cerr << "zarnik: " << line << "\n"; };
+
+  desktop::WindowOptions windowOptions;
+  windowOptions.width = o.width;
+  windowOptions.height = o.height;
+  windowOptions.fullscreen = o.fullscreen;
+  windowOptions.vsync = !timedemo;
+  std::unique_ptr<desktop::GlWindow> window = desktop::GlWindow::Open(windowOptions, error, deviceLog);
+  if (!window) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  desktop::GlRenderer renderer;
+  desktop::RendererOptions rendererOptions;
+  rendererOptions.assetsRoot = assets;
+  rendererOptions.worldScale = WorldScaleFromEnvironment();
+  if (!renderer.Initialize(rendererOptions, error, deviceLog)) {
+    std::cerr << "zarnik: the renderer cannot start: " << error << "\n";
+    return 2;
+  }
+  desktop::AlAudio audio({}, deviceLog);
+
+  desktop::InputRecorder recorder;
+  if (!o.record.empty() && !recorder.Open(o.record, error)) {
+    std::cerr << "zarnik: " << error << "\n";
+    return 2;
+  }
+  auto scene = std::make_shared<desktop::SceneRenderer>(*window, renderer, setup.service, setup.config.logSink);
+  setup.devices.render = scene;
+  setup.devices.audio = std::make_shared<desktop::AlAudioDevice>(audio, assets);
+  if (!scripted) {
+    desktop::InputBindings bindings = desktop::LoadBindings(assets + "/input/bindings.json",
+                                                            setup.config.dataDir + "/bindings.json", deviceLog);
+    setup.devices.input =
+        std::make_shared<desktop::WindowInput>(*window, std::move(bindings), o.record.empty() ? nullptr : &recorder);
+  }
+
+  engine::World world(setup.config, setup.devices);
+  if (!world.LoadScene(setup.firstScene, &error)) {
+    std::cerr << "zarnik: scene \"" << setup.firstScene << "\": " << error << "\n";
+    return 2;
+  }
+  scene->PreloadPictures(assets);
+
+  long long frameLimit = -1;  // none: until the window closes or the game quits
+  if (fixedStep && (scripted || o.frames || o.seconds)) frameLimit = FixedFrameCount(o, scripted ? setup.script.get() : nullptr);
+  else if (o.frames) frameLimit = *o.frames;
+  const auto captures = CapturesFromEnvironment();
+
+  desktop::FrameRateMeter meter;
+  std::vector<double> frameMillis;
+  bool overlay = false;
+  const double start = window->Time();
+  double last = start;
+  for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
+    if (window->ShouldClose() || world.QuitRequested()) break;
+    if (!fixedStep && o.seconds && last - start >= *o.seconds) break;
+    const double begin = window->Time();
+    window->PollInput();
+    if (window->Input().WasKeyPressed("F3")) overlay = !overlay;
+    scene->SetOverlay(overlay ? meter.Line() : std::string());
+    if (auto it = captures.find(world.FrameCount()); it != captures.end())
+      for (const std::string& path : it->second) world.RequestScreenshot(path);
+
+    const double dt = fixedStep || frame == 0 ? o.dt : std::clamp(begin - last, 0.0, kLongestFrame);
+    last = begin;
+    world.Step(dt);
+    window->SwapBuffers();
+
+    const double millis = (window->Time() - begin) * 1000.0;
+    meter.Add(millis);
+    if (timedemo) frameMillis.push_back(millis);
+  }
+
+  if (!WriteDump(o, world, error)) {
+    std::cerr << "zarnik: " << error << "\n";
+    return 2;
+  }
+  if (timedemo) std::cout << desktop::TimedemoLine(desktop::Summarize(std::move(frameMillis))) << std::endl;
+  return 0;
+}
+
+}  // namespace zk::app

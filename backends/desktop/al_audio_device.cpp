@@ -1,0 +1,39 @@
+// Engine voices on OpenAL. Positions are mirrored in z like the picture: OpenAL is
+// right-handed, the game's world left-handed, so without it left and right would swap.
+#include "backends/desktop/al_audio_device.h"
+
+#include "backends/desktop/frame_builder.h"
+
+namespace zarnik::desktop {
+
+AlAudioDevice::AlAudioDevice(AlAudio& audio, std::string assetsDir) : audio_(audio), assetsDir_(std::move(assetsDir)) {}
+
+ClipId AlAudioDevice::ClipFor(const std::string& path) {
+  auto it = clips_.find(path);
+  if (it != clips_.end()) return it->second;
+  const ClipId id = audio_.LoadClip(assetsDir_ + "/" + path);
+  clips_.emplace(path, id);
+  return id;
+}
+
+int AlAudioDevice::Play(const zk::ClipRef& clip, float volume, bool loop, bool spatial, zk::Vec3 position) {
+  if (clip.Empty()) return 0;
+  const ClipId id = ClipFor(clip.path);
+  if (!id) return 0;
+  PlayOptions options;
+  options.volume = volume;
+  options.loop = loop;
+  options.positional = spatial;
+  options.position = MirrorPoint(position);
+  return audio_.Play(id, options);
+}
+
+void AlAudioDevice::Stop(int voice) { audio_.Stop(voice); }
+bool AlAudioDevice::IsPlaying(int voice) const { return audio_.IsPlaying(voice); }
+void AlAudioDevice::SetVoicePosition(int voice, zk::Vec3 position) { audio_.SetVoicePosition(voice, MirrorPoint(position)); }
+
+void AlAudioDevice::SetListener(zk::Vec3 position, zk::Quat rotation) {
+  audio_.SetListener(MirrorPoint(position), MirrorPoint(rotation * zk::kForward), MirrorPoint(rotation * zk::kUp));
+}
+
+}  // namespace zarnik::desktop

@@ -1,0 +1,47 @@
+// Turns the World into a RenderFrame each frame (no GL here): camera, light, mesh draws with
+// the view model posed, then the interface, the notices' toasts, the crosshair and the overlay.
+//
+// The engine's world is left-handed (+z forward, +x right); the renderer is right-handed and
+// looks along -Z. Everything is mirrored in z on the way: positions (x, y, -z), rotations
+// S·R·S with S = diag(1, 1, -1). A model matrix becomes S·M·F with F = diag(-1, 1, 1): the
+// second mirror, in the mesh's own x, keeps triangles facing the same way (det +1) and makes a
+// picture on a quad read left to right when its +z faces the camera, as in the editor.
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "backends/desktop/render_frame.h"
+#include "backends/desktop/toast_queue.h"
+
+namespace zk::engine {
+class World;
+}
+
+namespace zarnik::desktop {
+
+// The renderer's model matrix of an engine world matrix.
+glm::mat4 MirrorModel(const glm::mat4& engineModel);
+// A point or direction of the engine's world in the renderer's.
+glm::vec3 MirrorPoint(glm::vec3 enginePoint);
+// The renderer's rotation of an engine rotation (S·R·S).
+glm::quat MirrorRotation(const glm::quat& engineRotation);
+
+struct FrameOptions {
+  glm::vec2 screenSize{1280.0f, 720.0f};  // framebuffer pixels
+  std::string overlay;                     // the frame-time overlay's text; empty hides it
+};
+
+class FrameBuilder {
+ public:
+  RenderFrame Build(const zk::engine::World& world, const FrameOptions& options);
+  // Notices waiting or on screen; the scene renderer feeds them.
+  ToastQueue& Toasts() { return toasts_; }
+
+ private:
+  ToastQueue toasts_;
+};
+
+}  // namespace zarnik::desktop

@@ -1,0 +1,56 @@
+// The scene renderer: one RenderFrame per World frame, drawn into the window's back buffer.
+#include "backends/desktop/scene_renderer.h"
+
+#include <filesystem>
+
+#include "engine/core/world.h"
+#include "engine/headless/headless_devices.h"
+#include "platform/platform.h"
+
+namespace zarnik::desktop {
+
+SceneRenderer::SceneRenderer(GlWindow& window, GlRenderer& renderer,
+                             std::shared_ptr<zk::engine::FakeGameService> notices, LogSink log)
+    : window_(window), renderer_(renderer), notices_(std::move(notices)), log_(SinkOrStderr(std::move(log))) {}
+
+void SceneRenderer::Draw(const zk::engine::World& world) {
+  if (notices_) {
+    for (const auto& n : notices_->notices) {
+      log_("Notice: " + n.text);
+      builder_.Toasts().Push(n.text, n.icon.path);
+    }
+    notices_->notices.clear();
+  }
+  drawnSize_ = window_.FramebufferSize();
+  FrameOptions options;
+  options.screenSize = glm::vec2(drawnSize_);
+  options.overlay = overlay_;
+  renderer_.Draw(builder_.Build(world, options), drawnSize_);
+  ++frames_;
+}
+
+bool SceneRenderer::Capture(const std::string& path) {
+  // Called right after Draw, before the buffers are swapped: the back buffer holds the frame.
+  return drawnSize_.x > 0 && renderer_.SaveScreenshot(path, drawnSize_);
+}
+
+void SceneRenderer::Preload(const zk::engine::World& world) {
+  for (const zk::SceneObject* o : world.Objects()) {
+    for (const auto* r : o->GetComponents<zk::MeshRenderer>())
+      renderer_.PreloadTexture(r->Materials()[0].mainTexture.path);
+    if (auto* img = o->GetComponent<zk::Image>()) renderer_.PreloadTexture(img->sprite.path);
+    if (auto* raw = o->GetComponent<zk::RawImage>()) renderer_.PreloadTexture(raw->texture.path);
+  }
+}
+
+void SceneRenderer::PreloadPictures(const std::string& assetsDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root(assetsDir);
+  for (fs::recursive_directory_iterator it(root / "textures", ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().extension() == ".png")
+      renderer_.PreloadTexture(it->path().lexically_relative(root).generic_string());
+  }
+}
+
+}  // namespace zarnik::desktop

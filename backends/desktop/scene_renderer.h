@@ -1,0 +1,48 @@
+// The desktop render device: draws the World through the GL renderer, shows the game
+// service's notices as toasts, the F3 frame-time overlay, and writes screenshots.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "backends/desktop/frame_builder.h"
+#include "backends/desktop/gl_renderer.h"
+#include "backends/desktop/gl_window.h"
+#include "engine/core/devices.h"
+
+namespace zk::engine {
+class FakeGameService;
+}
+
+namespace zarnik::desktop {
+
+class SceneRenderer : public zk::engine::RenderDevice {
+ public:
+  // `notices` is the game service whose queued notices become toasts (may be null);
+  // `log` receives one "Notice: ..." line per notice, as the headless run prints them.
+  SceneRenderer(GlWindow& window, GlRenderer& renderer, std::shared_ptr<zk::engine::FakeGameService> notices,
+                LogSink log = {});
+
+  void Draw(const zk::engine::World& world) override;
+  bool Capture(const std::string& path) override;
+
+  // The text of the frame-time overlay; empty hides it.
+  void SetOverlay(std::string text) { overlay_ = std::move(text); }
+  // Loads every picture the scene names, so that no first frame of a picture stalls.
+  void Preload(const zk::engine::World& world);
+  // Loads every picture under `assetsDir`/textures (ads change pictures as they play).
+  void PreloadPictures(const std::string& assetsDir);
+  long long FramesDrawn() const { return frames_; }
+
+ private:
+  GlWindow& window_;
+  GlRenderer& renderer_;
+  std::shared_ptr<zk::engine::FakeGameService> notices_;
+  LogSink log_;
+  FrameBuilder builder_;
+  std::string overlay_;
+  glm::ivec2 drawnSize_{0};
+  long long frames_ = 0;
+};
+
+}  // namespace zarnik::desktop

@@ -1,0 +1,42 @@
+// The desktop input device: the window's keys, mouse and gamepad through the bindings; clicks on
+// the interface while the cursor is free; the use action; cursor lock and visibility.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "backends/desktop/gl_window.h"
+#include "backends/desktop/input_mapper.h"
+#include "backends/desktop/input_recorder.h"
+#include "engine/core/devices.h"
+
+namespace zk {
+class SceneObject;
+}
+
+namespace zarnik::desktop {
+
+// How far the use action reaches from the camera; world units.
+inline constexpr float kUseReach = 3.0f;
+
+// Clicks the topmost control under `point` (framebuffer pixels of a `screenSize` screen): a
+// button or switch is clicked, a text field takes the focus. The control, or none.
+zk::SceneObject* ClickAt(zk::engine::World& world, glm::vec2 screenSize, glm::vec2 point);
+// The use action: "ACTION" to what a ray from the camera along its forward strikes within reach
+// (default ray layers). The object struck, or none.
+zk::SceneObject* UseAction(zk::engine::World& world);
+
+class WindowInput : public zk::engine::InputSource {
+ public:
+  WindowInput(GlWindow& window, InputBindings bindings, InputRecorder* recorder = nullptr);
+
+  zk::engine::InputFrame Sample(long long frame) override;
+  void RunActions(long long frame, zk::engine::World& world) override;
+  void SetCursor(bool locked, bool visible) override;
+
+ private:
+  GlWindow& window_;
+  InputMapper mapper_;
+  InputRecorder* recorder_;
+};
+
+}  // namespace zarnik::desktop
