@@ -23,7 +23,7 @@ long SpatialGrid::FindIndex(int x, int z) const {
   if (cells_.empty()) return -1;
   const int64_t key = Key(x, z);
   const size_t mask = cells_.size() - 1;
-  size_t i = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+  size_t i = Slot0(key);
   while (true) {
     const Cell& c = cells_[i];
     if (c.key == key) return static_cast<long>(i);
@@ -33,10 +33,10 @@ long SpatialGrid::FindIndex(int x, int z) const {
 }
 
 SpatialGrid::Cell& SpatialGrid::FindOrAdd(int x, int z) {
-  if (cells_.empty() || (usedCells_ + 1) * 2 > cells_.size()) Grow();
+  if (cells_.empty() || (usedCells_ + 1) * 4 > cells_.size()) Grow();
   const int64_t key = Key(x, z);
   const size_t mask = cells_.size() - 1;
-  size_t i = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+  size_t i = Slot0(key);
   while (true) {
     Cell& c = cells_[i];
     if (c.key == key) return c;
@@ -54,21 +54,17 @@ void SpatialGrid::Grow() {
   old.swap(cells_);
   cells_.resize(old.empty() ? 256 : old.size() * 2);
   usedCells_ = 0;
+  hashShift_ = 64;
+  for (size_t n = cells_.size(); n > 1; n >>= 1) --hashShift_;
   const size_t mask = cells_.size() - 1;
   for (Cell& c : old) {
     if (c.key == kEmpty) continue;
-    size_t i = static_cast<size_t>((static_cast<uint64_t>(c.key) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    size_t i = Slot0(c.key);
     while (cells_[i].key != kEmpty) i = (i + 1) & mask;
     cells_[i].key = c.key;
     cells_[i].items.swap(c.items);
     ++usedCells_;
   }
-}
-
-bool SpatialGrid::FirstVisit(uint32_t item) const {
-  if (stamps_[item] == stamp_) return false;
-  stamps_[item] = stamp_;
-  return true;
 }
 
 void SpatialGrid::Link(uint32_t item, const Range& r, bool oversize) {

@@ -67,13 +67,21 @@ class SpatialGrid {
   void Grow();
   void Link(uint32_t item, const Range& r, bool oversize);
   void Unlink(uint32_t item, const Range& r, bool oversize);
-  bool FirstVisit(uint32_t item) const;
+  bool FirstVisit(uint32_t item) const {
+    if (stamps_[item] == stamp_) return false;
+    stamps_[item] = stamp_;
+    return true;
+  }
 
   float cellSize_;  // world units
   float inverse_;
   std::vector<Slot> slots_;
   std::vector<Cell> cells_;  // open addressing, size a power of two
   size_t usedCells_ = 0;
+  int hashShift_ = 64;  // 64 - log2(cells_.size()): the top bits of a Fibonacci hash pick the slot
+  size_t Slot0(int64_t key) const {
+    return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> hashShift_);
+  }
   std::vector<uint32_t> oversize_;
   // Visit stamps: an item already reported in this query carries the current stamp.
   mutable std::vector<uint32_t> stamps_;
