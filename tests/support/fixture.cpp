@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include "engine/core/scene_loader.h"
 
 namespace zk::test {
@@ -65,6 +68,15 @@ Fixture::Fixture(FixtureOptions options) {
   engine::WorldConfig cfg;
   cfg.assetsDir = options.assetsDir;
   cfg.dataDir = options.dataDir;
+  if (cfg.dataDir.empty()) {
+    // Screenshots land beside the data folder (their name is appended to its path), so the
+    // data folder gets a parent of its own that goes away with the fixture.
+    char tmpl[] = "/tmp/zarnik-fixture-XXXXXX";
+    if (const char* made = ::mkdtemp(tmpl)) {
+      ownRoot_ = made;
+      cfg.dataDir = ownRoot_ + "/data";
+    }
+  }
   cfg.seed = options.seed;
   cfg.platform = options.platform;
   engine::Devices dev;
@@ -76,7 +88,13 @@ Fixture::Fixture(FixtureOptions options) {
   world_ = std::make_unique<engine::World>(cfg, dev);
 }
 
-Fixture::~Fixture() = default;
+Fixture::~Fixture() {
+  world_.reset();
+  if (!ownRoot_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(ownRoot_, ec);
+  }
+}
 
 SceneObject* Fixture::Object(const std::string& name, SceneObject* parent, Vec3 position) {
   SceneObject* o = world_->CreateObject(name, parent);

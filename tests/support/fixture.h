@@ -64,7 +64,7 @@ struct FixtureOptions {
   unsigned long long seed = 1;
   RuntimePlatform platform = RuntimePlatform::Desktop;
   std::string assetsDir = ZARNIK_ASSETS_DIR;
-  std::string dataDir;  // empty: none
+  std::string dataDir;  // empty: a fresh folder of the fixture's own, removed with it
 };
 
 class Fixture {
@@ -102,6 +102,7 @@ class Fixture {
   std::shared_ptr<engine::MemorySettingsBackend> store_;
   std::shared_ptr<TestInput> input_;
   std::unique_ptr<engine::World> world_;
+  std::string ownRoot_;  // the fixture's own folder, when it made one
 };
 
 }  // namespace zk::test
