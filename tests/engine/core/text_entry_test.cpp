@@ -1,0 +1,62 @@
+// Typing into the focused text field: a click gives the focus, typed text is appended within the
+// limit, "backspace" deletes a whole character, "enter" ends the edit and calls its bindings.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/headless/input_script.h"
+#include "platform/platform.h"
+#include "tests/support/fixture.h"
+
+namespace zk {
+namespace {
+
+struct Typing {
+  std::shared_ptr<engine::InputScript> script = std::make_shared<engine::InputScript>();
+  std::unique_ptr<engine::World> world;
+  InputField* name = nullptr;
+  InputField* other = nullptr;
+  test::MessageRecorder* receiver = nullptr;
+
+  explicit Typing(const std::string& lines) {
+    std::string error;
+    EXPECT_TRUE(script->Parse(lines, 1.0 / 60, error)) << error;
+    engine::Devices devices;
+    devices.input = script;
+    world = std::make_unique<engine::World>(engine::WorldConfig{}, devices);
+    SceneObject* r = world->CreateObject("Receiver");
+    receiver = world->AddComponent<test::MessageRecorder>(*r);
+    name = world->AddComponent<InputField>(*world->CreateObject("Name"));
+    name->characterLimit = 6;
+    name->onEndEdit.push_back({Ref<SceneObject>(r), "Ended", {}});
+    other = world->AddComponent<InputField>(*world->CreateObject("Other"));
+  }
+  void Run(int frames) { world->StepFrames(frames); }
+};
+
+TEST(TextEntry, TypingGoesToTheFocusedFieldOnly) {
+  Typing t("0 type lost\n1 click Name\n2 type h\xC3\xA9\n3 keytap backspace\n4 type llo\n");
+  t.Run(6);
+  EXPECT_EQ(t.name->text, "hllo") << "nothing before the focus; backspace took the two-byte character";
+  EXPECT_TRUE(t.name->focused);
+  EXPECT_EQ(t.other->text, "");
+}
+
+TEST(TextEntry, TheLimitStopsTypingAndEnterEndsTheEdit) {
+  Typing t("0 click Name\n1 type abcdefgh\n2 keytap enter\n4 type more\n5 click Other\n6 type x\n");
+  t.Run(8);
+  EXPECT_EQ(t.name->text, "abcdef");
+  EXPECT_FALSE(t.name->focused);
+  EXPECT_EQ(t.receiver->Count("Ended"), 1);
+  EXPECT_EQ(t.other->text, "x") << "a click on another field moves the focus there";
+}
+
+TEST(TextEntry, ADisabledFieldTakesNoFocus) {
+  Typing t("0 click Name\n1 type abc\n");
+  t.name->SetEnabled(false);
+  t.Run(3);
+  EXPECT_FALSE(t.name->focused);
+  EXPECT_EQ(t.name->text, "");
+}
+
+}  // namespace
+}  // namespace zk
