@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zk::phys {
 
@@ -58,29 +59,89 @@ void AabbTree::Rebuild() {
 int32_t AabbTree::BuildRange(int32_t* first, int32_t* last) {
   const ptrdiff_t count = last - first;
   if (count == 1) return *first;
-  Aabb centers{nodes_[*first].box.min + nodes_[*first].box.max, nodes_[*first].box.min + nodes_[*first].box.max};
+  auto center = [&](int32_t leaf, int axis) { return nodes_[leaf].box.min[axis] + nodes_[leaf].box.max[axis]; };
+  glm::vec3 lo = nodes_[*first].box.min + nodes_[*first].box.max;
+  glm::vec3 hi = lo;
   for (int32_t* p = first; p != last; ++p) {
     glm::vec3 c = nodes_[*p].box.min + nodes_[*p].box.max;
-    centers.min = glm::min(centers.min, c);
-    centers.max = glm::max(centers.max, c);
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
   }
-  glm::vec3 extent = centers.max - centers.min;
+  glm::vec3 extent = hi - lo;
   int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
-  int32_t* middle = first + count / 2;
-  // Ties by item so the split does not depend on how the leaves happened to be stored.
-  std::nth_element(first, middle, last, [&](int32_t a, int32_t b) {
-    float ca = nodes_[a].box.min[axis] + nodes_[a].box.max[axis];
-    float cb = nodes_[b].box.min[axis] + nodes_[b].box.max[axis];
-    return ca != cb ? ca < cb : nodes_[a].item < nodes_[b].item;
-  });
+  int32_t* middle = nullptr;
+  if (count > 4 && extent[axis] > 0.0f) {
+    // Split where the surface area heuristic says rays and queries will visit least, judged on
+    // a few bins of leaf centres along the longest axis.
+    constexpr int kBins = 12;
+    Aabb binBox[kBins];
+    int binCount[kBins] = {};
+    const float scale = kBins / extent[axis];
+    auto binOf = [&](int32_t leaf) {
+      return std::min(kBins - 1, static_cast<int>((center(leaf, axis) - lo[axis]) * scale));
+    };
+    for (int32_t* p = first; p != last; ++p) {
+      int b = binOf(*p);
+      binBox[b] = binCount[b] == 0 ? nodes_[*p].box : Aabb::Union(binBox[b], nodes_[*p].box);
+      ++binCount[b];
+    }
+    float rightArea[kBins];
+    int rightCount[kBins];
+    Aabb acc;
+    int n = 0;
+    for (int b = kBins - 1; b > 0; --b) {
+      if (binCount[b] > 0) {
+        acc = n == 0 ? binBox[b] : Aabb::Union(acc, binBox[b]);
+        n += binCount[b];
+      }
+      rightArea[b] = n > 0 ? acc.SurfaceArea() : 0.0f;
+      rightCount[b] = n;
+    }
+    float bestCost = std::numeric_limits<float>::max();
+    int bestSplit = -1;
+    n = 0;
+    for (int b = 0; b + 1 < kBins; ++b) {
+      if (binCount[b] > 0) {
+        acc = n == 0 ? binBox[b] : Aabb::Union(acc, binBox[b]);
+        n += binCount[b];
+      }
+      if (n == 0 || rightCount[b + 1] == 0) continue;
+      float cost = acc.SurfaceArea() * n + rightArea[b + 1] * rightCount[b + 1];
+      if (cost < bestCost) {
+        bestCost = cost;
+        bestSplit = b;
+      }
+    }
+    if (bestSplit >= 0) {
+      // A stable partition, so the tree is the same whichever standard library built it.
+      scratch_.assign(first, last);
+      int32_t* out = first;
+      for (int32_t leaf : scratch_) {
+        if (binOf(leaf) <= bestSplit) *out++ = leaf;
+      }
+      middle = out;
+      for (int32_t leaf : scratch_) {
+        if (binOf(leaf) > bestSplit) *out++ = leaf;
+      }
+    }
+  }
+  if (middle == nullptr) {
+    middle = first + count / 2;
+    // Ties by item so the split does not depend on how the leaves happened to be stored.
+    std::nth_element(first, middle, last, [&](int32_t a, int32_t b) {
+      float ca = center(a, axis);
+      float cb = center(b, axis);
+      return ca != cb ? ca < cb : nodes_[a].item < nodes_[b].item;
+    });
+  }
   int32_t left = BuildRange(first, middle);
   int32_t right = BuildRange(middle, last);
   int32_t node = AllocateNode();
-  Node& n = nodes_[node];
-  n.left = left;
-  n.right = right;
-  n.box = Aabb::Union(nodes_[left].box, nodes_[right].box);
-  n.height = 1 + std::max(nodes_[left].height, nodes_[right].height);
+  Node& nd = nodes_[node];
+  nd.left = left;
+  nd.right = right;
+  nd.box = Aabb::Union(nodes_[left].box, nodes_[right].box);
+  nd.height = 1 + std::max(nodes_[left].height, nodes_[right].height);
   nodes_[left].parent = node;
   nodes_[right].parent = node;
   return node;

@@ -83,6 +83,7 @@ class AabbTree {
   int32_t root_ = kNull;
   int32_t freeList_ = kNull;
   int32_t leafCount_ = 0;
+  std::vector<int32_t> scratch_;  // Rebuild's partition buffer
   float margin_;  // world units added around each leaf box
 };
 

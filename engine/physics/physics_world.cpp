@@ -9,7 +9,10 @@ namespace zk::phys {
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}
 
 PhysicsWorld::PhysicsWorld(const Settings& settings)
-    : settings_(settings), tree_(settings.broadPhaseMargin), grid_(settings.bodyCellSize) {
+    : settings_(settings),
+      tree_(settings.broadPhaseMargin),
+      staticGrid_(2.0f * settings.bodyCellSize),
+      grid_(settings.bodyCellSize) {
   for (uint32_t& row : layerCollide_) row = kAllLayers;
   lastStepSeconds_ = settings_.maxStepSeconds;
 }
@@ -125,6 +128,11 @@ void PhysicsWorld::RefreshCollider(ColliderId id) {
       grid_.Remove(id);
     }
     return;
+  }
+  if (present) {
+    staticGrid_.Move(id, c.bounds);
+  } else {
+    staticGrid_.Remove(id);
   }
   if (present && c.proxy == AabbTree::kNull) {
     c.proxy = tree_.Insert(c.bounds, id);

@@ -207,22 +207,23 @@ class PhysicsWorld {
   // Solids that stop body id within box, sorted by id.
   void GatherBlockers(BodyId id, const Aabb& box, std::vector<ColliderId>& out) const;
 
-  // Visits every enabled collider whose bounds may overlap box: static ones from the tree, those
-  // of bodies from the grid.
+  // Visits every enabled collider whose bounds may overlap box: static ones and those of bodies
+  // from their grids.
   template <typename Visit>
   void QueryAll(const Aabb& box, Visit&& visit) const {
-    EnsureStaticTree();
-    tree_.Query(box, visit);
+    staticGrid_.Query(box, visit);
     grid_.Query(box, visit);
   }
   // Rebuilds the static tree once enough of it changed since it was last built.
   void EnsureStaticTree() const;
 
   Settings settings_;
-  // Static colliders: few moves, many rays. Rebuilt lazily (from const queries too).
+  // Static colliders: a tree for rays (rebuilt lazily, from const queries too) and a grid for
+  // overlap queries, which the many moving bodies make every step.
   mutable AabbTree tree_;
   mutable int staticChanges_ = 0;
-  // Colliders of bodies: many moves.
+  SpatialGrid staticGrid_;
+  // Colliders of bodies: many moves, overlap queries and rays.
   SpatialGrid grid_;
   std::vector<Collider> colliders_;
   std::vector<Body> bodies_;
