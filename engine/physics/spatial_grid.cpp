@@ -7,15 +7,11 @@
 namespace zk::phys {
 
 SpatialGrid::Range SpatialGrid::RangeOf(const Aabb& box) const {
-  // Far-flung bodies are clamped to the grid's edge rather than overflowing the cell numbers.
-  auto cell = [this](float v) {
-    return static_cast<int>(std::floor(std::clamp(v * inverse_, -1.0e9f, 1.0e9f)));
-  };
   Range r;
-  r.x0 = cell(box.min.x);
-  r.z0 = cell(box.min.z);
-  r.x1 = cell(box.max.x);
-  r.z1 = cell(box.max.z);
+  r.x0 = CellOf(box.min.x);
+  r.z0 = CellOf(box.min.z);
+  r.x1 = CellOf(box.max.x);
+  r.z1 = CellOf(box.max.z);
   return r;
 }
 

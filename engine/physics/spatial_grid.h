@@ -56,6 +56,13 @@ class SpatialGrid {
   static constexpr int64_t kEmpty = INT64_MIN;
 
   Range RangeOf(const Aabb& box) const;
+  // Cell number of a coordinate: floor without the library call, clamped so that far-flung
+  // bodies sit on the grid's edge instead of overflowing.
+  int CellOf(float v) const {
+    float f = std::clamp(v * inverse_, -1.0e9f, 1.0e9f);
+    int i = static_cast<int>(f);
+    return f < static_cast<float>(i) ? i - 1 : i;
+  }
   static int64_t Key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<int64_t>(static_cast<uint32_t>(z)); }
   // Index of the cell in cells_, or -1.
   long FindIndex(int x, int z) const;
@@ -121,8 +128,8 @@ void SpatialGrid::RayCast(const glm::vec3& origin, const glm::vec3& dir, float m
   for (uint32_t item : oversize_) maxDistance = visit(item, maxDistance);
   if (usedCells_ == 0) return;
   // Walk the columns under the ray's track on the floor plan, nearest first.
-  int x = static_cast<int>(std::floor(std::clamp(origin.x * inverse_, -1.0e9f, 1.0e9f)));
-  int z = static_cast<int>(std::floor(std::clamp(origin.z * inverse_, -1.0e9f, 1.0e9f)));
+  int x = CellOf(origin.x);
+  int z = CellOf(origin.z);
   int stepX = dir.x > 0.0f ? 1 : (dir.x < 0.0f ? -1 : 0);
   int stepZ = dir.z > 0.0f ? 1 : (dir.z < 0.0f ? -1 : 0);
   const float far = 3.0e38f;
