@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libcrypt-dev
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
   fonts-dejavu-core
-  xvfb xauth libgl1-mesa-dri imagemagick
+  xvfb xauth libgl1-mesa-dri imagemagick xdotool
   emscripten nodejs
 )
 

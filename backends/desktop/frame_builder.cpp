@@ -287,8 +287,9 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     }
   }
 
-  // The crosshair sits under the interface: panels that free the cursor hide it anyway.
-  if (camObject && world.CursorLocked()) AddCrosshair(screen, scale, frame.ui);
+  // The crosshair sits under the interface: panels that free the cursor hide it anyway. A
+  // scene that draws its own (a widget named "Crosshair") gets no second one.
+  if (camObject && world.CursorLocked() && !world.FindByName("Crosshair")) AddCrosshair(screen, scale, frame.ui);
   for (const WidgetBox& box : LayoutWidgets(world, screen)) AddWidget(box, scale, frame.ui);
   if (const Toast* toast = toasts_.Current(world.RealTime())) AddToast(*toast, screen, scale, frame.ui);
   if (!options.overlay.empty()) {

@@ -1,5 +1,6 @@
 // Turns the World into a RenderFrame each frame (no GL here): camera, light, mesh draws with
-// the view model posed, then the interface, the notices' toasts, the crosshair and the overlay.
+// the view model posed, then the crosshair (unless the scene has its own "Crosshair" widget),
+// the interface, the notices' toasts and the frame-time overlay.
 //
 // The engine's world is left-handed (+z forward, +x right); the renderer is right-handed and
 // looks along -Z. Everything is mirrored in z on the way: positions (x, y, -z), rotations

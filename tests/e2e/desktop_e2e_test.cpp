@@ -1,0 +1,237 @@
+// The desktop game end to end: `zarnik` in a window under Xvfb, played by input scripts and by
+// synthetic X input, its screenshots checked by content — the HUD, the pictures the right way
+// round, the pause and death panels, the game's own numbered screenshot — and its runs
+// compared with headless ones.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "backends/desktop/rgba_image.h"
+#include "screen_checks.h"
+
+namespace zk::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using zarnik::desktop::RgbaImage;
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A throwaway folder with an assets folder for the test room: its scene, controllers and
+// templates from tests/e2e/data, the game's pictures, sounds and bindings, and a picture made
+// here whose orientation shows: a green band on top, red lower left, blue lower right.
+struct Workspace {
+  fs::path dir;
+  Workspace() {
+    char tmpl[] = "/tmp/zarnik-e2e-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    const fs::path assets = dir / "assets";
+    fs::copy(ZARNIK_E2E_DATA, assets, fs::copy_options::recursive);
+    const fs::path real = ZARNIK_ASSETS_DIR;
+    fs::create_directory_symlink(real / "sounds", assets / "sounds");
+    fs::create_directory_symlink(real / "input", assets / "input");
+    fs::create_directories(assets / "textures" / "e2e");
+    for (const auto& entry : fs::directory_iterator(real / "textures"))
+      fs::create_directory_symlink(entry.path(), assets / "textures" / entry.path().filename());
+    RgbaImage picture;
+    picture.width = 300;
+    picture.height = 150;
+    picture.pixels.resize(300 * 150 * 4);
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 300; ++x) {
+        std::uint8_t* p = &picture.pixels[(y * 300 + x) * 4];
+        const unsigned rgb = y < 50 ? 0x00FF00 : x < 150 ? 0xFF0000 : 0x0000FF;
+        p[0] = (rgb >> 16) & 0xFF;
+        p[1] = (rgb >> 8) & 0xFF;
+        p[2] = rgb & 0xFF;
+        p[3] = 255;
+      }
+    EXPECT_TRUE(zarnik::desktop::WritePng((assets / "textures" / "e2e" / "halves.png").string(), picture));
+  }
+  ~Workspace() { fs::remove_all(dir); }
+  std::string Assets() const { return (dir / "assets").string(); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  void Write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
+};
+
+RgbaImage Load(const std::string& path) {
+  RgbaImage image;
+  std::string error;
+  EXPECT_TRUE(zarnik::desktop::LoadRgbaImage(path, image, &error)) << path << ": " << error;
+  return image;
+}
+
+// One run of the game; `flags` go after the binary. Its output lands in <name>.out / .err.
+int Zarnik(const Workspace& w, const std::string& name, const std::string& flags, const std::string& env = "") {
+  return Shell(env + " " + Quote(ZARNIK_BINARY) + " " + flags + " >" + Quote(w.Path(name + ".out")) + " 2>" +
+               Quote(w.Path(name + ".err")));
+}
+
+// The test room: the player faces the poster, the HUD at the bottom, panels inactive.
+TEST(DesktopGame, ShowsTheHudThePanelsAndTakesTheNumberedScreenshot) {
+  Workspace w;
+  w.Write("play.input",
+          "0.3s call PlayerCamera Hit 10\n"  // the damage flash
+          "1.2s tap Cancel\n"                // pause
+          "2.4s tap Cancel\n"                // resume (after the one-second lock)
+          "2.8s tap Screenshot\n"
+          "3.2s call PlayerCamera Hit 200\n");  // death
+  const std::string env = "ZARNIK_CAPTURE_AT=20=" + w.Path("flash.png") + ",60=" + w.Path("hud.png") + ",100=" +
+                    w.Path("paused.png") + ",160=" + w.Path("resumed.png") + ",240=" + w.Path("dead.png");
+  ASSERT_EQ(Zarnik(w, "play", "--assets " + w.Assets() + " --scene Room --data-dir " + w.Path("data") +
+                                  " --input " + w.Path("play.input"), env),
+            0)
+      << ReadFile(w.Path("play.err"));
+
+  const RgbaImage hud = Load(w.Path("hud.png"));
+  ASSERT_EQ(hud.width, 1280);
+  ASSERT_EQ(hud.height, 720);
+  // "Health:90%" in light letters at the bottom left; the floor beside it has none.
+  EXPECT_GT(LightPixels(hud, {20, 630, 340, 690}), 60);
+  EXPECT_EQ(LightPixels(hud, {480, 640, 760, 700}), 0);
+  EXPECT_GT(LightPixels(hud, {1000, 630, 1270, 690}), 60) << "the ammunition line at the bottom right";
+  // The health bar: red, 90% of its 280 px.
+  EXPECT_GT(ShareNear(hud, {26, 682, 270, 696}, 0xE53935, 40), 0.8);
+  // The poster reads the right way round: green band on top, red on the left, blue on the right
+  // (and the inactive and switched-off boxes in front of it are not drawn).
+  EXPECT_GT(ShareNear(hud, {560, 296, 720, 326}, 0x00FF00, 40), 0.9);
+  EXPECT_GT(ShareNear(hud, {540, 372, 612, 420}, 0xFF0000, 40), 0.9);
+  EXPECT_GT(ShareNear(hud, {668, 372, 740, 420}, 0x0000FF, 40), 0.9);
+
+  const RgbaImage flash = Load(w.Path("flash.png"));
+  EXPECT_GT(ShareNear(flash, {0, 0, 1280, 200}, 0xBB0000, 90), 0.8) << "the red damage flash over the sky";
+  EXPECT_LT(ShareNear(hud, {0, 0, 1280, 200}, 0xBB0000, 90), 0.05) << "gone again";
+
+  const RgbaImage paused = Load(w.Path("paused.png"));
+  EXPECT_LT(MeanLuminance(paused, Whole(paused)), 0.5 * MeanLuminance(hud, Whole(hud))) << "the panel darkens the screen";
+  EXPECT_GT(LightPixels(paused, {500, 292, 780, 348}), 40) << "the Resume button's label";
+  EXPECT_GT(LightPixels(paused, {340, 170, 940, 250}), 200) << "the title";
+  const RgbaImage resumed = Load(w.Path("resumed.png"));
+  EXPECT_GT(MeanLuminance(resumed, Whole(resumed)), 0.85 * MeanLuminance(hud, Whole(hud))) << "the panel is gone";
+
+  const RgbaImage dead = Load(w.Path("dead.png"));
+  EXPECT_GT(DarkRedShare(dead, Whole(dead)), 0.6) << "the dark red death panel over everything";
+  EXPECT_GT(ShareNear(dead, {140, 300, 1140, 370}, 0xFF6E60, 40), 0.02) << "the death line in light red";
+
+  // The game's own screenshot: the data directory's path with the name appended, no separator.
+  const std::string shot = w.Path("data") + "Zarnik_1.png";
+  ASSERT_TRUE(fs::exists(shot)) << shot;
+  const RgbaImage saved = Load(shot);
+  EXPECT_EQ(saved.width, 1280);
+  EXPECT_GT(ShareNear(saved, {540, 372, 612, 420}, 0xFF0000, 40), 0.9) << "it holds the game's picture";
+  EXPECT_FALSE(fs::exists(w.Path("data") + "Zarnik_2.png"));
+}
+
+// The same input script in the window and headless reaches the same state: the dump and the
+// stored settings (the arena's best score among them) are the same, byte for byte.
+TEST(DesktopGame, AScriptedRunInTheWindowMatchesTheHeadlessRun) {
+  std::vector<std::pair<std::string, std::string>> scenes = {{"Room", "room"}};
+  if (fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "ScoreMode.json")) scenes.push_back({"ScoreMode", ""});
+  for (const auto& [scene, assets] : scenes) {
+    SCOPED_TRACE(scene);
+    Workspace w;
+    w.Write("run.input",
+            "0.5s call PlayerCamera Hit 30\n"
+            "2s tap Shoot\n"
+            "2.2s tap PowerPunch\n"
+            "2.6s axis Vertical 1\n"
+            "2.9s axis Vertical 0\n"
+            "2.95s mouse 3.5 -1.25\n"
+            "3.1s keytap space\n"
+            "3.5s call PlayerCamera Hit 200\n");
+    const std::string common = (assets.empty() ? std::string() : " --assets " + w.Assets()) + " --scene " + scene +
+                               " --seed 7 --input " + w.Path("run.input");
+    ASSERT_EQ(Zarnik(w, "headless", "--headless" + common + " --data-dir " + w.Path("h") + " --dump " + w.Path("h.json")), 0)
+        << ReadFile(w.Path("headless.err"));
+    ASSERT_EQ(Zarnik(w, "window", common + " --data-dir " + w.Path("d") + " --dump " + w.Path("d.json")), 0)
+        << ReadFile(w.Path("window.err"));
+    const std::string headless = ReadFile(w.Path("h.json")), window = ReadFile(w.Path("d.json"));
+    ASSERT_FALSE(headless.empty());
+    EXPECT_TRUE(headless == window) << "the window's run differs from the headless one";
+    EXPECT_EQ(ReadFile(w.Path("h/settings.json")), ReadFile(w.Path("d/settings.json")));
+    if (scene == "ScoreMode") {
+      EXPECT_NE(ReadFile(w.Path("d/settings.json")).find("HighScore"), std::string::npos);
+    }
+  }
+}
+
+// A person plays (synthetic X input into the window: walking, turning, a shot, the pause
+// panel and a click on its Resume button); the recording replayed headless ends in the same state.
+TEST(DesktopGame, APlayedRunIsRecordedAndReplaysHeadlessToTheSameState) {
+  if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
+  Workspace w;
+  const std::string flags = "--assets " + w.Assets() + " --scene Room --seed 3 --frames 1500";
+  const std::string live = "( " + Quote(ZARNIK_BINARY) + " " + flags + " --data-dir " + w.Path("live") + " --record " +
+                           w.Path("rec.input") + " --dump " + w.Path("live.json") + " >" + Quote(w.Path("live.out")) +
+                           " 2>" + Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
+  ASSERT_EQ(Shell(live), 0);
+  const std::string window = "$(timeout 30 xdotool search --sync --name '^Zarnik$' | head -n1)";
+  const int played = Shell("W=" + window + " && [ -n \"$W\" ] && xdotool windowfocus --sync $W && sleep 0.3 && "
+                           "xdotool keydown w && sleep 0.4 && xdotool keyup w && "
+                           "for i in 1 2 3 4 5; do xdotool mousemove_relative -- 12 0; sleep 0.05; done && "
+                           "sleep 0.2 && xdotool click 1 && sleep 0.3 && "
+                           "xdotool key Escape && sleep 1.4 && "
+                           "xdotool mousemove --window $W 640 320 && sleep 0.2 && xdotool click 1 && sleep 0.2 && "
+                           "xdotool key e");
+  for (int i = 0; i < 600 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(played, 0) << "the window did not come up or took no input";
+  ASSERT_TRUE(fs::exists(w.Path("live.rc")));
+  ASSERT_EQ(ReadFile(w.Path("live.rc")), "0\n") << ReadFile(w.Path("live.err"));
+
+  const std::string recording = ReadFile(w.Path("rec.input"));
+  for (const char* line : {"keydown w", "press Shoot", "press Cancel", "click \"Resume Button\"", "mouse "})
+    EXPECT_NE(recording.find(line), std::string::npos) << "the recording lacks \"" << line << "\":\n" << recording;
+
+  ASSERT_EQ(Zarnik(w, "replay", "--headless " + flags + " --data-dir " + w.Path("replay") + " --input " +
+                                    w.Path("rec.input") + " --dump " + w.Path("replay.json")),
+            0)
+      << ReadFile(w.Path("replay.err"));
+  const std::string a = ReadFile(w.Path("live.json")), b = ReadFile(w.Path("replay.json"));
+  ASSERT_FALSE(a.empty());
+  EXPECT_TRUE(a == b) << "the headless replay of the recording ends elsewhere than the played run";
+}
+
+TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {
+  Workspace w;
+  EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --scene Room --frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);
+  const std::string err = ReadFile(w.Path("nodisplay.err"));
+  EXPECT_NE(err.find("no display found; run with --headless"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(DesktopGame, TimedemoPrintsItsFrameTimes) {
+  Workspace w;
+  w.Write("demo.input", "0 axis Vertical 1\n1s axis Vertical 0\n1.2s mouse 20 0\n");
+  ASSERT_EQ(Zarnik(w, "demo", "--assets " + w.Assets() + " --scene Room --data-dir " + w.Path("data") + " --timedemo " +
+                                  w.Path("demo.input")),
+            0)
+      << ReadFile(w.Path("demo.err"));
+  const std::string out = ReadFile(w.Path("demo.out"));
+  EXPECT_NE(out.find("timedemo: 132 frames, min "), std::string::npos) << out;  // one second past the last command
+  EXPECT_NE(out.find(" median "), std::string::npos);
+  EXPECT_NE(out.find(" p99 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zk::e2e
