@@ -520,6 +520,11 @@ void NavWorld::SubStep(float dt) {
     glm::vec3 next = Constrain(a, a.position, proposed_[i]);
     glm::vec3 moved = next - a.position;
     a.velocity = glm::vec3(moved.x / dt, 0.0f, moved.z / dt);
+    // A push from a neighbour moves the agent but is not speed of its own: kept as velocity, it
+    // would carry a resting agent far across the floor (two agents placed on one point).
+    float cap = std::max(a.desc.speed, 0.0f);
+    float moved2 = a.velocity.x * a.velocity.x + a.velocity.z * a.velocity.z;
+    if (moved2 > cap * cap) a.velocity *= cap / std::sqrt(moved2);
     a.position = next;
     float speed2 = a.velocity.x * a.velocity.x + a.velocity.z * a.velocity.z;
     if (speed2 > 0.01f) {

@@ -496,6 +496,25 @@ INSTANTIATE_TEST_SUITE_P(ScoreArena, ScoreArenaContact,
                                            ContactCase{"Kit_Ammo_Fake_2", 2.5f, 0, 5}),
                          [](const auto& info) { return std::string(info.param.templ); });
 
+// The spawner often puts a copy where a sleeping one stands: they step apart and stay there.
+TEST(ScoreArenaPlay, AdsSpawnedOnTheSamePointStepApartAndStay) {
+  Arena a;
+  ASSERT_TRUE(a.Loaded()) << a.Error();
+  a.Quiet();
+  const Vec3 point = a.Find("Spawn_1")->Position();
+  SceneObject* first = a.Place("Ad_TV_1", point);
+  a.Fx().Step(30);
+  SceneObject* second = a.Place("Kit_Ammo_Fake_1", point);
+  a.Fx().StepSeconds(4);
+  for (SceneObject* o : {first, second}) {
+    EXPECT_TRUE(o->GetComponent<AD>()->Far) << o->Name() << " should still be asleep";
+    const Vec3 p = o->Position();
+    EXPECT_LT(std::hypot(p.x - point.x, p.z - point.z), 1.5f) << o->Name() << " slid away";
+  }
+  const Vec3 d = first->Position() - second->Position();
+  EXPECT_GT(std::hypot(d.x, d.z), 0.8f) << "they keep apart";
+}
+
 TEST(ScoreArenaPlay, PunchAtAnAdInFrontLands) {
   Arena a;
   ASSERT_TRUE(a.Loaded()) << a.Error();
