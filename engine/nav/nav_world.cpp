@@ -12,6 +12,10 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kPi = 3.14159265358979f;
 // How far along its path (in cells) an agent looks for a point it can walk to straight.
 constexpr int kLookAhead = 8;
+// Rounds of pushing apart per sub-step: a crowd pressing on one point needs more than one.
+constexpr int kSeparationPasses = 4;
+// Share of neighbours' pushes that counts against an agent's own walking speed.
+constexpr float kQueueGive = 0.25f;
 
 float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
   float dx = a.x - b.x;
@@ -99,6 +103,7 @@ void NavWorld::SetEnabled(AgentId id, bool enabled) {
   a.enabled = enabled;
   if (!enabled) {
     a.velocity = glm::vec3(0.0f);
+    a.steer = glm::vec3(0.0f);
     SyncBody(a);
   }
 }
@@ -108,6 +113,7 @@ void NavWorld::Warp(AgentId id, const glm::vec3& position) {
   Agent& a = agents_[id];
   a.position = position;
   a.velocity = glm::vec3(0.0f);
+  a.steer = glm::vec3(0.0f);
   SyncBody(a);
 }
 
@@ -273,7 +279,7 @@ void NavWorld::Separate() {
   // Each pair once: within a bucket, and with the four buckets ahead of it.
   static constexpr int kAheadX[4] = {1, -1, 0, 1};
   static constexpr int kAheadZ[4] = {0, 1, 1, 1};
-  for (int iteration = 0; iteration < 2; ++iteration) {
+  for (int iteration = 0; iteration < kSeparationPasses; ++iteration) {
     push_.assign(count, glm::vec2(0.0f));
     for (int bz = 0; bz < bucketsZ_; ++bz) {
       for (int bx = 0; bx < bucketsX_; ++bx) {
@@ -478,20 +484,21 @@ void NavWorld::SubStep(float dt) {
     } else {
       a.remaining = a.hasDestination ? kInfinity : 0.0f;
     }
-    glm::vec3 change = desired - a.velocity;
+    glm::vec3 change = desired - a.steer;
     change.y = 0.0f;
     float maxChange = std::max(a.desc.acceleration, 0.0f) * dt;
     float changeLength = std::sqrt(change.x * change.x + change.z * change.z);
     if (changeLength > maxChange) change *= maxChange / changeLength;
-    glm::vec3 v = a.velocity + change;
+    glm::vec3 v = a.steer + change;
     v.y = 0.0f;
-    a.velocity = v;
+    a.steer = v;
     proposed_[i] = a.position + v * dt;
   }
 
   // 2. Agents push apart, each taking half of every overlap (gathered first, applied together,
   // so the order agents are visited in changes nothing).
   Separate();
+  separated_ = proposed_;
 
   // 3. Characters (the player) are not pushed: agents stop against them, just inside the touch
   // distance so that their colliders report the contact.
@@ -520,11 +527,22 @@ void NavWorld::SubStep(float dt) {
     glm::vec3 next = Constrain(a, a.position, proposed_[i]);
     glm::vec3 moved = next - a.position;
     a.velocity = glm::vec3(moved.x / dt, 0.0f, moved.z / dt);
-    // A push from a neighbour moves the agent but is not speed of its own: kept as velocity, it
-    // would carry a resting agent far across the floor (two agents placed on one point).
+    // A push from a neighbour moves the agent but is not speed of its own: reported, it is capped
+    // at the agent's speed (two agents placed on one point fly apart in a single step).
     float cap = std::max(a.desc.speed, 0.0f);
     float moved2 = a.velocity.x * a.velocity.x + a.velocity.z * a.velocity.z;
     if (moved2 > cap * cap) a.velocity *= cap / std::sqrt(moved2);
+    // Held back by a wall or the player, the agent keeps only the walking speed it achieved, so
+    // it does not gather speed while pressing on.
+    float own = std::sqrt(a.steer.x * a.steer.x + a.steer.z * a.steer.z);
+    if (own > 0.0f) {
+      // What it moved, less most of its neighbours' push: pressing into a crowd slows it a
+      // little (a crowd packed round one point would squeeze together), and a queue still flows.
+      glm::vec3 push = separated_[i] - a.steer * dt - a.position;
+      glm::vec3 walked = next - a.position - (1.0f - kQueueGive) * push;
+      float progress = (walked.x * a.steer.x + walked.z * a.steer.z) / (own * dt);
+      if (progress < own) a.steer *= std::max(0.0f, progress) / own;
+    }
     a.position = next;
     float speed2 = a.velocity.x * a.velocity.x + a.velocity.z * a.velocity.z;
     if (speed2 > 0.01f) {

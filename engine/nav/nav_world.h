@@ -104,7 +104,8 @@ class NavWorld {
   struct Agent {
     AgentDesc desc;
     glm::vec3 position{0.0f};
-    glm::vec3 velocity{0.0f};
+    glm::vec3 velocity{0.0f};  // reported: what it travelled last sub-step, per second
+    glm::vec3 steer{0.0f};     // its own walking velocity, which acceleration changes; pushes never add to it
     glm::vec2 forward{0.0f, 1.0f};  // unit x, z
     glm::vec3 destination{0.0f};
     int destinationCell = NavGrid::kNoCell;  // cell the requested destination maps to
@@ -184,6 +185,7 @@ class NavWorld {
   std::vector<Packed> packed_;
   std::vector<glm::vec2> push_;
   std::vector<glm::vec3> proposed_;
+  std::vector<glm::vec3> separated_;  // proposed_ once agents have pushed apart
   std::vector<int> scratchFill_;
 };
 

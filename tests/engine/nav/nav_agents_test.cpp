@@ -220,6 +220,20 @@ TEST_F(NavRoom, CrowdChasingOneTargetSharesPathsAndKeepsApart) {
   EXPECT_GT(close, 25);
 }
 
+// Pushes between agents are not walking: agents spawned on one point part and then stand.
+TEST_F(NavRoom, AgentsPlacedOnOnePointPartWithoutDrifting) {
+  std::vector<AgentId> group;
+  for (int i = 0; i < 3; ++i) group.push_back(Agent(glm::vec3(5, 0, -5)));
+  Frames(60 * 2);
+  for (size_t i = 0; i < group.size(); ++i) {
+    EXPECT_LT(DistanceXZ(nav_.Position(group[i]), glm::vec3(5, 0, -5)), 1.0f);
+    EXPECT_LT(glm::length(nav_.Velocity(group[i])), 0.01f);
+    for (size_t j = i + 1; j < group.size(); ++j) {
+      EXPECT_GT(DistanceXZ(nav_.Position(group[i]), nav_.Position(group[j])), 0.95f);
+    }
+  }
+}
+
 // Agents stop against the player's capsule rather than walking through it, and touch it.
 TEST_F(NavRoom, AgentIsBlockedByThePlayerAndTouchesIt) {
   phys::ColliderId playerCollider = phys::kNone;
