@@ -476,3 +476,40 @@ TEST(AD, SoundVarietyDrawsAmongTheFirstFourClipsOnly) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+// With the physics world: the ad walks into the player's body, hurts it once per cool-down,
+// walks off toward the world origin meanwhile, and comes back.
+TEST(AD, ChasesIntoThePlayersBodyAndHurtsItOncePerCoolDownThroughRealContacts) {
+  Arena a;
+  a.fx.Build(nlohmann::json::parse(R"({"objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]}]})"));
+  a.body->SetPosition({10, 1, 0});
+  a.fx.Add<CapsuleCollider>(a.body);
+  a.fx.Add<FirstPersonController>(a.body);  // a walker, not a wall the agents path around
+  a.cam->SetPosition({10, 1.6f, 0});
+  a.target->SetParent(a.body, false);  // the chase target goes where the body is pushed
+  a.target->SetLocalPosition({0, -1, 0});
+  AD* ad = a.MakeAd([](AD& x) { x.Spawned = true; x.CoolDownTime = 1; }, nullptr, {10, 0, -8});
+  a.fx.Add<BoxCollider>(&ad->Object())->SetSize({1.6f, 2, 1.2f});  // reaches past the agent's radius
+  ad->MyAgent->SetSpeed(4);
+
+  std::vector<long long> hitFrames;
+  bool walkedOff = false;
+  for (int frame = 0; frame < 60 * 12; ++frame) {
+    const int before = a.player->Count("Hit");
+    a.fx.Step(1);
+    if (a.player->Count("Hit") > before) hitFrames.push_back(frame);
+    if (ad->Waiting && ad->Object().Position().x < 9) walkedOff = true;
+  }
+  ASSERT_GE(hitFrames.size(), 2u) << "it comes back after the cool-down";
+  for (std::size_t i = 1; i < hitFrames.size(); ++i)
+    EXPECT_GE(hitFrames[i] - hitFrames[i - 1], 60) << "never twice within the cool-down";
+  EXPECT_TRUE(walkedOff) << "walks off toward the origin while cooling down";
+  EXPECT_DOUBLE_EQ(a.player->Sum("Hit"), 15.0 * hitFrames.size());
+}
+
+}  // namespace
+}  // namespace zk
