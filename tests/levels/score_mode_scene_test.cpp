@@ -563,6 +563,46 @@ TEST(ScoreArenaPlay, ShotKillsAWebAdForHitAndDeathPoints) {
   EXPECT_EQ(a.Find("Fx_Hit"), nullptr);
 }
 
+// An ad walking up shows its close button at the picture's top right as the player sees it, and
+// a shot there counts triple and ends it with the close-button burst.
+TEST(ScoreArenaPlay, ShotAtTheCloseButtonOfAnApproachingAd) {
+  for (const char* templ : {"Ad_Net_2", "Ad_Download_4", "Ad_TV_3"}) {
+    SCOPED_TRACE(templ);
+    Arena a;
+    ASSERT_TRUE(a.Loaded()) << a.Error();
+    a.Quiet();
+    a.Fx().Step();
+    SceneObject* o = a.Place(templ, a.Ahead(9));
+    Ref<SceneObject> ref(o);
+    AD* ad = o->GetComponent<AD>();
+    ASSERT_TRUE(a.StepUntil([&] { return Distance(o->Position(), a.Body()->Position()) < 3.5f; }, 8));
+    SceneObject* button = nullptr;
+    for (SceneObject* c : ad->UI->Children())
+      if (c->GetComponent<CloseButton>()) button = c;
+    ASSERT_NE(button, nullptr);
+
+    SceneObject* cam = a.Camera();
+    const Vec3 fromPicture = button->Position() - ad->UI->Position();
+    EXPECT_GT(glm::dot(fromPicture, cam->Rotation() * kRight), 0.f) << "the close button should be on the right";
+    EXPECT_GT(fromPicture.y, 0.f) << "the close button should be at the top";
+
+    // Aim: turn the body toward the button, tilt the camera up to it.
+    const Vec3 d = button->Position() - cam->Position();
+    a.Body()->SetLocalEulerAngles({0, glm::degrees(std::atan2(d.x, d.z)), 0});
+    cam->SetLocalEulerAngles({-glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z))), 0, 0});
+    const int score = ad->Score;
+    const bool download = ad->DownloadButton;
+    a.Tap("Shoot");
+    a.Fx().Step();
+    EXPECT_FALSE(ref) << "a shot on the close button (twice 50) ends the ad";
+    // Triple points for the close button; a fake download button earns nothing for dying.
+    EXPECT_EQ(a.Manager().Score, 3 * score + (download ? 0 : 2 * score));
+    EXPECT_EQ(a.World().Store().GetInt("ButtonShots"), 1);
+    EXPECT_NE(a.Find("Fx_ButtonDie"), nullptr);
+    EXPECT_EQ(a.Find("Fx_Die"), nullptr);
+  }
+}
+
 TEST(ScoreArenaPlay, DeathShowsThePanelAndReleasingSubmitRestarts) {
   Arena a;
   ASSERT_TRUE(a.Loaded()) << a.Error();
