@@ -41,6 +41,7 @@ bool TopFace(const phys::WorldShape& box, FloorTop& top) {
 NavGrid NavGrid::Build(const phys::PhysicsWorld& physics, const NavBuildSettings& settings) {
   NavGrid grid;
   grid.cellSize_ = std::max(settings.cellSize, 0.01f);
+  grid.inverseCell_ = 1.0f / grid.cellSize_;
   grid.maxClimb_ = std::max(settings.maxClimb, 0.0f);
   const float cell = grid.cellSize_;
 
@@ -185,8 +186,8 @@ NavGrid NavGrid::Build(const phys::PhysicsWorld& physics, const NavBuildSettings
 
 int NavGrid::CellAt(const glm::vec3& point) const {
   if (Empty()) return kNoCell;
-  float fx = (point.x - origin_.x) / cellSize_;
-  float fz = (point.z - origin_.y) / cellSize_;
+  float fx = (point.x - origin_.x) * inverseCell_;
+  float fz = (point.z - origin_.y) * inverseCell_;
   if (!(fx >= 0.0f) || !(fz >= 0.0f)) return kNoCell;
   int x = static_cast<int>(fx);
   int z = static_cast<int>(fz);

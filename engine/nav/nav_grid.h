@@ -69,6 +69,7 @@ class NavGrid {
   int width_ = 0;
   int depth_ = 0;
   float cellSize_ = 0.25f;
+  float inverseCell_ = 4.0f;
   float maxClimb_ = 0.3f;
   glm::vec2 origin_{0.0f};  // world x, z of the grid's corner
   std::vector<uint8_t> walkable_;

@@ -13,7 +13,7 @@ constexpr float kPi = 3.14159265358979f;
 // How far along its path (in cells) an agent looks for a point it can walk to straight.
 constexpr int kLookAhead = 8;
 // Rounds of pushing apart per sub-step: a crowd pressing on one point needs more than one.
-constexpr int kSeparationPasses = 4;
+constexpr int kSeparationPasses = 3;
 // Share of neighbours' pushes that counts against an agent's own walking speed.
 constexpr float kQueueGive = 0.25f;
 
