@@ -152,6 +152,7 @@ TEST(DesktopGame, AScriptedRunInTheWindowMatchesTheHeadlessRun) {
     SCOPED_TRACE(scene);
     Workspace w;
     w.Write("run.input",
+            "0.2s call MANAGER AddKey 25\n"  // points in the arena (the room has no manager)
             "0.5s call PlayerCamera Hit 30\n"
             "2s tap Shoot\n"
             "2.2s tap PowerPunch\n"
@@ -187,7 +188,7 @@ TEST(DesktopGame, APlayedRunIsRecordedAndReplaysHeadlessToTheSameState) {
                            " 2>" + Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
   ASSERT_EQ(Shell(live), 0);
   const std::string window = "$(timeout 30 xdotool search --sync --name '^Zarnik$' | head -n1)";
-  const int played = Shell("W=" + window + " && [ -n \"$W\" ] && xdotool windowfocus --sync $W && sleep 0.3 && "
+  const int played = Shell("W=" + window + " && [ -n \"$W\" ] && timeout 20 xdotool windowfocus --sync $W && sleep 0.3 && "
                            "xdotool keydown w && sleep 0.4 && xdotool keyup w && "
                            "for i in 1 2 3 4 5; do xdotool mousemove_relative -- 12 0; sleep 0.05; done && "
                            "sleep 0.2 && xdotool click 1 && sleep 0.3 && "
