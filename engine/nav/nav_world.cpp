@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/physics/det_math.h"
+
 namespace zk::nav {
 namespace {
 
@@ -21,17 +23,6 @@ float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
   float dx = a.x - b.x;
   float dz = a.z - b.z;
   return std::sqrt(dx * dx + dz * dz);
-}
-
-// sin and cos from + and * only: the standard library's may round differently between builds,
-// and facing must come out the same everywhere. Valid for |x| <= pi.
-void SinCos(float x, float& s, float& c) {
-  float h = 0.5f * x;  // series on the half angle, then doubled
-  float h2 = h * h;
-  float sh = h * (1.0f - h2 / 6.0f * (1.0f - h2 / 20.0f * (1.0f - h2 / 42.0f * (1.0f - h2 / 72.0f * (1.0f - h2 / 110.0f)))));
-  float ch = 1.0f - h2 / 2.0f * (1.0f - h2 / 12.0f * (1.0f - h2 / 30.0f * (1.0f - h2 / 56.0f * (1.0f - h2 / 90.0f))));
-  s = 2.0f * sh * ch;
-  c = 1.0f - 2.0f * sh * sh;
 }
 
 // Directions for separating agents that stand exactly on one another.
@@ -430,7 +421,7 @@ void NavWorld::Turn(Agent& a, const glm::vec2& direction, float dt) {
   }
   float sinMax;
   float cosMax;
-  SinCos(maxAngle, sinMax, cosMax);
+  phys::DetSinCos(maxAngle, sinMax, cosMax);
   if (c >= cosMax) {
     a.forward = direction;
     return;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/det_math.h"
+
 namespace zk::phys {
 
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}
@@ -193,7 +195,8 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
   b.linearDamping = std::max(0.0f, desc.linearDamping);
   b.friction = std::max(0.0f, desc.friction);
   b.stepHeight = std::max(0.0f, desc.stepHeight);
-  b.minGroundNormalY = std::cos(glm::radians(std::clamp(desc.slopeLimitDegrees, 0.0f, 89.0f)));
+  float slopeSin;
+  DetSinCos(glm::radians(std::clamp(desc.slopeLimitDegrees, 0.0f, 89.0f)), slopeSin, b.minGroundNormalY);
   b.alive = true;
   b.user = desc.user;
   return id;
