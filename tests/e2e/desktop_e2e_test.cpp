@@ -143,6 +143,34 @@ TEST(DesktopGame, ShowsTheHudThePanelsAndTakesTheNumberedScreenshot) {
   EXPECT_FALSE(fs::exists(w.Path("data") + "Zarnik_2.png"));
 }
 
+// The score arena as a person sees it: its HUD, its pause panel, its death panel over the
+// score's upload notice, and the numbered screenshot.
+TEST(DesktopGame, TheArenaShowsItsHudAndPanels) {
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "ScoreMode.json")) GTEST_SKIP() << "no arena scene yet";
+  Workspace w;
+  w.Write("arena.input",
+          "0.2s call MANAGER AddKey 25\n"
+          "1.2s tap Cancel\n"
+          "2.4s tap Cancel\n"
+          "2.8s tap Screenshot\n"
+          "3.2s call PlayerCamera Hit 500\n");
+  const std::string env = "ZARNIK_CAPTURE_AT=60=" + w.Path("hud.png") + ",100=" + w.Path("paused.png") + ",240=" +
+                          w.Path("dead.png");
+  ASSERT_EQ(Zarnik(w, "arena", "--scene ScoreMode --data-dir " + w.Path("data") + " --input " + w.Path("arena.input"), env), 0)
+      << ReadFile(w.Path("arena.err"));
+  const RgbaImage hud = Load(w.Path("hud.png"));
+  EXPECT_GT(LightPixels(hud, {0, 600, 400, 700}), 60) << "the health line at the bottom left";
+  EXPECT_GT(LightPixels(hud, {880, 600, 1280, 700}), 60) << "the ammunition line at the bottom right";
+  const RgbaImage paused = Load(w.Path("paused.png"));
+  EXPECT_LT(MeanLuminance(paused, Whole(paused)), 0.75 * MeanLuminance(hud, Whole(hud))) << "the pause panel dims the screen";
+  EXPECT_GT(LightPixels(paused, {440, 120, 840, 480}), 200) << "its title and buttons";
+  const RgbaImage dead = Load(w.Path("dead.png"));
+  EXPECT_LT(MeanLuminance(dead, Whole(dead)), 0.6 * MeanLuminance(hud, Whole(hud))) << "the death panel is dark";
+  EXPECT_GT(MeanChannel(dead, Whole(dead), 0), MeanChannel(dead, Whole(dead), 1) + 5) << "and red";
+  EXPECT_GT(LightPixels(dead, {700, 0, 1280, 140}), 100) << "the score's notice in the top-right corner";
+  EXPECT_TRUE(fs::exists(w.Path("data") + "Zarnik_1.png"));
+}
+
 // The same input script in the window and headless reaches the same state: the dump and the
 // stored settings (the arena's best score among them) are the same, byte for byte.
 TEST(DesktopGame, AScriptedRunInTheWindowMatchesTheHeadlessRun) {

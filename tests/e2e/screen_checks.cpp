@@ -39,6 +39,11 @@ double MeanLuminance(const zarnik::desktop::RgbaImage& image, Region r) {
   return static_cast<double>(sum) / 1000.0 / static_cast<double>(std::max(Area(image, r), 1LL));
 }
 
+double MeanChannel(const zarnik::desktop::RgbaImage& image, Region r, int channel) {
+  const long long sum = Count(image, r, [channel](int red, int g, int b) { return channel == 0 ? red : channel == 1 ? g : b; });
+  return static_cast<double>(sum) / static_cast<double>(std::max(Area(image, r), 1LL));
+}
+
 double ShareNear(const zarnik::desktop::RgbaImage& image, Region r, unsigned rgb, int tolerance) {
   const int wr = (rgb >> 16) & 0xFF, wg = (rgb >> 8) & 0xFF, wb = rgb & 0xFF;
   const long long n = Count(image, r, [&](int red, int g, int b) {

@@ -18,6 +18,8 @@ int LightPixels(const zarnik::desktop::RgbaImage& image, Region r);
 double DarkRedShare(const zarnik::desktop::RgbaImage& image, Region r);
 // Mean luminance, 0..255.
 double MeanLuminance(const zarnik::desktop::RgbaImage& image, Region r);
+// Mean of one channel (0 red, 1 green, 2 blue), 0..255.
+double MeanChannel(const zarnik::desktop::RgbaImage& image, Region r, int channel);
 // The share of pixels close to `rgb` (0xRRGGBB) within `tolerance` per channel.
 double ShareNear(const zarnik::desktop::RgbaImage& image, Region r, unsigned rgb, int tolerance);
 // The whole picture as a region.
