@@ -41,6 +41,7 @@ void AabbTree::Remove(int32_t proxy) {
 }
 
 void AabbTree::Rebuild() {
+  ++version_;
   std::vector<int32_t> leaves;
   leaves.reserve(leafCount_);
   for (int32_t i = 0; i < static_cast<int32_t>(nodes_.size()); ++i) {
@@ -147,6 +148,39 @@ int32_t AabbTree::BuildRange(int32_t* first, int32_t* last) {
   return node;
 }
 
+void AabbTree::Flatten() const {
+  flat_.clear();
+  flatVersion_ = version_;
+  if (root_ == kNull) return;
+  flat_.reserve(nodes_.size());
+  // Depth first, first child right after its parent; the second child's index is patched in
+  // once the first subtree is laid out.
+  struct Pending {
+    int32_t node;
+    int32_t parentSlot;  // flat index whose 'second' is this node, or -1
+  };
+  std::vector<Pending> stack;
+  stack.push_back({root_, -1});
+  while (!stack.empty()) {
+    Pending p = stack.back();
+    stack.pop_back();
+    int32_t index = static_cast<int32_t>(flat_.size());
+    if (p.parentSlot >= 0) flat_[p.parentSlot].second = index;
+    const Node& n = nodes_[p.node];
+    FlatNode f;
+    f.box = n.box;
+    f.item = n.item;
+    f.second = -1;
+    flat_.push_back(f);
+    if (!n.IsLeaf()) {
+      // Marks an inner node until its second child arrives.
+      flat_[index].second = 0;
+      stack.push_back({n.right, index});
+      stack.push_back({n.left, -1});
+    }
+  }
+}
+
 bool AabbTree::Move(int32_t proxy, const Aabb& tight) {
   if (nodes_[proxy].box.Contains(tight)) {
     // A box that shrank a lot (a scaled-down object) should not keep a huge leaf.
@@ -161,6 +195,7 @@ bool AabbTree::Move(int32_t proxy, const Aabb& tight) {
 }
 
 void AabbTree::InsertLeaf(int32_t leaf) {
+  ++version_;
   if (root_ == kNull) {
     root_ = leaf;
     nodes_[leaf].parent = kNull;
@@ -206,6 +241,7 @@ void AabbTree::InsertLeaf(int32_t leaf) {
 }
 
 void AabbTree::RemoveLeaf(int32_t leaf) {
+  ++version_;
   if (leaf == root_) {
     root_ = kNull;
     return;

@@ -44,6 +44,15 @@ class AabbTree {
                Visit&& visit) const;
 
  private:
+  // The tree copied in depth-first order (a node's first child follows it), half the size of a
+  // Node: what ray casts walk, being contiguous. Rebuilt when the tree has changed.
+  struct FlatNode {
+    Aabb box;
+    int32_t second = -1;  // index of the second child, -1 for a leaf
+    uint32_t item = 0;
+  };
+  void Flatten() const;
+
   struct Node {
     Aabb box;
     int32_t parent = kNull;
@@ -83,6 +92,9 @@ class AabbTree {
   int32_t root_ = kNull;
   int32_t freeList_ = kNull;
   int32_t leafCount_ = 0;
+  uint64_t version_ = 0;  // bumped by every change to the tree's boxes or shape
+  mutable uint64_t flatVersion_ = ~0ull;
+  mutable std::vector<FlatNode> flat_;
   std::vector<int32_t> scratch_;  // Rebuild's partition buffer
   float margin_;  // world units added around each leaf box
 };
@@ -109,6 +121,7 @@ template <typename Visit>
 void AabbTree::RayCast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                        Visit&& visit) const {
   if (root_ == kNull) return;
+  if (flatVersion_ != version_) Flatten();
   // A zero component becomes a huge finite inverse: no 0 * infinity in the slab test.
   auto inverse = [](float d) {
     const float tiny = 1e-20f;
@@ -121,32 +134,34 @@ void AabbTree::RayCast(const glm::vec3& origin, const glm::vec3& dir, float maxD
   };
   Entry stack[256];
   int top = 0;
-  float rootEnter = RayEnter(nodes_[root_].box, origin, invDir, maxDistance);
+  const FlatNode* nodes = flat_.data();
+  float rootEnter = RayEnter(nodes[0].box, origin, invDir, maxDistance);
   if (rootEnter < 0.0f) return;
-  stack[top++] = {root_, rootEnter};
+  stack[top++] = {0, rootEnter};
   while (top > 0) {
     Entry e = stack[--top];
     if (e.enter > maxDistance) continue;
-    const Node& n = nodes_[e.node];
-    if (n.IsLeaf()) {
+    const FlatNode& n = nodes[e.node];
+    if (n.second < 0) {
       maxDistance = visit(n.item, maxDistance);
       continue;
     }
-    float tl = RayEnter(nodes_[n.left].box, origin, invDir, maxDistance);
-    float tr = RayEnter(nodes_[n.right].box, origin, invDir, maxDistance);
+    int32_t first = e.node + 1;
+    float tl = RayEnter(nodes[first].box, origin, invDir, maxDistance);
+    float tr = RayEnter(nodes[n.second].box, origin, invDir, maxDistance);
     // Push the farther child first so the nearer one is examined first.
     if (tl >= 0.0f && tr >= 0.0f) {
       if (tl <= tr) {
-        stack[top++] = {n.right, tr};
-        stack[top++] = {n.left, tl};
+        stack[top++] = {n.second, tr};
+        stack[top++] = {first, tl};
       } else {
-        stack[top++] = {n.left, tl};
-        stack[top++] = {n.right, tr};
+        stack[top++] = {first, tl};
+        stack[top++] = {n.second, tr};
       }
     } else if (tl >= 0.0f) {
-      stack[top++] = {n.left, tl};
+      stack[top++] = {first, tl};
     } else if (tr >= 0.0f) {
-      stack[top++] = {n.right, tr};
+      stack[top++] = {n.second, tr};
     }
   }
 }
