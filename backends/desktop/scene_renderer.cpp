@@ -5,7 +5,6 @@
 
 #include "engine/core/world.h"
 #include "engine/headless/headless_devices.h"
-#include "platform/platform.h"
 
 namespace zarnik::desktop {
 
@@ -32,15 +31,6 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
 bool SceneRenderer::Capture(const std::string& path) {
   // Called right after Draw, before the buffers are swapped: the back buffer holds the frame.
   return drawnSize_.x > 0 && renderer_.SaveScreenshot(path, drawnSize_);
-}
-
-void SceneRenderer::Preload(const zk::engine::World& world) {
-  for (const zk::SceneObject* o : world.Objects()) {
-    for (const auto* r : o->GetComponents<zk::MeshRenderer>())
-      renderer_.PreloadTexture(r->Materials()[0].mainTexture.path);
-    if (auto* img = o->GetComponent<zk::Image>()) renderer_.PreloadTexture(img->sprite.path);
-    if (auto* raw = o->GetComponent<zk::RawImage>()) renderer_.PreloadTexture(raw->texture.path);
-  }
 }
 
 void SceneRenderer::PreloadPictures(const std::string& assetsDir) {

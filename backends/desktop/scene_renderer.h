@@ -28,9 +28,8 @@ class SceneRenderer : public zk::engine::RenderDevice {
 
   // The text of the frame-time overlay; empty hides it.
   void SetOverlay(std::string text) { overlay_ = std::move(text); }
-  // Loads every picture the scene names, so that no first frame of a picture stalls.
-  void Preload(const zk::engine::World& world);
-  // Loads every picture under `assetsDir`/textures (ads change pictures as they play).
+  // Loads every picture under `assetsDir`/textures before the first frame, so that no picture's
+  // first frame stalls (ads change pictures as they play).
   void PreloadPictures(const std::string& assetsDir);
   long long FramesDrawn() const { return frames_; }
 
