@@ -76,6 +76,7 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   setup.firstScene = o.scene;
   if (setup.firstScene.empty())
     setup.firstScene = o.platform == RuntimePlatform::Web ? setup.game.webFirstScene : setup.game.firstScene;
+  cfg.fallbackScene = o.platform == RuntimePlatform::Web ? setup.game.webFirstScene : setup.game.firstScene;
   return true;
 }
 

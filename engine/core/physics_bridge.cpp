@@ -42,7 +42,8 @@ struct PhysicsBridge::Impl {
   std::map<phys::BodyId, Body*> bodyOrder;
   struct Placed {
     Collider* collider;
-    phys::Pose pose;  // the last pose given to the physics world
+    phys::Pose pose;      // the last pose given to the physics world
+    glm::mat4 relative{1};  // a body's collider: its last placement on the body
   };
   std::map<phys::ColliderId, Placed> colliderOrder;
   std::map<const Collider*, phys::ColliderId> colliders;  // live colliders
@@ -184,27 +185,7 @@ void PhysicsBridge::Sync() {
     m.colliderOrder[col->handle_] = {col, d.pose};
   }
 
-  // Objects moved by the game: move their colliders and bodies along.
-  for (auto& [cid, placed] : m.colliderOrder) {
-    Collider* col = placed.collider;
-    phys::Pose& last = placed.pose;
-    SceneObject& o = col->Object();
-    const bool enabled = col->Enabled() && o.ActiveInHierarchy();
-    if (m.world.IsColliderEnabled(col->handle_) != enabled) m.world.SetColliderEnabled(col->handle_, enabled);
-    if (col->dirty_) {
-      m.world.SetColliderTrigger(col->handle_, col->IsTrigger());
-      if (auto* box = dynamic_cast<BoxCollider*>(col))
-        m.world.SetColliderShape(col->handle_, phys::ShapeDesc::Box(box->Center(), box->Size() * 0.5f));
-      col->dirty_ = false;
-    }
-    if (m.world.ColliderLayer(col->handle_) != o.Layer()) m.world.SetColliderLayer(col->handle_, o.Layer());
-    if (m.world.ColliderBody(col->handle_) != phys::kNone) continue;  // placed with its body
-    const phys::Pose now = PoseOf(o);
-    if (!SamePose(now, last)) {
-      m.world.SetColliderPose(col->handle_, now);
-      last = now;
-    }
-  }
+  // Objects moved by the game: move their bodies and colliders along.
   for (auto& [id, bp] : m.bodyOrder) {
     Impl::Body& b = *bp;
     SceneObject& o = *b.object;
@@ -255,6 +236,38 @@ void PhysicsBridge::Sync() {
         if (a.stopped_) m.nav.Stop(b.agentId);
         else m.nav.Resume(b.agentId);
       }
+    }
+  }
+  // Colliders after their bodies: a collider of a body is anchored to the body's new pose.
+  for (auto& [cid, placed] : m.colliderOrder) {
+    Collider* col = placed.collider;
+    phys::Pose& last = placed.pose;
+    SceneObject& o = col->Object();
+    const bool enabled = col->Enabled() && o.ActiveInHierarchy();
+    if (m.world.IsColliderEnabled(col->handle_) != enabled) m.world.SetColliderEnabled(col->handle_, enabled);
+    if (col->dirty_) {
+      m.world.SetColliderTrigger(col->handle_, col->IsTrigger());
+      if (auto* box = dynamic_cast<BoxCollider*>(col))
+        m.world.SetColliderShape(col->handle_, phys::ShapeDesc::Box(box->Center(), box->Size() * 0.5f));
+      col->dirty_ = false;
+    }
+    if (m.world.ColliderLayer(col->handle_) != o.Layer()) m.world.SetColliderLayer(col->handle_, o.Layer());
+    const phys::Pose now = PoseOf(o);
+    if (m.world.ColliderBody(col->handle_) != phys::kNone) {
+      // Moved with its body; a part that turns or moves on the body (an ad's picture turned to
+      // the player, with its close button) is anchored anew where it now sits on it.
+      const Impl::Body* owner = m.OwnerBody(o);
+      if (!owner || owner->object == &o) continue;
+      const glm::mat4 rel = glm::inverse(owner->object->WorldMatrix()) * o.WorldMatrix();
+      if (rel != placed.relative) {
+        m.world.SetColliderPose(col->handle_, now);
+        placed.relative = rel;
+      }
+      continue;
+    }
+    if (!SamePose(now, last)) {
+      m.world.SetColliderPose(col->handle_, now);
+      last = now;
     }
   }
 }

@@ -411,7 +411,10 @@ void World::Step(double dt) {
   settings_->Flush();
   if (hasPendingScene_) {
     hasPendingScene_ = false;
-    LoadScene(pendingScene_);
+    if (!LoadScene(pendingScene_) && !config_.fallbackScene.empty() && config_.fallbackScene != pendingScene_) {
+      Log("Loading \"" + config_.fallbackScene + "\" instead");
+      LoadScene(config_.fallbackScene);
+    }
   }
   inFrame_ = false;
   ++frame_;

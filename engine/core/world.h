@@ -32,6 +32,9 @@ struct WorldConfig {
   RuntimePlatform platform = RuntimePlatform::Desktop;
   std::string version = "1.0.0";
   std::map<std::string, std::string> settings;  // configured addresses, tokens, salts
+  // Loaded when a scene the game asks for cannot be loaded (a missing or faulty file), so that
+  // the player is not left on a loading panel; empty: stay in the current scene.
+  std::string fallbackScene;
   // Where log lines go besides the world's own record (a file, standard output).
   std::function<void(const std::string&)> logSink;
 };
@@ -125,6 +128,7 @@ class World {
   void Log(std::string_view line);
   const std::vector<std::string>& LogLines() const { return logLines_; }
   const WorldConfig& Config() const { return config_; }
+  void SetFallbackScene(std::string name) { config_.fallbackScene = std::move(name); }
   const Devices& GetDevices() const { return devices_; }
   PhysicsBridge& Physics() { return *physics_; }
   AnimatorSystem& Animators() { return *animators_; }

@@ -217,10 +217,13 @@ TEST(ScoreArenaFiles, SceneRolesAreWhereTheScriptsLookForThem) {
   ASSERT_NE(capsule, nullptr);
   EXPECT_NEAR(capsule->Radius(), 0.4f, 0.05f);
   EXPECT_NEAR(capsule->Height(), 1.8f, 0.1f);
-  // Standing on the floor, with the eye above the capsule so that the camera's rays start in
-  // the open.
+  // Standing on the floor, the eye inside the top of the capsule: the camera's rays look out
+  // through the body, and the ray below finds the floor rather than the player.
   EXPECT_NEAR(body->Position().y - capsule->Height() / 2, 0.f, 0.05f);
-  EXPECT_GT(cam->Position().y, body->Position().y + capsule->Height() / 2);
+  EXPECT_LT(cam->Position().y, body->Position().y + capsule->Height() / 2);
+  RayHit below;
+  ASSERT_TRUE(Physics::Raycast(cam->Position(), cam->Down(), 3, Physics::DefaultRaycastLayers(), below));
+  EXPECT_NE(below.object, body);
 
   SceneObject* target = a.World().FindWithTag("AITarget");
   ASSERT_NE(target, nullptr);
@@ -362,7 +365,7 @@ TEST(ScoreArenaFiles, SpawnListsHoldTheRightKinds) {
       const float radius = FloatField(*ad->MyAgent, "radius");
       EXPECT_LT(radius, 0.5f * std::min(box->Size().x, box->Size().z));
       // The collider reaches above the player's eye, so that a level punch or shot strikes it.
-      EXPECT_GT(box->Center().y + box->Size().y / 2, 1.84f);
+      EXPECT_GT(box->Center().y + box->Size().y / 2, 1.7f);
       // Close buttons pass hits to this ad; exactly one of them is the real one where the ad has it.
       int real = 0;
       std::vector<SceneObject*> stack{o};

@@ -101,6 +101,25 @@ TEST(PhysicsBridge, AgentWalksToItsDestinationAndTouchesThePlayer) {
   EXPECT_LT(glm::length(ad->Position() - at), 0.3f) << "a stopped agent stays";
 }
 
+TEST(PhysicsBridge, APartTurningOnItsBodyTakesItsColliderAlong) {
+  test::Fixture fx;
+  fx.Build(nlohmann::json::parse(kRoom));
+  // An ad: the agent's body, its picture turned toward the player, a close button on the picture.
+  auto roots = fx.Build(nlohmann::json::parse(R"({"name": "Ad", "position": [0, 0, -8], "components": [
+      {"type": "NavAgent", "radius": 0.3}],
+      "children": [{"name": "UI", "position": [0, 1.5, 0], "children": [
+        {"name": "Close", "position": [1, 0, 0], "components": [{"type": "BoxCollider", "size": [0.3, 0.3, 0.3]}]}]}]})"));
+  SceneObject* ui = roots.at(0)->FindChild("UI");
+  fx.Step(2);
+  RayHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 1.5f, 0}, {0, 0, -1}, 20, Physics::DefaultRaycastLayers(), hit));
+  EXPECT_EQ(hit.object->Name(), "Close");
+  ui->SetLocalEulerAngles({0, 180, 0});  // the button swings to the other side
+  EXPECT_FALSE(Physics::Raycast({1, 1.5f, 0}, {0, 0, -1}, 20, Physics::DefaultRaycastLayers(), hit));
+  ASSERT_TRUE(Physics::Raycast({-1, 1.5f, 0}, {0, 0, -1}, 20, Physics::DefaultRaycastLayers(), hit));
+  EXPECT_EQ(hit.object->Name(), "Close");
+}
+
 TEST(PhysicsBridge, FreeBodyFallsAndAnImpulsePushesItAndPauseFreezesIt) {
   test::Fixture fx;
   fx.Build(nlohmann::json::parse(R"({"objects": [

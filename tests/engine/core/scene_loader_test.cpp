@@ -146,5 +146,19 @@ TEST(SceneLoader, RequestedLoadHappensAfterTheFrame) {
   EXPECT_EQ(ActiveSceneName(), "Two");
 }
 
+TEST(SceneLoader, AMissingSceneAskedForDuringPlayFallsBackToTheFirstScene) {
+  TempAssets assets;
+  assets.Write("scenes/Arena.json", R"({"objects": [{"name": "Floor"}]})");
+  assets.Write("scenes/Other.json", R"({"objects": [{"name": "Elsewhere"}]})");
+  test::Fixture fx({.assetsDir = assets.Path()});
+  ASSERT_TRUE(fx.World().LoadScene("Other"));
+  fx.World().SetFallbackScene("Arena");
+  LoadScene("MainMenu");  // not built yet
+  fx.Step(1);
+  EXPECT_EQ(fx.World().SceneName(), "Arena");
+  EXPECT_EQ(fx.LogCount("was not loaded"), 1);
+  EXPECT_TRUE(fx.Logged("Loading \"Arena\" instead"));
+}
+
 }  // namespace
 }  // namespace zk
