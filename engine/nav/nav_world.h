@@ -40,7 +40,7 @@ class NavWorld {
  public:
   struct Settings {
     float maxStepSeconds = 1.0f / 60.0f;  // Step(dt) runs ceil(dt / this) equal sub-steps
-    int maxSubSteps = 8;
+    int maxSubSteps = 8;                  // at most this many; a longer dt takes longer sub-steps
     float destinationSearch = 4.0f;  // world units searched for a walkable cell near a destination
     int cachedFields = 8;            // fields kept for destinations no agent uses any more
   };

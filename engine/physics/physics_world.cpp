@@ -13,7 +13,7 @@ PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}
 PhysicsWorld::PhysicsWorld(const Settings& settings)
     : settings_(settings),
       tree_(settings.broadPhaseMargin),
-      staticGrid_(2.0f * settings.bodyCellSize),
+      staticGrid_(4.0f * settings.bodyCellSize),
       grid_(settings.bodyCellSize) {
   for (uint32_t& row : layerCollide_) row = kAllLayers;
   lastStepSeconds_ = settings_.maxStepSeconds;

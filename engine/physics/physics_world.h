@@ -31,10 +31,10 @@ class PhysicsWorld {
   struct Settings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};  // world units per second squared
     float maxStepSeconds = 1.0f / 60.0f;    // Step(dt) runs ceil(dt / this) equal sub-steps
-    int maxSubSteps = 8;                    // a longer dt is cut short rather than stalling
+    int maxSubSteps = 8;                    // at most this many; a longer dt takes longer sub-steps
     float contactSkin = 0.02f;              // solids closer than this (world units) touch
     float broadPhaseMargin = 0.1f;          // world units a static collider moves before its tree leaf moves
-    float bodyCellSize = 2.0f;              // world units, the grid cells for colliders of bodies
+    float bodyCellSize = 1.0f;              // world units, the grid cells for colliders of bodies
   };
 
   PhysicsWorld();
