@@ -140,7 +140,9 @@ void PhysicsWorld::RefreshCollider(ColliderId id) {
     c.proxy = tree_.Insert(c.bounds, id);
     ++staticChanges_;
   } else if (present) {
-    if (tree_.Move(c.proxy, c.bounds)) ++staticChanges_;
+    // Not counted towards a rebuild: objects the engine moves every frame (a turning kit) would
+    // otherwise have the whole tree rebuilt over and over.
+    tree_.Move(c.proxy, c.bounds);
   } else if (c.proxy != AabbTree::kNull) {
     tree_.Remove(c.proxy);
     c.proxy = AabbTree::kNull;
