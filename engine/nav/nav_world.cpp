@@ -252,6 +252,7 @@ void NavWorld::Separate() {
     const glm::vec3& p = proposed_[order_[k]];
     packed_[k] = {p.x, p.z, a.desc.radius, a.position.y, a.position.y + a.desc.height};
   }
+  bool overlapped = false;
   auto pairUp = [&](size_t k, size_t l) {
     const Packed& a = packed_[k];
     const Packed& b = packed_[l];
@@ -266,6 +267,7 @@ void NavWorld::Separate() {
     glm::vec2 half = dir * (0.5f * (reach - d));
     push_[k] += half;
     push_[l] -= half;
+    overlapped = true;
   };
   // Each pair once: within a bucket, and with the four buckets ahead of it.
   static constexpr int kAheadX[4] = {1, -1, 0, 1};
@@ -294,6 +296,8 @@ void NavWorld::Separate() {
         }
       }
     }
+    if (!overlapped) break;  // everyone is clear: no more rounds needed
+    overlapped = false;
     for (size_t k = 0; k < count; ++k) {
       packed_[k].x += push_[k].x;
       packed_[k].z += push_[k].y;
@@ -390,6 +394,8 @@ glm::vec3 NavWorld::Constrain(const Agent& a, const glm::vec3& from, const glm::
   (void)a;
   int fromCell = grid_.CellAt(from);
   bool fromWalkable = grid_.Walkable(fromCell);
+  // Most sub-steps end in the cell they began in: nothing to check.
+  if (fromWalkable && grid_.CellAt(to) == fromCell) return glm::vec3(to.x, grid_.FloorHeight(fromCell), to.z);
   auto allowed = [&](const glm::vec3& p, glm::vec3& out) {
     int c = grid_.CellAt(p);
     if (c == NavGrid::kNoCell) return false;
