@@ -92,7 +92,8 @@ class PhysicsWorld {
   // returns a dynamic body to the kind it had before (kinematic for one created dynamic).
   // Agent bodies ignore it: the navigation world drives them either way.
   void SetKinematic(BodyId id, bool kinematic);
-  bool IsKinematic(BodyId id) const { return bodies_[id].kind == BodyKind::Kinematic; }
+  // Whether physics leaves the body's motion to others (every kind but Dynamic).
+  bool IsKinematic(BodyId id) const { return bodies_[id].kind != BodyKind::Dynamic; }
 
   void SetVelocity(BodyId id, const glm::vec3& velocity);
   // World units per second. Dynamic: integrated velocity; characters: last move / seconds of the

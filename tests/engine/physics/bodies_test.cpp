@@ -176,8 +176,10 @@ TEST(Bodies, KinematicFlagSwapsAPlayerBetweenCharacterAndFreeBody) {
 
   world.SetColliderEnabled(walker, false);
   world.SetColliderEnabled(free, true);
+  EXPECT_TRUE(world.IsKinematic(player));
   world.SetKinematic(player, false);
   EXPECT_EQ(world.GetBodyKind(player), BodyKind::Dynamic);
+  EXPECT_FALSE(world.IsKinematic(player));
   EXPECT_EQ(world.MoveCharacter(player, glm::vec3(1, 0, 0)).moved, glm::vec3(0));  // controller is off
   world.AddImpulse(player, glm::vec3(20, 5, 10));
   Simulate(world, 3.0f);
