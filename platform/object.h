@@ -23,6 +23,7 @@ class Component : public Lived {
  public:
   ~Component() override = default;
   SceneObject& Object() const { return *object_; }
+  bool Attached() const { return object_ != nullptr; }
   // The type name used in scene files ("AudioSource", "CameraAttack", ...).
   virtual const char* TypeName() const = 0;
   // True for components that can be switched on and off (Scripts, sources, agents, widgets...).

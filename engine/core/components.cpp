@@ -21,7 +21,10 @@ void RunBindings(std::vector<OpBinding>& bindings) {
 
 // --- physics ----------------------------------------------------------------------------------
 
-void Collider::Changed() { dirty_ = true; }
+void Collider::Changed() {
+  dirty_ = true;
+  W(*this).TouchPhysics();
+}
 void Collider::SetEnabled(bool on) {
   if (enabled_ != on) {
     enabled_ = on;
@@ -57,10 +60,12 @@ void CapsuleCollider::Describe(Describer& d) {
 void RigidBody::SetKinematic(bool on) {
   kinematic_ = on;
   dirty_ = true;
+  W(*this).TouchPhysics();
 }
 void RigidBody::SetUseGravity(bool on) {
   gravity_ = on;
   dirty_ = true;
+  W(*this).TouchPhysics();
 }
 Vec3 RigidBody::Velocity() const {
   if (velocitySet_) return pendingVelocity_;
@@ -69,8 +74,12 @@ Vec3 RigidBody::Velocity() const {
 void RigidBody::SetVelocity(Vec3 v) {
   pendingVelocity_ = v;
   velocitySet_ = true;
+  W(*this).TouchPhysics();
 }
-void RigidBody::AddImpulse(Vec3 impulse) { pendingImpulse_ += impulse; }
+void RigidBody::AddImpulse(Vec3 impulse) {
+  pendingImpulse_ += impulse;
+  W(*this).TouchPhysics();
+}
 void RigidBody::Describe(Describer& d) {
   d.PerScene("isKinematic", kinematic_);
   d.PerScene("useGravity", gravity_);
@@ -89,16 +98,24 @@ bool NavAgent::SetDestination(Vec3 destination) {
   destination_ = destination;
   hasDestination_ = true;
   destinationChanged_ = true;
+  W(*this).TouchPhysics();
   return true;
 }
-void NavAgent::Stop() { stopped_ = true; }
-void NavAgent::Resume() { stopped_ = false; }
+void NavAgent::Stop() {
+  stopped_ = true;
+  W(*this).TouchPhysics();
+}
+void NavAgent::Resume() {
+  stopped_ = false;
+  W(*this).TouchPhysics();
+}
 bool NavAgent::PathPending() const { return destinationChanged_ || W(*this).Physics().PathPending(*this); }
 Vec3 NavAgent::Velocity() const { return W(*this).Physics().Velocity(*this); }
 float NavAgent::RemainingDistance() const { return W(*this).Physics().RemainingDistance(*this); }
 void NavAgent::SetSpeed(float speed) {
   speed_ = speed;
   dirty_ = true;
+  W(*this).TouchPhysics();
 }
 void NavAgent::OnEnabledChanged() { dirty_ = true; }
 void NavAgent::Describe(Describer& d) {

@@ -24,6 +24,7 @@ struct PhysicsBridge::Impl {
   nav::NavWorld nav{world};
   double accumulator = 0;
   bool navBuilt = false;
+  unsigned long long syncedEpoch = ~0ull;  // the world's physics epoch at the last sync
 
   // One per object that moves as a whole: a rigid body, an agent or the player's walker.
   struct Body {
@@ -65,12 +66,14 @@ PhysicsBridge::PhysicsBridge(World& world) : world_(world), impl_(std::make_uniq
 PhysicsBridge::~PhysicsBridge() = default;
 
 void PhysicsBridge::OnComponentAdded(Component* c) {
+  world_.TouchPhysics();
   if (dynamic_cast<Collider*>(c) || dynamic_cast<RigidBody*>(c) || dynamic_cast<NavAgent*>(c) ||
       dynamic_cast<FirstPersonController*>(c))
     impl_->pending.push_back(c);
 }
 
 void PhysicsBridge::OnComponentRemoved(Component* c) {
+  world_.TouchPhysics();
   Impl& m = *impl_;
   m.pending.erase(std::remove(m.pending.begin(), m.pending.end(), c), m.pending.end());
   if (auto* col = dynamic_cast<Collider*>(c)) {
@@ -111,6 +114,8 @@ void PhysicsBridge::OnSceneCleared() {
 
 void PhysicsBridge::Sync() {
   Impl& m = *impl_;
+  // Rays and the walker ask for a sync many times a frame; most find nothing new.
+  if (m.pending.empty() && m.syncedEpoch == world_.PhysicsEpoch()) return;
   // Bodies first, so that new colliders find the body they belong to.
   std::vector<Component*> pending;
   pending.swap(m.pending);
@@ -270,10 +275,13 @@ void PhysicsBridge::Sync() {
       last = now;
     }
   }
+  m.syncedEpoch = world_.PhysicsEpoch();
 }
 
 void PhysicsBridge::ReadBack() {
   Impl& m = *impl_;
+  // What the simulation moved, the bridge knows already: it does not call for a sync.
+  const bool wasSynced = m.syncedEpoch == world_.PhysicsEpoch();
   for (auto& [id, bp] : m.bodyOrder) {
     Impl::Body& b = *bp;
     if (b.kind == phys::BodyKind::Kinematic) continue;
@@ -293,6 +301,7 @@ void PhysicsBridge::ReadBack() {
     b.lastPosition = o.Position();
     b.lastRotation = o.Rotation();
   }
+  if (wasSynced) m.syncedEpoch = world_.PhysicsEpoch();
 }
 
 void PhysicsBridge::Step(double dt) {
@@ -393,8 +402,12 @@ bool PhysicsBridge::MoveCharacter(SceneObject& body, Vec3 displacement, bool& hi
   const float dt = static_cast<float>(world_.DeltaTime());
   phys::CharacterMoveResult r = impl_->world.MoveCharacter(b->id, displacement, dt);
   hitCeiling = r.hitAbove;
+  const bool wasSynced = impl_->syncedEpoch == world_.PhysicsEpoch();
   body.SetPosition(impl_->world.BodyPosition(b->id));
   b->lastPosition = body.Position();
+  // The walker's new place came from the physics world; only its children need a look, and
+  // they move with the body.
+  if (wasSynced) impl_->syncedEpoch = world_.PhysicsEpoch();
   return r.grounded;
 }
 

@@ -11,10 +11,14 @@ SceneObject::~SceneObject() = default;
 void Behaviour::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (Attached()) Object().GetWorld().TouchPhysics();
   OnEnabledChanged();
 }
 
-void SceneObject::SetLayer(int layer) { layer_ = (layer < 0 || layer > 31) ? 0 : layer; }
+void SceneObject::SetLayer(int layer) {
+  layer_ = (layer < 0 || layer > 31) ? 0 : layer;
+  if (world_) world_->TouchPhysics();
+}
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -23,6 +27,7 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::RefreshActive(bool parentActive) {
+  if (world_) world_->TouchPhysics();
   const bool now = parentActive && activeSelf_;
   const bool was = activeInHierarchy_;
   activeInHierarchy_ = now;
@@ -31,6 +36,7 @@ void SceneObject::RefreshActive(bool parentActive) {
 }
 
 void SceneObject::MarkTransformChanged() {
+  if (world_) world_->TouchPhysics();
   if (worldDirty_) return;  // descendants of a dirty object are dirty already
   worldDirty_ = true;
   for (SceneObject* c : children_) c->MarkTransformChanged();

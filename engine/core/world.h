@@ -129,6 +129,10 @@ class World {
   const std::vector<std::string>& LogLines() const { return logLines_; }
   const WorldConfig& Config() const { return config_; }
   void SetFallbackScene(std::string name) { config_.fallbackScene = std::move(name); }
+  // Counts changes that the physics world must hear of (moves, activity, layers, physics
+  // components' settings); the physics bridge skips its sync while it stands still.
+  void TouchPhysics() { ++physicsEpoch_; }
+  unsigned long long PhysicsEpoch() const { return physicsEpoch_; }
   const Devices& GetDevices() const { return devices_; }
   PhysicsBridge& Physics() { return *physics_; }
   AnimatorSystem& Animators() { return *animators_; }
@@ -184,6 +188,7 @@ class World {
   std::vector<std::string> screenshots_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  unsigned long long physicsEpoch_ = 0;
 };
 
 }  // namespace zk::engine

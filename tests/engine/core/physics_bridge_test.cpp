@@ -42,6 +42,10 @@ TEST(PhysicsBridge, RaysStrikeMovedObjectsAndReportTheBodyOfAChildCollider) {
   FindByName("Robot")->SetPosition({3, 0, 5});  // the game moves it; the ray sees it at once
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
   EXPECT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
+  FindByName("Arm")->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
+  FindByName("Arm")->GetComponent<BoxCollider>()->SetEnabled(true);
+  EXPECT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
   FindByName("Robot")->SetActive(false);
   EXPECT_FALSE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, 10, Physics::DefaultRaycastLayers(), hit));
 }
@@ -128,6 +132,10 @@ TEST(PhysicsBridge, FreeBodyFallsAndAnImpulsePushesItAndPauseFreezesIt) {
   SceneObject* crate = FindByName("Crate");
   fx.StepSeconds(2);
   EXPECT_NEAR(crate->Position().y, 0.5f, 0.05f);
+  RayHit hit;  // where the simulation put it is where rays find it
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10, Physics::DefaultRaycastLayers(), hit));
+  EXPECT_EQ(hit.object, crate);
+  EXPECT_NEAR(hit.point.y, 1.0f, 0.06f);
   crate->GetComponent<RigidBody>()->AddImpulse({20, 5, 10});
   fx.Step(3);
   const Vec3 v = crate->GetComponent<RigidBody>()->Velocity();
