@@ -35,9 +35,9 @@ constexpr double kLongestFrame = 0.1;  // seconds; a stall (a dragged window) is
 // that look at what a person would see without going through the game's own screenshot key.
 std::map<long long, std::vector<std::string>> CapturesFromEnvironment() {
   std::map<long long, std::vector<std::string>> out;
-  const char* spec = std::getenv("ZARNIK_CAPTURE_AT");
-  if (!spec) return out;
-  std::stringstream in(spec);
+  const char* plan = std::getenv("ZARNIK_CAPTURE_AT");
+  if (!plan) return out;
+  std::stringstream in(plan);
   std::string item;
   while (std::getline(in, item, ',')) {
     const std::size_t eq = item.find('=');

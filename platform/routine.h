@@ -61,9 +61,9 @@ class Routine {
 
 namespace detail {
 struct WaitAwaiter {
-  WaitSpec spec;
+  WaitSpec what;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) { h.promise().wait = std::move(spec); }
+  void await_suspend(Routine::Handle h) { h.promise().wait = std::move(what); }
   void await_resume() const noexcept {}
 };
 }  // namespace detail
