@@ -215,8 +215,12 @@ TEST(DesktopGame, APlayedRunIsRecordedAndReplaysHeadlessToTheSameState) {
                            w.Path("rec.input") + " --dump " + w.Path("live.json") + " >" + Quote(w.Path("live.out")) +
                            " 2>" + Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
   ASSERT_EQ(Shell(live), 0);
-  const std::string window = "$(timeout 30 xdotool search --sync --name '^Zarnik$' | head -n1)";
-  const int played = Shell("W=" + window + " && [ -n \"$W\" ] && timeout 20 xdotool windowfocus --sync $W && sleep 0.3 && "
+  // The window is looked for until one can be focused: a window that appears and goes again
+  // while the context is being set up must not be taken for the game's.
+  const std::string findWindow =
+      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
+      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 0.3 && "
                            "xdotool keydown w && sleep 0.4 && xdotool keyup w && "
                            "for i in 1 2 3 4 5; do xdotool mousemove_relative -- 12 0; sleep 0.05; done && "
                            "sleep 0.2 && xdotool click 1 && sleep 0.3 && "
