@@ -464,7 +464,7 @@ bool PhysicsWorld::ClassifyAndTest(ColliderId i, ColliderId j, bool& trigger) co
   if (!a.trigger && !b.trigger) {
     if (!IsMovingBody(a.body) && !IsMovingBody(b.body)) return false;
     trigger = false;
-    return Separate(a.world, b.world).distance <= settings_.contactSkin;
+    return ShapesWithin(a.world, b.world, std::nextafter(settings_.contactSkin, 1.0f));
   }
   if (a.body == kNone && b.body == kNone) {
     // Between two static colliders only an engine move (a door swinging into a trigger) counts:
@@ -473,7 +473,7 @@ bool PhysicsWorld::ClassifyAndTest(ColliderId i, ColliderId j, bool& trigger) co
     if (!a.poseChanged && !b.poseChanged) return false;
   }
   trigger = true;
-  return Separate(a.world, b.world).distance < 0.0f;
+  return ShapesWithin(a.world, b.world, 0.0f);
 }
 
 void PhysicsWorld::DetectTouches() {

@@ -273,7 +273,56 @@ Separation SeparateBoxBox(const WorldShape& a, const WorldShape& b) {
   return {bestGap, bestNormal};
 }
 
+// The separating-axis test of SeparateBoxBox as a yes/no question: with R the rotation of b in
+// a's frame, each of the fifteen axes costs a few multiplications, and the first axis with a gap
+// of limit or more answers it. Gaps are those of SeparateBoxBox, so the answer is the one its
+// distance gives (up to the 1e-4 by which an edge axis must win there).
+bool BoxesWithin(const WorldShape& a, const WorldShape& b, float limit) {
+  const glm::vec3 d = b.center - a.center;
+  float R[3][3];
+  float absR[3][3];
+  glm::vec3 t;  // b's centre in a's frame
+  for (int i = 0; i < 3; ++i) {
+    t[i] = glm::dot(d, a.axes[i]);
+    for (int j = 0; j < 3; ++j) {
+      R[i][j] = glm::dot(a.axes[i], b.axes[j]);
+      absR[i][j] = std::fabs(R[i][j]);
+    }
+  }
+  const glm::vec3& ea = a.halfExtents;
+  const glm::vec3& eb = b.halfExtents;
+  for (int i = 0; i < 3; ++i) {
+    float rb = eb.x * absR[i][0] + eb.y * absR[i][1] + eb.z * absR[i][2];
+    if (std::fabs(t[i]) - ea[i] - rb >= limit) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    float ra = ea.x * absR[0][j] + ea.y * absR[1][j] + ea.z * absR[2][j];
+    float proj = t.x * R[0][j] + t.y * R[1][j] + t.z * R[2][j];
+    if (std::fabs(proj) - ra - eb[j] >= limit) return false;
+  }
+  // a.axes[i] x b.axes[j], in a's frame; its length is sqrt(1 - R[i][j]^2).
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      float len2 = 1.0f - R[i][j] * R[i][j];
+      if (len2 < 1e-6f) continue;
+      float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
+      float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+      float proj = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+      float gap = (std::fabs(proj) - ra - rb) / std::sqrt(len2);
+      if (gap >= limit + 1e-4f) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool ShapesWithin(const WorldShape& a, const WorldShape& b, float limit) {
+  if (a.isBox && b.isBox) return BoxesWithin(a, b, limit);
+  return Separate(a, b).distance < limit;
+}
 
 WorldShape MakeWorldShape(const ShapeDesc& shape, const Pose& pose) {
   WorldShape w;

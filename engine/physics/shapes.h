@@ -63,6 +63,11 @@ struct Separation {
 };
 Separation Separate(const WorldShape& a, const WorldShape& b);
 
+// Separate(a, b).distance < limit, answered without the full separation where it can be: two
+// boxes stop at the first axis that shows a gap of at least limit (the common case among
+// neighbours in a crowd).
+bool ShapesWithin(const WorldShape& a, const WorldShape& b, float limit);
+
 // Closest points of two segments; returns the squared distance.
 float ClosestSegmentSegment(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0,
                             const glm::vec3& q1, glm::vec3& onP, glm::vec3& onQ);

@@ -3,6 +3,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <random>
+
 #include "engine/physics/shapes.h"
 
 namespace zk::phys {
@@ -70,6 +72,42 @@ INSTANTIATE_TEST_SUITE_P(
                 glm::vec3(1, 0, 0)},
         GapCase{"turned box corner towards a face", Place(kCube, glm::vec3(3, 0, 0), kQuarterYaw), Place(kCube, glm::vec3(0)),
                 2.0f - std::sqrt(2.0f), glm::vec3(1, 0, 0)}));
+
+// The quick yes/no test must agree with the full separation it stands in for: boxes in every
+// attitude, near each other, against the touch skin, zero and a clearly negative limit.
+TEST(Shapes, WithinAgreesWithTheSeparation) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_real_distribution<float> size(0.1f, 1.5f);
+  auto turn = [&] {
+    glm::quat q(unit(rng), unit(rng), unit(rng), unit(rng));
+    return glm::length(q) < 1e-3f ? glm::quat(1, 0, 0, 0) : glm::normalize(q);
+  };
+  int disagreements = 0, touching = 0, apart = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const ShapeDesc a = ShapeDesc::Box(glm::vec3(0), glm::vec3(size(rng), size(rng), size(rng)));
+    const ShapeDesc b = ShapeDesc::Box(glm::vec3(0), glm::vec3(size(rng), size(rng), size(rng)));
+    // Every fourth pair stands upright, as agents' boxes do, so that edge axes go parallel.
+    const bool upright = i % 4 == 0;
+    const glm::quat ra = upright ? glm::angleAxis(unit(rng) * 3.2f, glm::vec3(0, 1, 0)) : turn();
+    const glm::quat rb = upright ? glm::angleAxis(unit(rng) * 3.2f, glm::vec3(0, 1, 0)) : turn();
+    const WorldShape wa = Place(a, glm::vec3(0), ra);
+    const WorldShape wb = Place(b, 2.5f * glm::vec3(unit(rng), unit(rng), unit(rng)), rb);
+    const float distance = Separate(wa, wb).distance;
+    for (float limit : {0.02f, 0.0f, -0.1f}) {
+      if (std::fabs(distance - limit) < 2e-4f) continue;  // the edge axes' bias decides there
+      const bool within = ShapesWithin(wa, wb, limit);
+      (within ? touching : apart) += 1;
+      if (within != (distance < limit)) ++disagreements;
+    }
+  }
+  EXPECT_EQ(disagreements, 0);
+  EXPECT_GT(touching, 5000);
+  EXPECT_GT(apart, 5000);
+  // Round shapes take the full separation.
+  EXPECT_TRUE(ShapesWithin(Place(kBall, glm::vec3(0.9f, 0, 0)), Place(kBall, glm::vec3(0)), 0.0f));
+  EXPECT_FALSE(ShapesWithin(Place(kBall, glm::vec3(1.1f, 0, 0)), Place(kCube, glm::vec3(0, 0, 3)), 0.0f));
+}
 
 TEST(Shapes, BoundsEncloseTurnedAndScaledShapes) {
   Pose pose;
