@@ -14,7 +14,7 @@ PhysicsWorld::PhysicsWorld(const Settings& settings)
     : settings_(settings),
       tree_(settings.broadPhaseMargin),
       staticGrid_(4.0f * settings.bodyCellSize),
-      grid_(settings.bodyCellSize) {
+      grid_(settings.bodyCellSize, settings.contactSkin) {
   for (uint32_t& row : layerCollide_) row = kAllLayers;
   lastStepSeconds_ = settings_.maxStepSeconds;
 }
@@ -483,19 +483,30 @@ void PhysicsWorld::DetectTouches() {
     if (!colliders_[p.a].moved && !colliders_[p.b].moved) scratchPairs_.push_back(p);
   }
   const float skin = settings_.contactSkin;
+  auto add = [&](ColliderId a, ColliderId b) {
+    bool trigger = false;
+    if (ClassifyAndTest(a, b, trigger)) scratchPairs_.push_back({a, b, trigger});
+  };
+  // Each moved collider against the static world (and, for one the engine moved, against the
+  // bodies too); a pair of two moved colliders is tested from the higher id's side.
   for (ColliderId id : movedList_) {
     const Collider& c = colliders_[id];
     if (!c.alive || !c.enabled) continue;
     Aabb query = c.bounds.Grown(skin);
-    QueryAll(query, [&](uint32_t other) {
-      if (other <= id && (other == id || movedFlags_[other])) return;  // that side tests the pair
-      const Collider& o = colliders_[other];
-      if (!o.bounds.Overlaps(query)) return;
-      bool trigger = false;
-      if (!ClassifyAndTest(id, other, trigger)) return;
-      scratchPairs_.push_back({std::min<ColliderId>(id, other), std::max<ColliderId>(id, other), trigger});
-    });
+    auto test = [&](uint32_t other) {
+      // The grids hold every collider's bounds: what they report overlaps the query.
+      if (other <= id && (other == id || movedFlags_[other])) return;
+      add(std::min<ColliderId>(id, other), std::max<ColliderId>(id, other));
+    };
+    staticGrid_.Query(query, test);
+    if (c.body == kNone || grid_.IsOversize(id)) {
+      grid_.Query(query, test);
+    } else {
+      grid_.QueryOversize(query, test);
+    }
   }
+  // Colliders of bodies among themselves, cell by cell where something moved.
+  grid_.PairsNear(movedList_, movedFlags_, skin, add);
   for (ColliderId id : movedList_) {
     colliders_[id].moved = false;
     colliders_[id].poseChanged = false;

@@ -102,7 +102,7 @@ void SpatialGrid::Insert(uint32_t item, const Aabb& box) {
   Slot& s = slots_[item];
   if (s.inGrid) Remove(item);
   s.box = box;
-  s.range = RangeOf(box);
+  s.range = LinkRange(box);
   s.oversize = s.range.x1 - s.range.x0 >= kMaxSpan || s.range.z1 - s.range.z0 >= kMaxSpan;
   s.inGrid = true;
   Link(item, s.range, s.oversize);
@@ -122,7 +122,7 @@ void SpatialGrid::Move(uint32_t item, const Aabb& box) {
   }
   Slot& s = slots_[item];
   s.box = box;
-  Range r = RangeOf(box);
+  Range r = LinkRange(box);
   if (r == s.range) return;
   bool oversize = r.x1 - r.x0 >= kMaxSpan || r.z1 - r.z0 >= kMaxSpan;
   Unlink(item, s.range, s.oversize);

@@ -18,17 +18,37 @@ namespace zk::phys {
 // Queries report each item once; callers break ties by id, never by visiting order.
 class SpatialGrid {
  public:
-  explicit SpatialGrid(float cellSize = 2.0f) : cellSize_(cellSize), inverse_(1.0f / cellSize) {}
+  // An item is linked into the cells under its box grown by linkMargin, so that two items
+  // within that margin of each other always share a cell (see PairsNear).
+  explicit SpatialGrid(float cellSize = 2.0f, float linkMargin = 0.0f)
+      : cellSize_(cellSize), inverse_(1.0f / cellSize), linkMargin_(linkMargin) {}
 
   void Insert(uint32_t item, const Aabb& box);
   void Remove(uint32_t item);
   void Move(uint32_t item, const Aabb& box);
   bool Contains(uint32_t item) const { return item < slots_.size() && slots_[item].inGrid; }
+  bool IsOversize(uint32_t item) const { return Contains(item) && slots_[item].oversize; }
   const Aabb& Bounds(uint32_t item) const { return slots_[item].box; }
 
   // visit(item) for every item whose box overlaps box.
   template <typename Visit>
   void Query(const Aabb& box, Visit&& visit) const;
+
+  // visit(item) for the items too wide for cells (they sit in one list) whose box overlaps box.
+  template <typename Visit>
+  void QueryOversize(const Aabb& box, Visit&& visit) const {
+    for (uint32_t item : oversize_) {
+      if (slots_[item].box.Overlaps(box)) visit(item);
+    }
+  }
+
+  // visit(a, b), a < b, once for every pair of items in cells whose boxes come within margin
+  // (at most the link margin) of each other on every axis and of which at least one is flagged
+  // in moved (indexed by item). Only the cells of the items listed in movedList are looked at,
+  // so items at rest cost nothing. Items too wide for cells are left to the caller.
+  template <typename Visit>
+  void PairsNear(const std::vector<uint32_t>& movedList, const std::vector<uint8_t>& moved, float margin,
+                 Visit&& visit);
 
   // visit(item, maxDistance) -> new maxDistance, for items in the cells the ray crosses, nearer
   // cells first; a shorter returned distance stops the walk early. dir must be unit length.
@@ -56,6 +76,7 @@ class SpatialGrid {
   static constexpr int64_t kEmpty = INT64_MIN;
 
   Range RangeOf(const Aabb& box) const;
+  Range LinkRange(const Aabb& box) const { return RangeOf(box.Grown(linkMargin_)); }
   // Cell number of a coordinate: floor without the library call, clamped so that far-flung
   // bodies sit on the grid's edge instead of overflowing.
   int CellOf(float v) const {
@@ -82,6 +103,7 @@ class SpatialGrid {
 
   float cellSize_;  // world units
   float inverse_;
+  float linkMargin_;  // world units
   std::vector<Slot> slots_;
   std::vector<Cell> cells_;  // open addressing, size a power of two
   size_t usedCells_ = 0;
@@ -93,26 +115,91 @@ class SpatialGrid {
   // Visit stamps: an item already reported in this query carries the current stamp.
   mutable std::vector<uint32_t> stamps_;
   mutable uint32_t stamp_ = 0;
+  // PairsNear's scratch: which cells it has listed (by index in cells_), and one cell's items.
+  struct Near {
+    Aabb box;
+    int x0, z0;
+    uint32_t item;
+    uint8_t moved;
+  };
+  std::vector<uint32_t> cellStamps_;
+  uint32_t cellStamp_ = 0;
+  std::vector<size_t> cellList_;
+  std::vector<Near> near_;
 };
 
 template <typename Visit>
 void SpatialGrid::Query(const Aabb& box, Visit&& visit) const {
-  if (++stamp_ == 0) {
-    std::fill(stamps_.begin(), stamps_.end(), 0u);
-    stamp_ = 1;
-  }
   for (uint32_t item : oversize_) {
     if (slots_[item].box.Overlaps(box)) visit(item);
   }
   if (usedCells_ == 0) return;
-  Range r = RangeOf(box);
+  // An item linked into several of the cells looked at is reported from the first of them in
+  // the walk's order (z, then x): the corner where its cells and the query's cells begin to
+  // overlap. The tests are folded into one flag, so that a crowd of near misses costs no
+  // mispredicted branches.
+  const Range r = RangeOf(box);
   for (int z = r.z0; z <= r.z1; ++z) {
     for (int x = r.x0; x <= r.x1; ++x) {
       const Cell* cell = Find(x, z);
       if (!cell) continue;
       for (uint32_t item : cell->items) {
-        if (!slots_[item].box.Overlaps(box) || !FirstVisit(item)) continue;
-        visit(item);
+        const Slot& s = slots_[item];
+        const bool first = (x == std::max(r.x0, s.range.x0)) & (z == std::max(r.z0, s.range.z0));
+        const bool overlaps = (s.box.min.x <= box.max.x) & (s.box.max.x >= box.min.x) &
+                              (s.box.min.z <= box.max.z) & (s.box.max.z >= box.min.z) &
+                              (s.box.min.y <= box.max.y) & (s.box.max.y >= box.min.y);
+        if (first & overlaps) visit(item);
+      }
+    }
+  }
+}
+
+template <typename Visit>
+void SpatialGrid::PairsNear(const std::vector<uint32_t>& movedList, const std::vector<uint8_t>& moved, float margin,
+                           Visit&& visit) {
+  if (usedCells_ == 0) return;
+  if (cellStamps_.size() != cells_.size()) {
+    cellStamps_.assign(cells_.size(), 0u);
+    cellStamp_ = 0;
+  }
+  if (++cellStamp_ == 0) {
+    std::fill(cellStamps_.begin(), cellStamps_.end(), 0u);
+    cellStamp_ = 1;
+  }
+  cellList_.clear();
+  for (uint32_t item : movedList) {
+    if (!Contains(item) || slots_[item].oversize) continue;
+    const Range& r = slots_[item].range;
+    for (int z = r.z0; z <= r.z1; ++z) {
+      for (int x = r.x0; x <= r.x1; ++x) {
+        const long i = FindIndex(x, z);
+        if (i < 0 || cellStamps_[static_cast<size_t>(i)] == cellStamp_) continue;
+        cellStamps_[static_cast<size_t>(i)] = cellStamp_;
+        cellList_.push_back(static_cast<size_t>(i));
+      }
+    }
+  }
+  for (size_t index : cellList_) {
+    const Cell& cell = cells_[index];
+    const int x = static_cast<int32_t>(static_cast<uint64_t>(cell.key) >> 32);
+    const int z = static_cast<int32_t>(static_cast<uint64_t>(cell.key) & 0xFFFFFFFFu);
+    near_.clear();
+    for (uint32_t item : cell.items) {
+      const Slot& s = slots_[item];
+      near_.push_back({s.box, s.range.x0, s.range.z0, item, moved[item]});
+    }
+    const size_t n = near_.size();
+    for (size_t i = 0; i < n; ++i) {
+      const Near& a = near_[i];
+      for (size_t j = i + 1; j < n; ++j) {
+        const Near& b = near_[j];
+        // The pair belongs to the first cell the two share (see Query), and is tested there.
+        const bool here = (x == std::max(a.x0, b.x0)) & (z == std::max(a.z0, b.z0));
+        const bool close = (a.box.min.x <= b.box.max.x + margin) & (b.box.min.x <= a.box.max.x + margin) &
+                           (a.box.min.z <= b.box.max.z + margin) & (b.box.min.z <= a.box.max.z + margin) &
+                           (a.box.min.y <= b.box.max.y + margin) & (b.box.min.y <= a.box.max.y + margin);
+        if (here & close & ((a.moved | b.moved) != 0)) visit(std::min(a.item, b.item), std::max(a.item, b.item));
       }
     }
   }
