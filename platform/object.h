@@ -28,6 +28,8 @@ class Component : public Lived {
   virtual const char* TypeName() const = 0;
   // True for components that can be switched on and off (Scripts, sources, agents, widgets...).
   virtual bool IsBehaviour() const { return false; }
+  // The component as a Script, or nullptr: a cheap test for the engine's hot loops.
+  virtual Script* AsScript() { return nullptr; }
   // Lists the fields (per-scene, then run-time, in declaration order) and the operations.
   virtual void Describe(Describer&) {}
 

@@ -178,6 +178,7 @@ struct Collision {
 // Update every frame, LateUpdate after every frame, and the contact and trigger hooks.
 class Script : public Behaviour {
  public:
+  Script* AsScript() final { return this; }
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_world.h"
@@ -39,7 +40,7 @@ struct PhysicsBridge::Impl {
     Quat lastRotation{1, 0, 0, 0};
   };
   // Lookups go by address; every walk over them goes in id order, so runs repeat exactly.
-  std::map<const SceneObject*, Body> bodies;
+  std::unordered_map<const SceneObject*, Body> bodies;
   std::map<phys::BodyId, Body*> bodyOrder;
   struct Placed {
     Collider* collider;
@@ -47,7 +48,7 @@ struct PhysicsBridge::Impl {
     glm::mat4 relative{1};  // a body's collider: its last placement on the body
   };
   std::map<phys::ColliderId, Placed> colliderOrder;
-  std::map<const Collider*, phys::ColliderId> colliders;  // live colliders
+  std::unordered_map<const Collider*, phys::ColliderId> colliders;  // live colliders
   std::vector<Component*> pending;                   // added, not yet mirrored
 
   Body* BodyOf(const SceneObject* o) {
@@ -263,7 +264,10 @@ void PhysicsBridge::Sync() {
       // the player, with its close button) is anchored anew where it now sits on it.
       const Impl::Body* owner = m.OwnerBody(o);
       if (!owner || owner->object == &o) continue;
-      const glm::mat4 rel = glm::inverse(owner->object->WorldMatrix()) * o.WorldMatrix();
+      glm::mat4 rel{1};
+      for (const SceneObject* p = &o; p && p != owner->object; p = p->Parent())
+        rel = glm::translate(glm::mat4(1), p->LocalPosition()) * glm::mat4_cast(p->LocalRotation()) *
+              glm::scale(glm::mat4(1), p->LocalScale()) * rel;
       if (rel != placed.relative) {
         m.world.SetColliderPose(col->handle_, now);
         placed.relative = rel;
@@ -336,11 +340,12 @@ void PhysicsBridge::Dispatch() {
     if (!m.colliders.count(ca) || !m.colliders.count(cb)) continue;  // removed by an earlier hook
     auto hooks = [&](Collider* self, Collider* other, bool contact) {
       SceneObject& o = self->Object();
-      std::vector<SceneObject*> targets{&o};
-      if (Impl::Body* b = m.OwnerBody(o); b && b->object != &o) targets.push_back(b->object);
+      SceneObject* targets[2] = {&o, nullptr};
+      if (Impl::Body* b = m.OwnerBody(o); b && b->object != &o) targets[1] = b->object;
       for (SceneObject* t : targets) {
+        if (!t) continue;
         for (std::size_t i = 0; i < t->Components().size(); ++i) {
-          auto* s = dynamic_cast<Script*>(t->Components()[i].get());
+          Script* s = t->Components()[i]->AsScript();
           if (!s || !s->Started()) continue;
           if (contact) s->OnCollisionEnter(Collision{other, &other->Object()});
           else s->OnTriggerEnter(*other);

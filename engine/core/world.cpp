@@ -223,7 +223,7 @@ void World::SendMessage(SceneObject* target, std::string_view name, const OpArg&
   if (target->activeInHierarchy_) {
     // By index: a receiver may add components to its own object.
     for (std::size_t i = 0; i < target->components_.size(); ++i) {
-      auto* s = dynamic_cast<Script*>(target->components_[i].get());
+      auto* s = target->components_[i]->AsScript();
       if (!s) continue;
       if (const OpInvoker* op = FindOperation(*s, name)) {
         answered = true;
