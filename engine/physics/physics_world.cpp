@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/physics/det_math.h"
 
@@ -456,6 +457,34 @@ glm::vec3 PhysicsWorld::ResolveDynamic(BodyId id) {
   return total;
 }
 
+// Pairs in (a, b) order. A crowd makes thousands a step, so they are sorted by their ids'
+// digits (least significant first, each pass stable) rather than by comparisons.
+void PhysicsWorld::SortPairs(std::vector<Pair>& pairs, std::vector<Pair>& scratch, uint32_t idLimit) {
+  if (pairs.size() < 256) {
+    std::sort(pairs.begin(), pairs.end());
+    return;
+  }
+  int idBits = 1;
+  while (idBits < 32 && (uint64_t{1} << idBits) < idLimit) ++idBits;
+  auto key = [idBits](const Pair& p) { return (uint64_t{p.a} << idBits) | p.b; };
+  constexpr int kDigitBits = 11;
+  constexpr uint64_t kDigits = uint64_t{1} << kDigitBits;
+  scratch.resize(pairs.size());
+  uint32_t counts[kDigits];
+  for (int shift = 0; shift < 2 * idBits; shift += kDigitBits) {
+    std::fill(std::begin(counts), std::end(counts), 0u);
+    for (const Pair& p : pairs) ++counts[(key(p) >> shift) & (kDigits - 1)];
+    uint32_t sum = 0;
+    for (uint32_t& c : counts) {
+      const uint32_t n = c;
+      c = sum;
+      sum += n;
+    }
+    for (const Pair& p : pairs) scratch[counts[(key(p) >> shift) & (kDigits - 1)]++] = p;
+    pairs.swap(scratch);
+  }
+}
+
 bool PhysicsWorld::ClassifyAndTest(ColliderId i, ColliderId j, bool& trigger) const {
   const Collider& a = colliders_[i];
   const Collider& b = colliders_[j];
@@ -513,7 +542,7 @@ void PhysicsWorld::DetectTouches() {
     movedFlags_[id] = 0;
   }
   movedList_.clear();
-  std::sort(scratchPairs_.begin(), scratchPairs_.end());
+  SortPairs(scratchPairs_, scratchPairs2_, static_cast<uint32_t>(colliders_.size()));
 
   // Pairs touching now but not before began this sub-step.
   size_t oldIndex = 0;

@@ -186,6 +186,7 @@ class PhysicsWorld {
     bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
   };
 
+  static void SortPairs(std::vector<Pair>& pairs, std::vector<Pair>& scratch, uint32_t idLimit);
   void RefreshCollider(ColliderId id);  // recompute world shape, bounds and tree leaf
   void MarkMoved(ColliderId id);
   void PlaceBodyColliders(Body& body);
@@ -238,6 +239,7 @@ class PhysicsWorld {
   // Scratch buffers kept to avoid per-step allocation.
   mutable std::vector<ColliderId> scratchIds_;
   std::vector<Pair> scratchPairs_;
+  std::vector<Pair> scratchPairs2_;
   std::vector<Pair> scratchMerged_;
 };
 

@@ -15,6 +15,7 @@ using testing::AddCharacter;
 using testing::AddFloor;
 using testing::AddSphere;
 using testing::At;
+using testing::Yaw;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -220,6 +221,71 @@ TEST(ContactEvents, LayersThatDoNotCollideNeitherTouchNorBlock) {
 }
 
 // Same calls, same results, to the bit: two worlds fed the same script.
+// A packed crowd of turned boxes, thousands of touching pairs: every pair that touches is
+// reported once when it begins, never while the crowd moves as one, and again only for the rank
+// that stepped away and came back. The expected pairs are counted one by one.
+TEST(ContactEvents, APackedCrowdReportsEachTouchOnce) {
+  PhysicsWorld world;
+  constexpr int kSide = 30;
+  std::vector<BodyId> bodies;
+  std::vector<ColliderId> colliders;
+  std::vector<glm::vec3> places;
+  std::vector<glm::quat> turns;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const glm::vec3 p(0.75f * (i % kSide) + 0.05f * (i % 7), 1.0f, 0.75f * (i / kSide) + 0.04f * (i % 5));
+    ColliderId c = kNone;
+    bodies.push_back(AddBody(world, BodyKind::Agent, p, ShapeDesc::Box(glm::vec3(0), glm::vec3(0.5f, 1.0f, 0.3f)), i, &c));
+    colliders.push_back(c);
+    places.push_back(p);
+    turns.push_back(Yaw(float(i * 37 % 180)));
+    world.SetBodyPose(bodies.back(), p, turns.back());
+  }
+  auto expected = [&](auto&& counts) {
+    int n = 0;
+    for (int i = 0; i < kSide * kSide; ++i)
+      for (int j = i + 1; j < kSide * kSide; ++j) {
+        if (!counts(i, j)) continue;
+        const Pose pi = At(places[i], turns[i]), pj = At(places[j], turns[j]);
+        const ShapeDesc box = ShapeDesc::Box(glm::vec3(0), glm::vec3(0.5f, 1.0f, 0.3f));
+        if (Separate(MakeWorldShape(box, pi), MakeWorldShape(box, pj)).distance <= 0.02f) ++n;
+      }
+    return n;
+  };
+  auto contacts = [&] {
+    int n = 0;
+    for (const PhysicsEvent& e : world.Events()) n += e.kind == EventKind::ContactEnter;
+    return n;
+  };
+  world.Step(kFrame);
+  const int all = expected([](int, int) { return true; });
+  EXPECT_GT(all, 2000);
+  EXPECT_EQ(contacts(), all);
+
+  // The whole crowd walks together: nothing begins.
+  for (int f = 0; f < 5; ++f) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      places[i] += glm::vec3(0.1f, 0, 0.05f);
+      world.SetBodyPose(bodies[i], places[i], turns[i]);
+    }
+    world.Step(kFrame);
+    EXPECT_EQ(contacts(), 0) << "frame " << f;
+  }
+  // The last rank steps away and comes back: its touches with the rank before it begin anew.
+  auto lastRank = [&](float dz) {
+    for (int i = kSide * (kSide - 1); i < kSide * kSide; ++i) {
+      places[i].z += dz;
+      world.SetBodyPose(bodies[i], places[i], turns[i]);
+    }
+    world.Step(kFrame);
+  };
+  lastRank(3.0f);
+  EXPECT_EQ(contacts(), 0);
+  lastRank(-3.0f);
+  const int back = expected([](int i, int j) { return j >= kSide * (kSide - 1) && i < kSide * (kSide - 1); });
+  EXPECT_GT(back, kSide);
+  EXPECT_EQ(contacts(), back);
+}
+
 TEST(ContactEvents, IdenticalRunsGiveBitIdenticalResults) {
   auto run = [](std::vector<PhysicsEvent>& events, std::vector<glm::vec3>& poses) {
     PhysicsWorld world;
