@@ -279,6 +279,23 @@ Separation SeparateBoxBox(const WorldShape& a, const WorldShape& b) {
 // distance gives (up to the 1e-4 by which an edge axis must win there).
 bool BoxesWithin(const WorldShape& a, const WorldShape& b, float limit) {
   const glm::vec3 d = b.center - a.center;
+  if (a.axes[1] == glm::vec3(0, 1, 0) && b.axes[1] == glm::vec3(0, 1, 0)) {
+    // Both stand upright (turned about the vertical only: agents, floors, walls): the same test
+    // on the vertical and the four axes of the floor plan, the other products being 0 and 1.
+    if (std::fabs(d.y) - a.halfExtents.y - b.halfExtents.y >= limit) return false;
+    const glm::vec2 a0(a.axes[0].x, a.axes[0].z), a2(a.axes[2].x, a.axes[2].z);
+    const glm::vec2 b0(b.axes[0].x, b.axes[0].z), b2(b.axes[2].x, b.axes[2].z);
+    const glm::vec2 t(d.x, d.z);
+    const float r00 = std::fabs(glm::dot(a0, b0)), r02 = std::fabs(glm::dot(a0, b2));
+    const float r20 = std::fabs(glm::dot(a2, b0)), r22 = std::fabs(glm::dot(a2, b2));
+    const glm::vec3& ea = a.halfExtents;
+    const glm::vec3& eb = b.halfExtents;
+    if (std::fabs(glm::dot(t, a0)) - ea.x - (eb.x * r00 + eb.z * r02) >= limit) return false;
+    if (std::fabs(glm::dot(t, a2)) - ea.z - (eb.x * r20 + eb.z * r22) >= limit) return false;
+    if (std::fabs(glm::dot(t, b0)) - (ea.x * r00 + ea.z * r20) - eb.x >= limit) return false;
+    if (std::fabs(glm::dot(t, b2)) - (ea.x * r02 + ea.z * r22) - eb.z >= limit) return false;
+    return true;
+  }
   float R[3][3];
   float absR[3][3];
   glm::vec3 t;  // b's centre in a's frame
