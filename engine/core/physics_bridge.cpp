@@ -258,7 +258,6 @@ void PhysicsBridge::Sync() {
       col->dirty_ = false;
     }
     if (m.world.ColliderLayer(col->handle_) != o.Layer()) m.world.SetColliderLayer(col->handle_, o.Layer());
-    const phys::Pose now = PoseOf(o);
     if (m.world.ColliderBody(col->handle_) != phys::kNone) {
       // Moved with its body; a part that turns or moves on the body (an ad's picture turned to
       // the player, with its close button) is anchored anew where it now sits on it.
@@ -269,11 +268,12 @@ void PhysicsBridge::Sync() {
         rel = glm::translate(glm::mat4(1), p->LocalPosition()) * glm::mat4_cast(p->LocalRotation()) *
               glm::scale(glm::mat4(1), p->LocalScale()) * rel;
       if (rel != placed.relative) {
-        m.world.SetColliderPose(col->handle_, now);
+        m.world.SetColliderPose(col->handle_, PoseOf(o));
         placed.relative = rel;
       }
       continue;
     }
+    const phys::Pose now = PoseOf(o);
     if (!SamePose(now, last)) {
       m.world.SetColliderPose(col->handle_, now);
       last = now;
