@@ -4,12 +4,14 @@
 #include "app/desktop_main.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/headless_runner.h"
@@ -64,6 +66,9 @@ int RunDesktop(const Options& o) {
   const std::string scriptPath = timedemo ? o.timedemo : o.input;
   const bool scripted = !scriptPath.empty();
   const bool fixedStep = scripted || !o.record.empty();
+  // A person playing while being recorded: fixed steps, but shown at their own pace, not as
+  // fast as the machine can draw (vsync does not hold a window back everywhere).
+  const bool paced = !scripted && !o.record.empty();
 
   RunSetup setup;
   std::string error;
@@ -140,6 +145,11 @@ int RunDesktop(const Options& o) {
     last = begin;
     world.Step(dt);
     window->SwapBuffers();
+    if (paced) {
+      const double due = start + static_cast<double>(frame + 1) * o.dt;
+      const double ahead = due - window->Time();
+      if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+    }
 
     const double millis = (window->Time() - begin) * 1000.0;
     meter.Add(millis);

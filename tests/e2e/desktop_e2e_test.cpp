@@ -210,7 +210,7 @@ TEST(DesktopGame, AScriptedRunInTheWindowMatchesTheHeadlessRun) {
 TEST(DesktopGame, APlayedRunIsRecordedAndReplaysHeadlessToTheSameState) {
   if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
   Workspace w;
-  const std::string flags = "--assets " + w.Assets() + " --scene Room --seed 3 --frames 1500";
+  const std::string flags = "--assets " + w.Assets() + " --scene Room --seed 3 --frames 720";
   const std::string live = "( " + Quote(ZARNIK_BINARY) + " " + flags + " --data-dir " + w.Path("live") + " --record " +
                            w.Path("rec.input") + " --dump " + w.Path("live.json") + " >" + Quote(w.Path("live.out")) +
                            " 2>" + Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
