@@ -34,4 +34,11 @@ Quat LookRotation(Vec3 forward, Vec3 up = kUp);
 // Distance between two points.
 float Distance(Vec3 a, Vec3 b);
 
+// The matrix that scales, then rotates, then moves: built column by column, the same numbers
+// as multiplying the three matrices out.
+inline glm::mat4 TranslateRotateScale(Vec3 position, Quat rotation, Vec3 scale) {
+  const glm::mat3 r = glm::mat3_cast(rotation);
+  return glm::mat4(Vec4(r[0] * scale.x, 0), Vec4(r[1] * scale.y, 0), Vec4(r[2] * scale.z, 0), Vec4(position, 1));
+}
+
 }  // namespace zk

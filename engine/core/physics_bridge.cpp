@@ -46,6 +46,9 @@ struct PhysicsBridge::Impl {
     Collider* collider;
     phys::Pose pose;      // the last pose given to the physics world
     glm::mat4 relative{1};  // a body's collider: its last placement on the body
+    // The body it was attached to: while the collider lives in the physics world it stays on
+    // that body (the body's removal takes its colliders out and adds them anew).
+    const Body* owner = nullptr;
   };
   std::map<phys::ColliderId, Placed> colliderOrder;
   std::unordered_map<const Collider*, phys::ColliderId> colliders;  // live colliders
@@ -184,11 +187,14 @@ void PhysicsBridge::Sync() {
     d.enabled = col->Enabled() && o.ActiveInHierarchy();
     d.trigger = col->IsTrigger();
     d.user = reinterpret_cast<std::uint64_t>(col);
-    if (Impl::Body* b = m.OwnerBody(o)) d.body = b->id;
+    const Impl::Body* owner = m.OwnerBody(o);
+    if (owner) d.body = owner->id;
     col->handle_ = m.world.AddCollider(d);
     col->dirty_ = false;
     m.colliders[col] = col->handle_;
-    m.colliderOrder[col->handle_] = {col, d.pose};
+    Impl::Placed& placed = m.colliderOrder[col->handle_];
+    placed = {col, d.pose};
+    placed.owner = owner;
   }
 
   // Objects moved by the game: move their bodies and colliders along.
@@ -261,12 +267,11 @@ void PhysicsBridge::Sync() {
     if (m.world.ColliderBody(col->handle_) != phys::kNone) {
       // Moved with its body; a part that turns or moves on the body (an ad's picture turned to
       // the player, with its close button) is anchored anew where it now sits on it.
-      const Impl::Body* owner = m.OwnerBody(o);
+      const Impl::Body* owner = placed.owner;
       if (!owner || owner->object == &o) continue;
       glm::mat4 rel{1};
       for (const SceneObject* p = &o; p && p != owner->object; p = p->Parent())
-        rel = glm::translate(glm::mat4(1), p->LocalPosition()) * glm::mat4_cast(p->LocalRotation()) *
-              glm::scale(glm::mat4(1), p->LocalScale()) * rel;
+        rel = TranslateRotateScale(p->LocalPosition(), p->LocalRotation(), p->LocalScale()) * rel;
       if (rel != placed.relative) {
         m.world.SetColliderPose(col->handle_, PoseOf(o));
         placed.relative = rel;

@@ -43,8 +43,7 @@ void SceneObject::MarkTransformChanged() {
 }
 
 void SceneObject::RecomputeWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1), localScale_);
+  const glm::mat4 local = TranslateRotateScale(localPosition_, localRotation_, localScale_);
   if (parent_) {
     worldMatrix_ = parent_->WorldMatrix() * local;
     worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
