@@ -317,12 +317,7 @@ bool BoxesWithin(const WorldShape& a, const WorldShape& b, float limit) {
     float proj = t.x * R[0][j] + t.y * R[1][j] + t.z * R[2][j];
     if (std::fabs(proj) - ra - eb[j] >= limit) return false;
   }
-  // a.axes[i] x b.axes[j], in a's frame; its length is sqrt(1 - R[i][j]^2). When an axis of a
-  // is parallel to one of b (two upright boxes: every agent), each edge axis that is not
-  // degenerate is parallel to a face axis already tested, and none can win.
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (1.0f - R[i][j] * R[i][j] < 1e-6f) return true;
+  // a.axes[i] x b.axes[j], in a's frame; its length is sqrt(1 - R[i][j]^2).
   for (int i = 0; i < 3; ++i) {
     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
     for (int j = 0; j < 3; ++j) {

@@ -76,6 +76,8 @@ class SpatialGrid {
   static constexpr int64_t kEmpty = INT64_MIN;
 
   Range RangeOf(const Aabb& box) const;
+  // A test's answer as 0 or 1, so that several can be folded with & into one branch.
+  static int Bit(bool b) { return b ? 1 : 0; }
   Range LinkRange(const Aabb& box) const { return RangeOf(box.Grown(linkMargin_)); }
   // Cell number of a coordinate: floor without the library call, clamped so that far-flung
   // bodies sit on the grid's edge instead of overflowing.
@@ -145,10 +147,10 @@ void SpatialGrid::Query(const Aabb& box, Visit&& visit) const {
       if (!cell) continue;
       for (uint32_t item : cell->items) {
         const Slot& s = slots_[item];
-        const bool first = (x == std::max(r.x0, s.range.x0)) & (z == std::max(r.z0, s.range.z0));
-        const bool overlaps = (s.box.min.x <= box.max.x) & (s.box.max.x >= box.min.x) &
-                              (s.box.min.z <= box.max.z) & (s.box.max.z >= box.min.z) &
-                              (s.box.min.y <= box.max.y) & (s.box.max.y >= box.min.y);
+        const int first = Bit(x == std::max(r.x0, s.range.x0)) & Bit(z == std::max(r.z0, s.range.z0));
+        const int overlaps = Bit(s.box.min.x <= box.max.x) & Bit(s.box.max.x >= box.min.x) &
+                             Bit(s.box.min.z <= box.max.z) & Bit(s.box.max.z >= box.min.z) &
+                             Bit(s.box.min.y <= box.max.y) & Bit(s.box.max.y >= box.min.y);
         if (first & overlaps) visit(item);
       }
     }
@@ -195,11 +197,11 @@ void SpatialGrid::PairsNear(const std::vector<uint32_t>& movedList, const std::v
       for (size_t j = i + 1; j < n; ++j) {
         const Near& b = near_[j];
         // The pair belongs to the first cell the two share (see Query), and is tested there.
-        const bool here = (x == std::max(a.x0, b.x0)) & (z == std::max(a.z0, b.z0));
-        const bool close = (a.box.min.x <= b.box.max.x + margin) & (b.box.min.x <= a.box.max.x + margin) &
-                           (a.box.min.z <= b.box.max.z + margin) & (b.box.min.z <= a.box.max.z + margin) &
-                           (a.box.min.y <= b.box.max.y + margin) & (b.box.min.y <= a.box.max.y + margin);
-        if (here & close & ((a.moved | b.moved) != 0)) visit(std::min(a.item, b.item), std::max(a.item, b.item));
+        const int here = Bit(x == std::max(a.x0, b.x0)) & Bit(z == std::max(a.z0, b.z0));
+        const int close = Bit(a.box.min.x <= b.box.max.x + margin) & Bit(b.box.min.x <= a.box.max.x + margin) &
+                          Bit(a.box.min.z <= b.box.max.z + margin) & Bit(b.box.min.z <= a.box.max.z + margin) &
+                          Bit(a.box.min.y <= b.box.max.y + margin) & Bit(b.box.min.y <= a.box.max.y + margin);
+        if (here & close & Bit((a.moved | b.moved) != 0)) visit(std::min(a.item, b.item), std::max(a.item, b.item));
       }
     }
   }
