@@ -8,7 +8,8 @@ BUILD=${ZARNIK_BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$BUILD" --target zarnik
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: running a short headless game instead (its log follows)."
+  echo "No display found: running a short headless game instead. Its log follows; the game"
+  echo "service is offline here, so unlocked trophies and the best score wait for a later sync."
   exec "$BUILD/app/zarnik" --headless --seconds 20 --input assets/demo/arena.input
 fi
 exec "$BUILD/app/zarnik" "$@"

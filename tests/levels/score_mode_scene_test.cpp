@@ -861,8 +861,8 @@ TEST(ScoreArenaRunner, DemoShowsTheGameHappening) {
     for (std::size_t at = r.log.find(text); at != std::string::npos; at = r.log.find(text, at + 1)) ++n;
     return n;
   };
-  // The bare-hand kill's trophy needs all three punches to land; the dry gun's is certain.
-  EXPECT_GE(count("Notice: You have unlocked a trophy!"), 1) << r.log;
+  // Two trophies: the dry gun's and the bare-hand kill's (all three punches must land).
+  EXPECT_EQ(count("Notice: You have unlocked a trophy!"), 2) << r.log;
   EXPECT_EQ(count("Score Add Failed."), 1) << r.log;
   EXPECT_EQ(count("Notice: Your Highscore is saved until you sync..."), 1) << r.log;
   const nlohmann::json dump = nlohmann::json::parse(r.dump);
@@ -877,7 +877,8 @@ TEST(ScoreArenaRunner, DemoShowsTheGameHappening) {
       if (o["name"] == "Starter_Health") healthTaken = f["wait"].get<bool>();
       if (o["name"] == "Starter_Ammo") ammoTaken = f["wait"].get<bool>();
     }
-  EXPECT_GT(score, 0) << "the demo's punches no longer land: turns and times in the script need redoing";
+  // Three punches of 10 points and the kill of the 10-point ad: 50.
+  EXPECT_EQ(score, 50) << "the demo's punches no longer land: turns and times in the script need redoing";
   EXPECT_FALSE(paused) << "the demo resumes after pausing";
   EXPECT_TRUE(healthTaken);
   EXPECT_TRUE(ammoTaken);
