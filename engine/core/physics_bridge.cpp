@@ -169,6 +169,7 @@ void PhysicsBridge::Sync() {
       a.angularSpeed = b.agent->angularSpeed_;
       a.stoppingDistance = b.agent->stoppingDistance_;
       a.radius = b.agent->radius_;
+      a.forward = o.Rotation() * kForward;  // an ad placed turned stays turned until it moves
       a.body = b.id;
       b.agentId = m.nav.AddAgent(a);
       b.agent->handle_ = b.agentId;

@@ -57,6 +57,7 @@ AgentId NavWorld::AddAgent(const AgentDesc& desc) {
   a.desc = desc;
   a.position = desc.position;
   a.destination = desc.position;
+  if (glm::vec2 f(desc.forward.x, desc.forward.z); glm::dot(f, f) > 1e-8f) a.forward = glm::normalize(f);
   a.alive = true;
   SyncBody(a);
   return id;

@@ -25,6 +25,7 @@ struct AgentDesc {
   float stoppingDistance = 0.0f;   // world units short of the destination where it stops
   float radius = 0.5f;             // world units, for keeping apart and off the player
   float height = 2.0f;             // world units
+  glm::vec3 forward{0.0f, 0.0f, 1.0f};  // the way it faces at first (only its floor-plan part counts)
   // The physics body the agent moves (kind Agent, carrying its colliders), or kNone.
   phys::BodyId body = phys::kNone;
 };

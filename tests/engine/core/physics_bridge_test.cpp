@@ -105,6 +105,20 @@ TEST(PhysicsBridge, AgentWalksToItsDestinationAndTouchesThePlayer) {
   EXPECT_LT(glm::length(ad->Position() - at), 0.3f) << "a stopped agent stays";
 }
 
+// An agent placed turned keeps facing that way while it stands, then turns to where it goes.
+TEST(PhysicsBridge, AnAgentKeepsItsPlacedFacingUntilItMoves) {
+  test::Fixture fx;
+  fx.Build(nlohmann::json::parse(kRoom));
+  auto roots = fx.Build(nlohmann::json::parse(R"({"name": "Ad", "position": [0, 0, -8], "rotation": [0, 90, 0],
+      "components": [{"type": "NavAgent", "speed": 3, "radius": 0.3}]})"));
+  SceneObject* ad = roots.at(0);
+  fx.StepSeconds(1);
+  EXPECT_NEAR(ad->Forward().x, 1.0f, 1e-4f) << "still facing +x";
+  ad->GetComponent<NavAgent>()->SetDestination({0, 0, -14});
+  fx.StepSeconds(2);
+  EXPECT_LT(ad->Forward().z, -0.9f) << "turned to walk toward -z";
+}
+
 TEST(PhysicsBridge, APartTurningOnItsBodyTakesItsColliderAlong) {
   test::Fixture fx;
   fx.Build(nlohmann::json::parse(kRoom));
