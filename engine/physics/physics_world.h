@@ -34,7 +34,7 @@ class PhysicsWorld {
     int maxSubSteps = 8;                    // at most this many; a longer dt takes longer sub-steps
     float contactSkin = 0.02f;              // solids closer than this (world units) touch
     float broadPhaseMargin = 0.1f;          // world units a static collider moves before its tree leaf moves
-    float bodyCellSize = 1.0f;              // world units, the grid cells for colliders of bodies
+    float bodyCellSize = 2.0f;              // world units, the grid cells for colliders of bodies
   };
 
   PhysicsWorld();
