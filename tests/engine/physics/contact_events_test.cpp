@@ -286,6 +286,36 @@ TEST(ContactEvents, APackedCrowdReportsEachTouchOnce) {
   EXPECT_EQ(contacts(), back);
 }
 
+// A body far wider than the grid's cells (a moving deck 60 units across) lives outside the
+// cells: it still meets what stands on it, whichever of the two moves.
+TEST(ContactEvents, ABodyWiderThanTheGridMeetsWhatTouchesIt) {
+  PhysicsWorld world;
+  ColliderId deck = kNone, rider = kNone, walker = kNone;
+  const BodyId deckBody =
+      AddBody(world, BodyKind::Kinematic, glm::vec3(0, -0.5f, 0), ShapeDesc::Box(glm::vec3(0), glm::vec3(30, 0.5f, 30)), 1, &deck);
+  AddBody(world, BodyKind::Agent, glm::vec3(10, 0.3f, 10), ShapeDesc::Sphere(glm::vec3(0), 0.3f), 2, &rider);
+  const BodyId walkerBody =
+      AddBody(world, BodyKind::Agent, glm::vec3(-10, 2.0f, -10), ShapeDesc::Sphere(glm::vec3(0), 0.3f), 3, &walker);
+  EventLog deckAndRider, deckAndWalker;
+  world.Step(kFrame);
+  deckAndRider.Read(world, deck, rider);
+  EXPECT_EQ(deckAndRider.contacts, 1) << "the rider stands on the deck";
+  // The deck sinks away from the rider and comes back up: the still rider is met again.
+  world.SetBodyPose(deckBody, glm::vec3(0, -1.5f, 0), glm::quat(1, 0, 0, 0));
+  world.Step(kFrame);
+  world.SetBodyPose(deckBody, glm::vec3(0, -0.5f, 0), glm::quat(1, 0, 0, 0));
+  world.Step(kFrame);
+  deckAndRider.Read(world, deck, rider);
+  EXPECT_EQ(deckAndRider.contacts, 2);
+  // The walker comes down onto the still deck.
+  for (int f = 0; f < 20; ++f) {
+    world.SetBodyPose(walkerBody, glm::vec3(-10, 2.0f - 0.1f * f, -10), glm::quat(1, 0, 0, 0));
+    world.Step(kFrame);
+    deckAndWalker.Read(world, deck, walker);
+  }
+  EXPECT_EQ(deckAndWalker.contacts, 1);
+}
+
 TEST(ContactEvents, IdenticalRunsGiveBitIdenticalResults) {
   auto run = [](std::vector<PhysicsEvent>& events, std::vector<glm::vec3>& poses) {
     PhysicsWorld world;
