@@ -26,7 +26,7 @@ class Sleeper : public Script {
 
 void BM_FrameWithTrivialScripts(benchmark::State& state) {
   engine::World world({}, {});
-  for (int i = 0; i < state.range(0); ++i) world.AddComponent<Spinner>(*world.CreateObject("s" + std::to_string(i)));
+  for (int i = 0; i < state.range(0); ++i) world.AddComponent<Spinner>(*world.CreateObject(std::to_string(i)));
   world.Step(1.0 / 60.0);
   for (auto _ : state) world.Step(1.0 / 60.0);
   state.counters["ns_per_script"] = benchmark::Counter(
