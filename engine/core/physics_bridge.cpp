@@ -193,9 +193,7 @@ void PhysicsBridge::Sync() {
     col->handle_ = m.world.AddCollider(d);
     col->dirty_ = false;
     m.colliders[col] = col->handle_;
-    Impl::Placed& placed = m.colliderOrder[col->handle_];
-    placed = {col, d.pose};
-    placed.owner = owner;
+    m.colliderOrder[col->handle_] = {col, d.pose, glm::mat4{1}, owner};
   }
 
   // Objects moved by the game: move their bodies and colliders along.

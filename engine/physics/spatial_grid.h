@@ -132,26 +132,22 @@ class SpatialGrid {
 
 template <typename Visit>
 void SpatialGrid::Query(const Aabb& box, Visit&& visit) const {
+  if (++stamp_ == 0) {
+    std::fill(stamps_.begin(), stamps_.end(), 0u);
+    stamp_ = 1;
+  }
   for (uint32_t item : oversize_) {
     if (slots_[item].box.Overlaps(box)) visit(item);
   }
   if (usedCells_ == 0) return;
-  // An item linked into several of the cells looked at is reported from the first of them in
-  // the walk's order (z, then x): the corner where its cells and the query's cells begin to
-  // overlap. The tests are folded into one flag, so that a crowd of near misses costs no
-  // mispredicted branches.
-  const Range r = RangeOf(box);
+  Range r = RangeOf(box);
   for (int z = r.z0; z <= r.z1; ++z) {
     for (int x = r.x0; x <= r.x1; ++x) {
       const Cell* cell = Find(x, z);
       if (!cell) continue;
       for (uint32_t item : cell->items) {
-        const Slot& s = slots_[item];
-        const int first = Bit(x == std::max(r.x0, s.range.x0)) & Bit(z == std::max(r.z0, s.range.z0));
-        const int overlaps = Bit(s.box.min.x <= box.max.x) & Bit(s.box.max.x >= box.min.x) &
-                             Bit(s.box.min.z <= box.max.z) & Bit(s.box.max.z >= box.min.z) &
-                             Bit(s.box.min.y <= box.max.y) & Bit(s.box.max.y >= box.min.y);
-        if (first & overlaps) visit(item);
+        if (!slots_[item].box.Overlaps(box) || !FirstVisit(item)) continue;
+        visit(item);
       }
     }
   }
@@ -196,7 +192,8 @@ void SpatialGrid::PairsNear(const std::vector<uint32_t>& movedList, const std::v
       const Near& a = near_[i];
       for (size_t j = i + 1; j < n; ++j) {
         const Near& b = near_[j];
-        // The pair belongs to the first cell the two share (see Query), and is tested there.
+        // The pair belongs to the first cell the two share in the walk's order (z, then x),
+        // the corner where their cells begin to overlap, and is tested there.
         const int here = Bit(x == std::max(a.x0, b.x0)) & Bit(z == std::max(a.z0, b.z0));
         const int close = Bit(a.box.min.x <= b.box.max.x + margin) & Bit(b.box.min.x <= a.box.max.x + margin) &
                           Bit(a.box.min.z <= b.box.max.z + margin) & Bit(b.box.min.z <= a.box.max.z + margin) &
