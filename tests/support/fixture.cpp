@@ -79,7 +79,11 @@ Fixture::Fixture(FixtureOptions options) {
   }
   cfg.seed = options.seed;
   cfg.platform = options.platform;
+  cfg.settings = options.settings;
+  cfg.version = options.version;
   engine::Devices dev;
+  dev.web = options.web;
+  dev.hasher = options.hasher;
   dev.gameService = service_;
   dev.audio = audio_;
   dev.render = render_;

@@ -65,6 +65,10 @@ struct FixtureOptions {
   RuntimePlatform platform = RuntimePlatform::Desktop;
   std::string assetsDir = ZARNIK_ASSETS_DIR;
   std::string dataDir;  // empty: a fresh folder of the fixture's own, removed with it
+  std::shared_ptr<engine::WebDevice> web;          // empty: no network
+  std::shared_ptr<engine::PasswordHasher> hasher;  // empty: the headless one (no hash)
+  std::map<std::string, std::string> settings;     // configured settings (server addresses)
+  std::string version = "1.0.0";
 };
 
 class Fixture {

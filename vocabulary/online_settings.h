@@ -1,0 +1,31 @@
+// Names of the configured online settings (assets/game.json "settings", overridable from
+// game-settings.json in the data directory) and the check of their form at start.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zk::online {
+
+inline constexpr const char* kAwardServer = "awardServer";        // https base address of the award server
+inline constexpr const char* kAwardSalt = "awardSalt";            // "$2a$10$" + 22 characters of bcrypt's alphabet
+inline constexpr const char* kAwardFormToken = "awardFormToken";  // 72 printable characters
+inline constexpr const char* kSupportAddress = "supportAddress";  // the maker's support e-mail address
+inline constexpr const char* kSiteAddress = "siteAddress";        // the maker's web site
+inline constexpr const char* kDownloadPage = "downloadPage";      // where a new version is fetched
+inline constexpr const char* kVersionDocument = "versionDocument";  // the web build's version check
+// The news panel's documents, in the order they are fetched.
+inline constexpr const char* kNewsDocuments[7] = {
+    "newsHighlight", "newsText", "newsLinkTitle", "newsLink", "newsUpdateDate", "newsLatestVersion", "newsPicture"};
+
+// The path of the award claim on the award server.
+inline constexpr const char* kClaimPath = "/vanta/claim-brisko-awards.php";
+
+// One line per setting that is missing or malformed (empty when all are sound).
+std::vector<std::string> CheckSettings(const std::map<std::string, std::string>& settings);
+
+// True for "http://HOST..." or "https://HOST..." without blanks or control characters.
+bool IsWebAddress(const std::string& address, bool httpsOnly);
+
+}  // namespace zk::online
