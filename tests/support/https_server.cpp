@@ -13,6 +13,7 @@
 #include <openssl/x509v3.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -119,6 +120,8 @@ std::vector<std::pair<std::string, std::string>> ParseForm(std::string_view body
 }
 
 HttpsServer::HttpsServer(Handler handler) : handler_(std::move(handler)) {
+  // A client that hangs up early (a time-out, a body too large) must not end the test run.
+  std::signal(SIGPIPE, SIG_IGN);
   EVP_PKEY* key = nullptr;
   X509* cert = nullptr;
   MakeCertificate(key, cert);
