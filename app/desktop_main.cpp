@@ -16,6 +16,7 @@
 
 #include "app/headless_runner.h"
 #include "backends/desktop/al_audio.h"
+#include "backends/native/browser_opener.h"
 #include "backends/desktop/al_audio_device.h"
 #include "backends/desktop/frame_times.h"
 #include "backends/desktop/gl_renderer.h"
@@ -76,6 +77,7 @@ int RunDesktop(const Options& o) {
     std::cerr << "zarnik: " << error << "\n";
     return 2;
   }
+  setup.config.openUrl = [](const std::string& address) { native::OpenInBrowser(address); };
   const std::string& assets = setup.config.assetsDir;
   const desktop::LogSink deviceLog = [](const std::string& line) { std::cerr << "zarnik: " << line << "\n"; };
 

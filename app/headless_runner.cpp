@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/headless/headless_devices.h"
 #include "engine/headless/input_script.h"
+#include "vocabulary/online_settings.h"
 
 #ifndef ZARNIK_ASSETS_DIR
 #define ZARNIK_ASSETS_DIR "assets"
@@ -53,6 +54,10 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   cfg.seed = o.seed;
   cfg.platform = o.platform;
   cfg.version = setup.game.version;
+  // The online settings: the data directory's own values first, then a word on any malformed one.
+  std::string overrideError;
+  if (!engine::ApplySettingsOverride(cfg.dataDir, setup.game, overrideError)) std::cerr << "zarnik: " << overrideError << "\n";
+  for (const std::string& problem : online::CheckSettings(setup.game.settings)) std::cerr << "zarnik: setting " << problem << "\n";
   cfg.settings = setup.game.settings;
   cfg.logSink = [logFile](const std::string& line) {
     if (logFile) {

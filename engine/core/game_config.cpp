@@ -37,4 +37,27 @@ bool LoadGameConfig(const std::string& assetsDir, GameConfig& out, std::string& 
   return true;
 }
 
+bool ApplySettingsOverride(const std::string& dataDir, GameConfig& config, std::string& error) {
+  const std::string path = dataDir + "/game-settings.json";
+  std::ifstream in(path);
+  if (!in) return true;  // nothing overridden
+  std::stringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("settings") || !j["settings"].is_object()) {
+    error = path + ": must be a JSON object with an object \"settings\"";
+    return false;
+  }
+  std::map<std::string, std::string> changed;
+  for (auto it = j["settings"].begin(); it != j["settings"].end(); ++it) {
+    if (!it->is_string()) {
+      error = path + ": setting \"" + it.key() + "\" must be a text";
+      return false;
+    }
+    changed[it.key()] = it->get<std::string>();
+  }
+  for (auto& [k, v] : changed) config.settings[k] = v;
+  return true;
+}
+
 }  // namespace zk::engine

@@ -17,4 +17,9 @@ struct GameConfig {
 // Reads `assetsDir`/game.json; false and a message when it is missing or malformed.
 bool LoadGameConfig(const std::string& assetsDir, GameConfig& out, std::string& error);
 
+// Settings of `dataDir`/game-settings.json ({"settings": {"name": "text", ...}}) replace those of
+// the same name. A missing file changes nothing; false and a message when it is malformed
+// (then nothing is changed).
+bool ApplySettingsOverride(const std::string& dataDir, GameConfig& config, std::string& error);
+
 }  // namespace zk::engine

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "engine/core/physics_bridge.h"
+#include "engine/core/url_opener.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
@@ -125,7 +126,16 @@ bool FileExists(std::string_view path) {
   return std::filesystem::exists(std::filesystem::path(std::string(path)), ec);
 }
 void CaptureScreenshot(std::string_view path) { W().RequestScreenshot(std::string(path)); }
-void OpenURL(std::string_view url) { W().Log("Opening " + std::string(url)); }
+void OpenURL(std::string_view url) {
+  const std::string address(url);
+  std::string host;
+  if (!engine::OpenableAddress(address, host)) {
+    W().Log("Not opened: not a web or mail address");
+    return;
+  }
+  W().Log("Opening " + host);  // the host only: the rest of an address can be personal
+  if (W().Config().openUrl) W().Config().openUrl(address);
+}
 void Quit() { W().RequestQuit(); }
 std::string Setting(std::string_view name) {
   auto it = W().Config().settings.find(std::string(name));

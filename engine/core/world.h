@@ -37,6 +37,8 @@ struct WorldConfig {
   std::string fallbackScene;
   // Where log lines go besides the world's own record (a file, standard output).
   std::function<void(const std::string&)> logSink;
+  // Hands an address that passed the check to the system's browser; empty: only logged.
+  std::function<void(const std::string&)> openUrl;
 };
 
 // Devices the world uses; any left empty gets the neutral headless one.
