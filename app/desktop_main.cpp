@@ -17,6 +17,7 @@
 #include "app/headless_runner.h"
 #include "backends/desktop/al_audio.h"
 #include "backends/native/browser_opener.h"
+#include "engine/core/runtime_textures.h"
 #include "backends/desktop/al_audio_device.h"
 #include "backends/desktop/frame_times.h"
 #include "backends/desktop/gl_renderer.h"
@@ -94,6 +95,11 @@ int RunDesktop(const Options& o) {
   desktop::GlRenderer renderer;
   desktop::RendererOptions rendererOptions;
   rendererOptions.assetsRoot = assets;
+  rendererOptions.runtimePicture = [](int id, std::string& bytes) {
+    const auto held = engine::RuntimeTextures::Find(id);
+    if (held) bytes = *held;
+    return held != nullptr;
+  };
   rendererOptions.worldScale = WorldScaleFromEnvironment();
   if (!renderer.Initialize(rendererOptions, error, deviceLog)) {
     std::cerr << "zarnik: the renderer cannot start: " << error << "\n";

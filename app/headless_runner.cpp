@@ -57,7 +57,7 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   // The online settings: the data directory's own values first, then a word on any malformed one.
   std::string overrideError;
   if (!engine::ApplySettingsOverride(cfg.dataDir, setup.game, overrideError)) std::cerr << "zarnik: " << overrideError << "\n";
-  for (const std::string& problem : online::CheckSettings(setup.game.settings)) std::cerr << "zarnik: setting " << problem << "\n";
+  for (const std::string& problem : online::CheckSettings(setup.game.settings, false)) std::cerr << "zarnik: setting " << problem << "\n";
   cfg.settings = setup.game.settings;
   cfg.logSink = [logFile](const std::string& line) {
     if (logFile) {

@@ -40,12 +40,12 @@ bool IsWebAddress(const std::string& address, bool httpsOnly) {
   return address.size() > hostStart && address[hostStart] != '/' && address[hostStart] != ':';
 }
 
-std::vector<std::string> CheckSettings(const std::map<std::string, std::string>& settings) {
+std::vector<std::string> CheckSettings(const std::map<std::string, std::string>& settings, bool requireAll) {
   std::vector<std::string> problems;
   auto value = [&](const char* name) -> const std::string* {
     auto it = settings.find(name);
     if (it == settings.end() || it->second.empty()) {
-      problems.push_back(std::string(name) + ": is not set");
+      if (requireAll) problems.push_back(std::string(name) + ": is not set");
       return nullptr;
     }
     return &it->second;

@@ -22,8 +22,10 @@ inline constexpr const char* kNewsDocuments[7] = {
 // The path of the award claim on the award server.
 inline constexpr const char* kClaimPath = "/vanta/claim-brisko-awards.php";
 
-// One line per setting that is missing or malformed (empty when all are sound).
-std::vector<std::string> CheckSettings(const std::map<std::string, std::string>& settings);
+// One line per setting that is malformed, or missing when `requireAll` (empty when all are
+// sound). A setting left out switches its feature off (the claim fails with a message, the news
+// panel goes); a malformed one is a mistake worth a word at start.
+std::vector<std::string> CheckSettings(const std::map<std::string, std::string>& settings, bool requireAll = true);
 
 // True for "http://HOST..." or "https://HOST..." without blanks or control characters.
 bool IsWebAddress(const std::string& address, bool httpsOnly);

@@ -7,6 +7,7 @@
 
 #include "backends/desktop/view_model_pose.h"
 #include "backends/desktop/widget_layout.h"
+#include "engine/core/runtime_textures.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
@@ -143,10 +144,11 @@ void AddWidget(const WidgetBox& box, float scale, std::vector<UiDraw>& ui) {
     c.a *= alpha;
     if (c.a > 0.0f) ui.push_back(Box(r, c, img->sprite.path));
   }
-  if (auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled() && !raw->texture.path.empty()) {
+  if (auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled() && !raw->texture.Empty()) {
     glm::vec4 c = ToVec(raw->color);
     c.a *= alpha;
-    ui.push_back(Box(r, c, raw->texture.path));
+    const std::string runtime = zk::engine::RuntimeTextures::CacheName(raw->texture);
+    ui.push_back(Box(r, c, runtime.empty() ? raw->texture.path : runtime));
   }
   if (auto* s = o.GetComponent<zk::Slider>(); s && s->Enabled()) {
     ui.push_back(Box(r, ToVec(s->backColor)));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -207,6 +208,7 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, LogSink log) {
   log_ = SinkOrStderr(std::move(log));
   assetsRoot_ = options.assetsRoot;
+  runtimePicture_ = options.runtimePicture;
   SetWorldScale(options.worldScale);
   meshProgram_ = LinkProgram(kMeshVertexShader, kMeshFragmentShader, error);
   if (meshProgram_ == 0) return false;
@@ -307,7 +309,19 @@ const GlRenderer::Texture& GlRenderer::GetTexture(const std::string& path) {
   RgbaImage image;
   std::string why;
   Texture texture;
-  if (LoadRgbaImage(file, image, &why)) {
+  // A picture downloaded while the game runs ("runtime:N") is decoded from memory.
+  bool loaded = false;
+  if (path.rfind("runtime:", 0) == 0) {
+    std::string bytes;
+    if (runtimePicture_ && runtimePicture_(std::atoi(path.c_str() + 8), bytes)) {
+      loaded = DecodeRgbaImage(bytes, image, &why);
+    } else {
+      why = "not held";
+    }
+  } else {
+    loaded = LoadRgbaImage(file, image, &why);
+  }
+  if (loaded) {
     texture.id = UploadRgba(image, true);
     texture.translucent = HasTranslucentPixels(image);
   } else {

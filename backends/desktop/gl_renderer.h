@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,9 @@ struct RendererOptions {
   std::string regularFont = DefaultRegularFontPath();
   std::string boldFont = DefaultBoldFontPath();
   float worldScale = 1.0f;  // the world's share of the window's resolution, 0.25..1; UI stays sharp
+  // The bytes of a picture downloaded at run time, by its number ("runtime:N" textures); false
+  // when it is not held.
+  std::function<bool(int id, std::string& bytes)> runtimePicture;
 };
 
 // What the last Draw cost, to keep state changes in check.
@@ -109,6 +113,7 @@ class GlRenderer {
 
   LogSink log_;
   std::string assetsRoot_;
+  std::function<bool(int, std::string&)> runtimePicture_;
   bool ready_ = false;
   unsigned int meshProgram_ = 0;
   unsigned int uiProgram_ = 0;

@@ -45,6 +45,13 @@ std::string ScriptLinesOf(long long frame, const zk::engine::InputFrame& f, std:
   return out;
 }
 
+std::string MaskedTyping(const std::string& typed) {
+  std::string out;
+  for (unsigned char c : typed)
+    if ((c & 0xC0) != 0x80) out += '*';  // UTF-8 continuation bytes belong to the character before
+  return out;
+}
+
 std::string ScriptActionLine(long long frame, const std::string& verb, const std::string& objectName) {
   return std::to_string(frame) + " " + verb + " " + Quoted(objectName) + "\n";
 }

@@ -31,6 +31,30 @@ bool LoadRgbaImage(const std::string& path, RgbaImage& image, std::string* error
   return true;
 }
 
+bool DecodeRgbaImage(const std::string& bytes, RgbaImage& image, std::string* error, int maxSide) {
+  const auto* raw = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), 1u << 30));
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(raw, length, &width, &height, &channels)) {
+    if (error != nullptr) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
+    return false;
+  }
+  if (width > maxSide || height > maxSide) {
+    if (error != nullptr) *error = "larger than " + std::to_string(maxSide) + " pixels a side";
+    return false;
+  }
+  stbi_uc* data = stbi_load_from_memory(raw, length, &width, &height, &channels, 4);
+  if (data == nullptr) {
+    if (error != nullptr) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
+    return false;
+  }
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(data, data + static_cast<std::size_t>(width) * height * 4);
+  stbi_image_free(data);
+  return true;
+}
+
 bool WritePng(const std::string& path, const RgbaImage& image) {
   if (image.IsEmpty() || image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
     return false;

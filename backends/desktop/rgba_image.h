@@ -20,6 +20,10 @@ struct RgbaImage {
 // Loads any picture stb_image reads (PNG, JPEG, ...) as RGBA; `error` says why on failure.
 bool LoadRgbaImage(const std::string& path, RgbaImage& image, std::string* error = nullptr);
 
+// Decodes a picture held in memory (a downloaded PNG); pictures wider or higher than
+// `maxSide` pixels are refused before any pixel is decoded.
+bool DecodeRgbaImage(const std::string& bytes, RgbaImage& image, std::string* error = nullptr, int maxSide = 4096);
+
 // Writes a PNG; false when the file cannot be written.
 bool WritePng(const std::string& path, const RgbaImage& image);
 

@@ -66,5 +66,15 @@ TEST(InputRecorder, AReplayOfTheRecordingGivesTheSameInput) {
   EXPECT_EQ(replay.Commands().back().args, std::vector<std::string>{"Resume Button"});
 }
 
+TEST(InputRecorder, APasswordIsRecordedAsStars) {
+  EXPECT_EQ(MaskedTyping("hunter2"), "*******");
+  EXPECT_EQ(MaskedTyping("p\xC3\xA4ss\xE2\x82\xAC"), "*****") << "one star per character, not per byte";
+  EXPECT_EQ(MaskedTyping(""), "");
+  zk::engine::InputFrame f;
+  f.typedText = MaskedTyping("secret");
+  std::map<std::string, float> axes;
+  EXPECT_EQ(ScriptLinesOf(3, f, axes), "3 type \"******\"\n");
+}
+
 }  // namespace
 }  // namespace zarnik::desktop
