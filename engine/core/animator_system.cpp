@@ -56,6 +56,10 @@ const AnimatorController* AnimatorSystem::Controller(const std::string& name) {
       st.onEnter = s->value("onEnter", std::string());
       c->states.push_back(st);
     }
+    if (j.contains("bools")) {
+      const nlohmann::json& bools = j["bools"];
+      for (auto b = bools.begin(); b != bools.end(); ++b) c->boolDefaults[b.key()] = b->get<bool>();
+    }
     c->defaultState = j.value("default", c->states.empty() ? std::string() : c->states.front().name);
     for (const auto& t : j.value("transitions", nlohmann::json::array())) {
       AnimatorTransition tr;
@@ -89,6 +93,8 @@ void AnimatorSystem::Update(double dt) {
     if (!a->controller_) {
       a->controller_ = Controller(a->controllerName_);
       if (!a->controller_) continue;
+      for (const auto& [name, value] : a->controller_->boolDefaults)
+        if (!a->bools_.count(name)) a->bools_[name] = value;  // a value set before stays
       Enter(*a, a->controller_->defaultState);
     }
     a->stateTime_ += dt;

@@ -33,6 +33,7 @@ struct AnimatorController {
   std::string defaultState;
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;
+  std::map<std::string, bool> boolDefaults;  // starting values of booleans ("bools" in the file)
   const AnimatorState* Find(const std::string& state) const;
 };
 
