@@ -229,6 +229,8 @@ class PhysicsWorld {
   SpatialGrid grid_;
   std::vector<Collider> colliders_;
   std::vector<Body> bodies_;
+  std::vector<ColliderId> freeColliders_;  // slots of removed colliders, taken again first
+  std::vector<BodyId> freeBodies_;
   std::vector<ColliderId> movedList_;
   std::vector<uint8_t> movedFlags_;  // colliders_[i].moved, packed for the touch loop
   std::vector<Pair> touching_;  // sorted
