@@ -136,7 +136,11 @@ void PhysicsWorld::RefreshCollider(ColliderId id) {
   Collider& c = colliders_[id];
   c.world = MakeWorldShape(c.shape, c.pose);
   c.bounds = ShapeBounds(c.world);
-  bool present = c.alive && c.enabled;
+  // A collider whose placement is infinite or NaN is nowhere: it touches nothing and stops no ray.
+  bool placed = true;
+  for (int axis = 0; axis < 3; ++axis)
+    placed = placed && std::isfinite(c.bounds.min[axis]) && std::isfinite(c.bounds.max[axis]);
+  bool present = c.alive && c.enabled && placed;
   if (c.body != kNone) {
     if (present) {
       grid_.Move(id, c.bounds);

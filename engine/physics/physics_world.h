@@ -137,6 +137,9 @@ class PhysicsWorld {
   void Step(float dt);
   // Events of the last Step: sub-steps in order, within one sorted by (smaller id, larger id).
   const std::vector<PhysicsEvent>& Events() const { return events_; }
+  // Slots in the collider and body tables: the most that were alive at once, not all ever made.
+  std::size_t ColliderSlots() const { return colliders_.size(); }
+  std::size_t BodySlots() const { return bodies_.size(); }
   // Touching pairs now (solid and trigger), as (smaller id, larger id), sorted.
   std::vector<std::pair<ColliderId, ColliderId>> TouchingPairs() const;
 
