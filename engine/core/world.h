@@ -99,6 +99,8 @@ class World {
   bool Invoke(Script& script, std::string_view name, const OpArg& arg);
   // The operation table of a Script type (built once per type).
   const OpInvoker* FindOperation(Script& script, std::string_view name);
+  // False, with an error line, when a number does not fit the operation's parameter.
+  bool ArgumentFits(const OpInvoker& op, const OpArg& arg, std::string_view name, const std::string& target);
 
   // Routines.
   RoutineScheduler& Routines() { return routines_; }
