@@ -62,6 +62,9 @@ World::~World() {
 }
 
 void World::Log(std::string_view line) {
+  // The sink gets every line; the world keeps only the recent ones, so hours of play do not
+  // pile up memory.
+  if (logLines_.size() >= kKeptLogLines) logLines_.erase(logLines_.begin(), logLines_.begin() + kKeptLogLines / 2);
   logLines_.emplace_back(line);
   if (config_.logSink) config_.logSink(logLines_.back());
 }

@@ -128,7 +128,9 @@ class World {
   Settings& Store() { return *settings_; }
   Rng& Random() { return rng_; }
   void Log(std::string_view line);
+  // The most recent log lines (at most kKeptLogLines), oldest first.
   const std::vector<std::string>& LogLines() const { return logLines_; }
+  static constexpr std::size_t kKeptLogLines = 8192;
   const WorldConfig& Config() const { return config_; }
   void SetFallbackScene(std::string name) { config_.fallbackScene = std::move(name); }
   // Counts changes that the physics world must hear of (moves, activity, layers, physics

@@ -51,9 +51,18 @@ void NavWorld::Build(const NavBuildSettings& settings) {
 }
 
 AgentId NavWorld::AddAgent(const AgentDesc& desc) {
-  AgentId id = static_cast<AgentId>(agents_.size());
-  agents_.emplace_back();
-  Agent& a = agents_.back();
+  // A freed slot is taken again first, so the table (and every pass over it) stays the size of
+  // the largest crowd rather than of every agent ever spawned.
+  AgentId id;
+  if (!freeAgents_.empty()) {
+    id = freeAgents_.back();
+    freeAgents_.pop_back();
+    agents_[id] = Agent{};
+  } else {
+    id = static_cast<AgentId>(agents_.size());
+    agents_.emplace_back();
+  }
+  Agent& a = agents_[id];
   a.desc = desc;
   a.position = desc.position;
   a.destination = desc.position;
@@ -68,6 +77,7 @@ void NavWorld::RemoveAgent(AgentId id) {
   ReleaseField(agents_[id].field);
   agents_[id].field = -1;
   agents_[id].alive = false;
+  freeAgents_.push_back(id);
 }
 
 bool NavWorld::SetDestination(AgentId id, const glm::vec3& destination) {
