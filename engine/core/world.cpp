@@ -6,6 +6,8 @@
 
 #include "engine/core/animator_system.h"
 #include "engine/core/component_registry.h"
+#include "engine/core/game_service_factory.h"
+#include "engine/core/object_address.h"
 #include "engine/core/physics_bridge.h"
 #include "engine/core/scene_loader.h"
 #include "engine/headless/headless_devices.h"
@@ -42,7 +44,7 @@ World::World(WorldConfig config, Devices devices) : config_(std::move(config)), 
   if (!devices_.video) devices_.video = std::make_shared<RecordingVideo>();
   if (!devices_.web) devices_.web = std::make_shared<NullWeb>();
   if (!devices_.settings) devices_.settings = std::make_shared<MemorySettingsBackend>();
-  if (!devices_.gameService) devices_.gameService = std::make_shared<FakeGameService>();
+  if (!devices_.gameService) devices_.gameService = std::make_shared<CannedGameService>(CannedGameService::Mode::Offline);
   if (!devices_.hasher) devices_.hasher = std::make_shared<NullHasher>();
   if (!devices_.input) devices_.input = std::make_shared<NoInput>();
   rng_.Seed(config_.seed);
@@ -58,6 +60,66 @@ World::~World() {
   routines_.StopAll();
   ClearScene();
   if (gCurrent == this) gCurrent = nullptr;
+}
+
+void NoticeBoard::Push(Notice notice) {
+  constexpr std::size_t kKept = 256;
+  if (queued_.size() >= kKept) queued_.erase(queued_.begin());
+  queued_.push_back(std::move(notice));
+}
+
+std::vector<Notice> NoticeBoard::Take() {
+  std::vector<Notice> out;
+  out.swap(queued_);
+  return out;
+}
+
+void World::Trace(std::string event, TraceFields fields) {
+  if (traceListeners_.empty()) return;
+  TraceEvent e;
+  e.frame = frame_;
+  e.gameTime = gameTime_;
+  e.event = std::move(event);
+  e.fields = std::move(fields);
+  for (const TraceListener& l : traceListeners_) l(e);
+}
+
+void World::TraceWebRequest(const std::shared_ptr<WebRequest>& request, std::string method, std::string url,
+                            std::vector<std::string> fieldNames, std::string kind) {
+  if (traceListeners_.empty()) return;
+  TraceFields f{{"method", method}, {"url", url}, {"kind", std::move(kind)}};
+  if (method == "POST") f.emplace_back("fields", std::move(fieldNames));
+  Trace("web.request", std::move(f));
+  watchedRequests_.push_back({request, std::move(method), std::move(url)});
+}
+
+void World::TraceFinishedRequests() {
+  for (std::size_t i = 0; i < watchedRequests_.size();) {
+    WatchedRequest& w = watchedRequests_[i];
+    if (!w.request->IsDone()) {
+      ++i;
+      continue;
+    }
+    Trace("web.done", {{"method", w.method},
+                       {"url", w.url},
+                       {"succeeded", w.request->Succeeded()},
+                       {"status", static_cast<long long>(w.request->StatusCode())},
+                       {"error", w.request->Error()}});
+    watchedRequests_.erase(watchedRequests_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void World::RequestQuit() {
+  if (!quitRequested_) Trace("quit");
+  quitRequested_ = true;
+}
+
+void World::StopVoice(AudioSource& src) {
+  if (src.voice_) devices_.audio->Stop(src.voice_);
+  src.voice_ = 0;
+  if (!src.started_) return;
+  src.started_ = false;
+  if (Tracing()) Trace("sound.stop", {{"object", ObjectPath(src.Object())}, {"clip", src.clip_.path}});
 }
 
 void World::Log(std::string_view line) {
@@ -136,10 +198,7 @@ void World::FreeObject(SceneObject* object) {
       gone.insert(c.get());
       if (auto* s = dynamic_cast<Script*>(c.get())) routines_.StopOwner(s);
       if (auto* a = dynamic_cast<Animator*>(c.get())) animators_->Remove(a);
-      if (auto* src = dynamic_cast<AudioSource*>(c.get()); src && src->voice_) {
-        devices_.audio->Stop(src->voice_);
-        src->voice_ = 0;
-      }
+      if (auto* src = dynamic_cast<AudioSource*>(c.get())) StopVoice(*src);
       physics_->OnComponentRemoved(c.get());
     }
   }
@@ -171,10 +230,7 @@ void World::FreeObject(SceneObject* object) {
 void World::OnDeactivated(SceneObject& object) {
   for (auto& c : object.components_) {
     if (auto* s = dynamic_cast<Script*>(c.get())) routines_.StopOwner(s);
-    if (auto* src = dynamic_cast<AudioSource*>(c.get()); src && src->voice_) {
-      devices_.audio->Stop(src->voice_);
-      src->voice_ = 0;
-    }
+    if (auto* src = dynamic_cast<AudioSource*>(c.get())) StopVoice(*src);
   }
 }
 
@@ -266,6 +322,7 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   const std::size_t firstNew = objects_.size();
   if (!loader_->BuildScene(name, roots, err)) {
     Log("Scene \"" + name + "\" was not loaded: " + err);
+    Trace("scene.failed", {{"scene", name}, {"error", err}});
     if (error) *error = err;
     return false;
   }
@@ -277,10 +334,12 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   settings_->Flush();
   sceneName_ = name;
   physics_->OnSceneLoaded();
+  Trace("scene.loaded", {{"scene", name}});
   return true;
 }
 
 void World::RequestSceneLoad(std::string name) {
+  Trace("scene.load", {{"scene", name}});
   pendingScene_ = std::move(name);
   hasPendingScene_ = true;
 }
@@ -383,10 +442,11 @@ void World::Step(double dt) {
 
   // 1. Input.
   input_ = devices_.input->Sample(frame_);
+  // 2. Start hooks; then the scripted actions of this frame (clicks, use actions, calls), so
+  // that a frame-0 command finds the scene's Scripts started.
+  RunStarts();
   devices_.input->RunActions(frame_, *this);
   ApplyTyping();
-  // 2. Start hooks.
-  RunStarts();
   // 3. Physics in fixed steps, with the contact and trigger hooks.
   physics_->Step(deltaTime_);
   // 4. Per-frame hooks.
@@ -394,14 +454,18 @@ void World::Step(double dt) {
   // 5. Routines whose wait is over; finished requests and service answers first.
   devices_.web->Poll();
   devices_.gameService->Poll();
+  if (!watchedRequests_.empty()) TraceFinishedRequests();
   routines_.ResumeDue(frame_, gameTime_, realTime_);
   animators_->Update(deltaTime_);
   // 6. After-frame hooks.
   RunLateUpdates();
   // 7. Rendering, screenshots, then end-of-frame waits.
   devices_.render->Draw(*this);
-  for (const std::string& path : screenshots_)
-    if (!devices_.render->Capture(path)) Log("Screenshot could not be written: " + path);
+  for (const std::string& path : screenshots_) {
+    const bool written = devices_.render->Capture(path);
+    Trace("screenshot", {{"path", path}, {"written", written}});
+    if (!written) Log("Screenshot could not be written: " + path);
+  }
   screenshots_.clear();
   if (SceneObject* cam = FindWithTag("MainCamera")) devices_.audio->SetListener(cam->Position(), cam->Rotation());
   devices_.audio->Update();
