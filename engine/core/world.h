@@ -177,6 +177,7 @@ class World {
 
  private:
   friend class zk::SceneObject;
+  friend class zk::Script;
   friend class SceneLoader;
   void RunStarts();
   void RunUpdates();
@@ -184,7 +185,13 @@ class World {
   // Typed text of this frame into the focused text field ("backspace" deletes, "enter" ends).
   void ApplyTyping();
   void FinishFrame();
-  void FreeObject(SceneObject* object);
+  // Frees the objects (and their subtrees) in one pass over the world's lists.
+  void FreeObjects(const std::vector<SceneObject*>& roots);
+  void FreeObject(SceneObject* object) { FreeObjects({object}); }
+  // Drops the empty slots of the hook lists (not while a hook loop runs).
+  void CompactScriptLists();
+  void IndexTag(SceneObject& object);
+  void UnindexTag(SceneObject& object);
   void OnDeactivated(SceneObject& object);
   void CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out);
   void StopVoice(AudioSource& source);
@@ -199,9 +206,14 @@ class World {
   RoutineScheduler routines_;
   Rng rng_;
 
-  std::vector<std::unique_ptr<SceneObject>> objects_;  // owning, creation order
-  std::vector<SceneObject*> objectList_;               // live objects, creation order
-  std::vector<Script*> scripts_;                       // creation order
+  std::vector<SceneObject*> objectList_;  // live objects (owned), creation order
+  // Scripts in creation order: not started yet, with a per-frame hook, with an after-frame
+  // hook. A slot is emptied when its Script goes (or shows it has no such hook) and the
+  // lists are compacted after the frame.
+  std::vector<Script*> starting_, updating_, lateUpdating_;
+  int hookLoops_ = 0;  // hook loops running (the lists are not compacted under them)
+  // Objects by tag (all but "Untagged"), each list in creation order.
+  std::unordered_map<std::string, std::vector<SceneObject*>> tagIndex_;
   std::vector<SceneObject*> pendingDestroy_;
   std::vector<std::pair<double, Ref<SceneObject>>> delayedDestroy_;
   std::vector<Component*> pendingRemove_;
