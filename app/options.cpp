@@ -9,7 +9,8 @@ namespace zk::app {
 
 const char* Usage() {
   return "usage: zarnik [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--frames N | --seconds S]\n"
-         "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--platform desktop|android|web]\n"
+         "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--trace FILE]\n"
+         "              [--service offline|fail|succeed|local] [--service-delay S] [--platform desktop|android|web]\n"
          "              [--assets DIR] [--fullscreen] [--width W] [--height H] [--timedemo SCRIPT]\n"
          "              [--record FILE]\n";
 }
@@ -57,6 +58,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--input") { if (!value(i, a, o.input)) return false; }
     else if (a == "--log") { if (!value(i, a, o.log)) return false; }
     else if (a == "--dump") { if (!value(i, a, o.dump)) return false; }
+    else if (a == "--trace") { if (!value(i, a, o.trace)) return false; }
+    else if (a == "--service") { if (!value(i, a, o.service)) return false; }
+    else if (a == "--service-delay") {
+      if (!value(i, a, v) || !number(v, a, d, false, 0)) return false;
+      o.serviceDelay = d;
+    }
     else if (a == "--timedemo") { if (!value(i, a, o.timedemo)) return false; }
     else if (a == "--record") { if (!value(i, a, o.record)) return false; }
     else if (a == "--seed") {

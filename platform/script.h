@@ -195,9 +195,11 @@ struct Collision {
 class Script : public Behaviour {
  public:
   Script* AsScript() final { return this; }
+  // The hooks a Script does not override cost nothing per frame: the engine stops calling
+  // them once it has seen the default run.
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnTriggerEnter(Collider&) {}
 

@@ -452,7 +452,7 @@ bool SceneLoader::BuildFromJson(const json& doc, const std::string& fileLabel, S
     std::vector<SceneObject*> built;
     for (SceneObject* o : b.created)
       if (o->Parent() == parent) built.push_back(o);
-    for (SceneObject* o : built) world_.DestroyImmediate(o);
+    world_.FreeObjects(built);
     roots.clear();
     return false;
   }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/object_address.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
@@ -180,9 +181,10 @@ void InputScript::RunActions(long long frame, World& world) {
     const InputCommand& c = commands_[nextAction_++];
     if (c.verb != "click" && c.verb != "use" && c.verb != "call") continue;
     const std::string at = "Input script line " + std::to_string(c.line) + ": ";
-    SceneObject* o = world.FindByName(c.args[0]);
+    std::string why;
+    SceneObject* o = FindByAddress(world, c.args[0], &why);
     if (!o) {
-      world.Log(at + "no object named \"" + c.args[0] + "\"");
+      world.Log(at + why);
       continue;
     }
     if (c.verb == "click") {
