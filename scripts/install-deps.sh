@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri imagemagick xdotool
   emscripten nodejs
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 
 missing=()
