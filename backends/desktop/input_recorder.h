@@ -13,8 +13,6 @@ namespace zarnik::desktop {
 // The script lines of one frame: button and key edges, axes when they change (the script keeps
 // an axis until it is set again), mouse motion, typed text. `lastAxes` carries the axes over.
 std::string ScriptLinesOf(long long frame, const zk::engine::InputFrame& input, std::map<std::string, float>& lastAxes);
-// What a recording keeps of text typed into a password field: one star per character.
-std::string MaskedTyping(const std::string& typed);
 // A line acting on a named object: "click" or "use".
 std::string ScriptActionLine(long long frame, const std::string& verb, const std::string& objectName);
 

@@ -32,28 +32,9 @@ zk::SceneObject* UseAction(zk::engine::World& world) {
 WindowInput::WindowInput(GlWindow& window, InputBindings bindings, InputRecorder* recorder)
     : window_(window), mapper_(std::move(bindings)), recorder_(recorder) {}
 
-namespace {
-// True while the focused text field hides what is typed (a password).
-bool TypingIntoPassword() {
-  const zk::engine::World* world = zk::engine::World::Current();
-  if (!world) return false;
-  for (const zk::SceneObject* o : world->Objects())
-    if (const auto* field = o->GetComponent<zk::InputField>(); field && field->focused && field->password) return true;
-  return false;
-}
-}  // namespace
-
 zk::engine::InputFrame WindowInput::Sample(long long frame) {
   zk::engine::InputFrame f = mapper_.Map(window_.Input());
-  if (recorder_) {
-    if (!f.typedText.empty() && TypingIntoPassword()) {
-      zk::engine::InputFrame masked = f;
-      masked.typedText = MaskedTyping(f.typedText);
-      recorder_->Frame(frame, masked);
-    } else {
-      recorder_->Frame(frame, f);
-    }
-  }
+  if (recorder_) recorder_->Frame(frame, f);
   return f;
 }
 

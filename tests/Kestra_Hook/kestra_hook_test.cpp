@@ -175,3 +175,33 @@ TEST(Kestra_Hook, LinksOpenTrimmedAndAOneCharacterLinkKeepsLoadURLInert) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+// The news panel as the menus place it (assets/templates/Ui_NewsPanel.json).
+TEST(NewsPanelTemplate, FillsFromTheServerAndTheNewsButtonHidesAndShowsIt) {
+  test::OnlineRig rig([](const HttpRequest& r) { return Document(r); });
+  rig.fx->Build({{"objects", {{{"template", "Ui_NewsPanel"}}}}});
+  engine::World& w = rig.fx->World();
+  auto text = [&](const char* name) { return w.FindByName(name)->GetComponent<Text>()->text; };
+  ASSERT_TRUE(rig.StepUntil([&] { return w.FindByName("NewsPic")->GetComponent<RawImage>()->texture.runtimeId != 0; }));
+  EXPECT_EQ(text("Highlight"), kDocs[0]);
+  EXPECT_EQ(text("News"), kDocs[1]);
+  EXPECT_EQ(text("NewsLinkTitle"), kDocs[2]);
+  EXPECT_EQ(text("ThisVersion"), "This Version: 2.3.1");
+  SceneObject* body = w.FindByName("NewsBody");
+  rig.fx->Step(2);
+  EXPECT_TRUE(body->ActiveSelf()) << "the panel opens shown";
+  w.FindByName("News Button")->GetComponent<Button>()->Click();
+  rig.fx->Step(2);
+  EXPECT_FALSE(body->ActiveSelf()) << "the first press hides it";
+  w.FindByName("News Button")->GetComponent<Button>()->Click();
+  rig.fx->Step(2);
+  EXPECT_TRUE(body->ActiveSelf()) << "the second shows it again";
+  w.FindByName("NewsLink")->GetComponent<Button>()->Click();
+  EXPECT_TRUE(rig.fx->Logged("Opening www.tolvane.invalid"));
+}
+
+}  // namespace
+}  // namespace zk
