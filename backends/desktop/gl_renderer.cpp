@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "backends/desktop/mesh_builder.h"
+#include "backends/desktop/rich_text.h"
 #include "backends/desktop/text_layout.h"
 
 namespace zarnik::desktop {
@@ -465,9 +466,13 @@ void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size) {
       style.verticalAlign = draw.verticalAlign;
       style.wrap = draw.wrap;
       style.mask = draw.password;
-      const TextLayoutResult layout = LayoutText(fonts_, draw.text, style, r);
-      for (const GlyphQuad& g : layout.glyphs) {
-        PushUiQuad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, draw.textColor, atlasTexture_, true);
+      // Colour tags ("<color=red>ERROR</color>") are drawn, not shown; a password is never parsed.
+      const RichText rich = style.mask ? RichText{} : ParseColourTags(draw.text, draw.textColor);
+      const TextLayoutResult layout = LayoutText(fonts_, rich.tagged ? std::string_view(rich.plain) : draw.text, style, r);
+      for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+        const GlyphQuad& g = layout.glyphs[i];
+        const glm::vec4& colour = rich.tagged && i < rich.colours.size() ? rich.colours[i] : draw.textColor;
+        PushUiQuad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, colour, atlasTexture_, true);
       }
     }
   }
