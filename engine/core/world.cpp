@@ -117,15 +117,20 @@ void World::TraceWebRequest(const std::shared_ptr<WebRequest>& request, std::str
 void World::TraceFinishedRequests() {
   for (std::size_t i = 0; i < watchedRequests_.size();) {
     WatchedRequest& w = watchedRequests_[i];
-    if (!w.request->IsDone()) {
+    const std::shared_ptr<WebRequest> request = w.request.lock();
+    if (!request) {
+      // Its asker let it go before it finished (a Routine ended, a scene was left).
+      Trace("web.released", {{"method", w.method}, {"url", w.url}});
+    } else if (!request->IsDone()) {
       ++i;
       continue;
+    } else {
+      Trace("web.done", {{"method", w.method},
+                         {"url", w.url},
+                         {"succeeded", request->Succeeded()},
+                         {"status", static_cast<long long>(request->StatusCode())},
+                         {"error", request->Error()}});
     }
-    Trace("web.done", {{"method", w.method},
-                       {"url", w.url},
-                       {"succeeded", w.request->Succeeded()},
-                       {"status", static_cast<long long>(w.request->StatusCode())},
-                       {"error", w.request->Error()}});
     watchedRequests_.erase(watchedRequests_.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

@@ -243,7 +243,7 @@ class World {
   std::unique_ptr<NoticeBoard> notices_ = std::make_unique<NoticeBoard>();
   std::vector<TraceListener> traceListeners_;
   struct WatchedRequest {
-    std::shared_ptr<WebRequest> request;
+    std::weak_ptr<WebRequest> request;  // the trace must not keep a released request alive
     std::string method, url;
   };
   std::vector<WatchedRequest> watchedRequests_;
