@@ -29,6 +29,8 @@ import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLE = os.path.join(HERE, "online-sample")
+# The news picture is one of the game's own ad pictures.
+PICTURE = os.path.join(HERE, "..", "assets", "textures", "ads", "net_2_a.png")
 CLAIM_PATH = "/vanta/claim-brisko-awards.php"
 NEWS = [("newsHighlight", "news/highlight.txt"), ("newsText", "news/news.txt"),
         ("newsLinkTitle", "news/link-title.txt"), ("newsLink", "news/link.txt"),
@@ -49,8 +51,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = urllib.parse.urlparse(self.path).path.lstrip("/")
-        full = os.path.realpath(os.path.join(SAMPLE, path))
-        if not full.startswith(SAMPLE + os.sep) or not os.path.isfile(full):
+        full = os.path.realpath(PICTURE if path == "news/picture.png" else os.path.join(SAMPLE, path))
+        if (path != "news/picture.png" and not full.startswith(SAMPLE + os.sep)) or not os.path.isfile(full):
             self.send_body(404, b"not here")
             return
         with open(full, "rb") as f:

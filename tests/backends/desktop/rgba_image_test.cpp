@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -44,6 +46,29 @@ TEST(RgbaImage, LoadingAMissingOrBrokenFileFailsWithAReason) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(WritePng("/nonexistent/dir/out.png", Gradient(2, 2)));
   EXPECT_FALSE(WritePng("/tmp/never_written.png", RgbaImage{}));
+}
+
+// A downloaded picture is decoded from memory, and one too large a side is refused unread.
+TEST(RgbaImage, DecodingFromMemoryKeepsPixelsAndRefusesHugePictures) {
+  const auto path =
+      (std::filesystem::temp_directory_path() / ("zarnik_rgba_decode_" + std::to_string(getpid()) + ".png")).string();
+  auto bytesOf = [&](const RgbaImage& image) {
+    EXPECT_TRUE(WritePng(path, image));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  RgbaImage read;
+  std::string error;
+  const RgbaImage small = Gradient(5, 3);
+  ASSERT_TRUE(DecodeRgbaImage(bytesOf(small), read, &error)) << error;
+  EXPECT_EQ(read.pixels, small.pixels);
+  EXPECT_FALSE(DecodeRgbaImage(bytesOf(Gradient(40, 2)), read, &error, 32));
+  EXPECT_NE(error.find("32"), std::string::npos) << error;
+  EXPECT_FALSE(DecodeRgbaImage("not a picture", read, &error));
+  EXPECT_FALSE(DecodeRgbaImage("", read, &error));
+  std::filesystem::remove(path);
 }
 
 TEST(RgbaImage, FlipRowsReversesTheRowOrder) {
