@@ -6,6 +6,7 @@
 #include <string>
 
 #include "picture_set.h"
+#include "show_art.h"
 #include "sound_set.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   const auto pictures = zarnik::assetgen::WritePictures(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf",
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
+  const auto show = zarnik::assetgen::WriteShowArt(out, fontDir + "/DejaVuSans-Bold.ttf", seed);
+  std::printf("assetgen: wrote %zu files of the streamer show\n", show.size());
   std::printf("assetgen: wrote %zu pictures and %zu sounds under %s\n", pictures.size(), sounds.size(), out.c_str());
   return 0;
 }
