@@ -170,12 +170,12 @@ Canvas Wall(RandomStream& r) {
   return c;
 }
 
-// White interface shapes, tinted by the flicker: a frame, a badge, a heart.
+// White interface shapes, tinted by the flicker: a frame (drawn over the whole screen, so its
+// line is thin), a badge, a heart.
 Canvas Frame() {
-  Canvas c(256, 144);
-  c.RoundRectOutline(4, 4, 248, 136, 14, 8, Hex(0xffffff));
-  for (float x : {20.0f, 236.0f})
-    for (float y : {20.0f, 124.0f}) c.Circle(x, y, 7, Hex(0xffffff));
+  Canvas c(1024, 576);
+  c.RoundRectOutline(6, 6, 1012, 564, 28, 7, Hex(0xffffff));
+  c.RoundRectOutline(20, 20, 984, 536, 20, 2, Hex(0xffffff, 0.6f));
   return c;
 }
 Canvas Badge(const FontFace& bold, const std::string& text) {
