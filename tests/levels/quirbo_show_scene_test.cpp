@@ -446,32 +446,97 @@ std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
-TEST(StreamerShowDemo, TheHeadlessRunnerPlaysItByNamesWithBlanks) {
+// Reads a trace: one JSON object per line.
+std::vector<nlohmann::json> ReadTrace(const fs::path& p) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(p);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+TEST(StreamerShowDemo, TheHeadlessRunnerPlaysItByNamesWithBlanksTracesVoicesVideoAndServiceCalls) {
   char tmpl[] = "/tmp/zarnik-show-run-XXXXXX";
   const fs::path dir = ::mkdtemp(tmpl);
   fs::create_directories(dir / "data");
   const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --scene \"HTML 5\" --input \"" +
                           kDemo.string() + "\" --data-dir \"" + (dir / "data").string() + "\" --dump \"" +
-                          (dir / "dump.json").string() + "\" --log \"" + (dir / "log.txt").string() +
-                          "\" > /dev/null 2>&1";
+                          (dir / "dump.json").string() + "\" --trace \"" + (dir / "trace.jsonl").string() +
+                          "\" --log \"" + (dir / "log.txt").string() + "\" --service succeed > /dev/null 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string log = ReadFile(dir / "log.txt");
   EXPECT_EQ(log.find("Error"), std::string::npos) << log;
   EXPECT_EQ(log.find("Input script line"), std::string::npos) << log;
-  // Offline: the run's score waits for a later sync.
-  EXPECT_NE(log.find("Score Add Failed."), std::string::npos) << log;
-  EXPECT_NE(log.find("Notice: Your Highscore is saved until you sync..."), std::string::npos) << log;
+  EXPECT_NE(log.find("Score Add Successful."), std::string::npos) << log;
+  EXPECT_NE(log.find("Notice: Your Score is uploaded successfully!"), std::string::npos) << log;
+
+  // The trace, in order: the greeting; the death's music stop, commentary and upload; the
+  // reload, with the greeting cut and a restart line spoken.
+  const std::vector<nlohmann::json> trace = ReadTrace(dir / "trace.jsonl");
+  ASSERT_GT(trace.size(), 20u);
+  auto find = [&](std::size_t from, const std::function<bool(const nlohmann::json&)>& match) {
+    for (std::size_t i = from; i < trace.size(); ++i)
+      if (match(trace[i])) return i;
+    return trace.size();
+  };
+  auto is = [](const nlohmann::json& e, const char* event) { return e.value("event", "") == event; };
+  const std::size_t greeting = find(0, [&](const auto& e) { return is(e, "sound.play") && e.value("clip", "") == kGreeting; });
+  ASSERT_LT(greeting, trace.size()) << "the greeting is spoken";
+  const std::size_t video = find(greeting, [&](const auto& e) { return is(e, "video.play"); });
+  ASSERT_LT(video, trace.size()) << "an angry commentary at the death";
+  const std::string file = trace[video].value("file", "");
+  bool named = false;
+  for (int n = 1; n <= 5; ++n) named |= file == QuirboManager::CommentaryFile(n);
+  EXPECT_TRUE(named) << file;
+  EXPECT_TRUE(fs::exists(kAssets / "media" / file)) << file;
+  EXPECT_EQ(trace[video].value("object", ""), "Canvas/Commentary");
+  const std::size_t musicStop = find(greeting, [&](const auto& e) {
+    return is(e, "sound.stop") && e.value("clip", "") == "sounds/show/music_show.wav";
+  });
+  EXPECT_LE(musicStop, video) << "the music stops first";
+  const std::size_t upload = find(video, [&](const auto& e) {
+    return is(e, "service.call") && e.value("operation", "") == "score";
+  });
+  ASSERT_LT(upload, trace.size());
+  EXPECT_EQ(trace[upload].value("extra", ""), "Cheating (1: Yes, 0: No): 0");
+  EXPECT_EQ(trace[upload].value("table", -1), 0);
+  const int score = trace[upload].value("score", 0);
+  EXPECT_EQ(trace[upload].value("display", ""), std::to_string(score));
+  const std::size_t reload = find(upload, [&](const auto& e) { return is(e, "scene.loaded"); });
+  ASSERT_LT(reload, trace.size()) << "Enter on the death panel starts the show again";
+  std::string restartClip;
+  for (std::size_t i = reload; i < trace.size(); ++i) {
+    const std::string clip = trace[i].value("clip", "");
+    if (is(trace[i], "sound.play") && clip.rfind("sounds/voices/streamer/restart_", 0) == 0) restartClip = clip;
+    EXPECT_FALSE(is(trace[i], "video.play")) << "no commentary after the restart";
+  }
+  ASSERT_FALSE(restartClip.empty()) << "a restart line is spoken";
+  const int k = restartClip[std::string("sounds/voices/streamer/restart_").size()] - '0';
+  ASSERT_GE(k, 0);
+  ASSERT_LT(k, 10);
+
+  // The dump: the show started again, its subtitle the line of the voice, the screen hidden.
   const nlohmann::json dump = nlohmann::json::parse(ReadFile(dir / "dump.json"));
   EXPECT_EQ(dump["scene"], "HTML 5");
-  bool restarted = false;
-  for (const auto& o : dump["objects"])
+  std::string subtitle;
+  bool restarted = false, commentaryShown = true;
+  for (const auto& o : dump["objects"]) {
     for (const auto& sc : o.value("scripts", nlohmann::json::array()))
-      if (sc["type"] == "QuirboManager") restarted = !sc["fields"]["finished"].get<bool>();
-  EXPECT_TRUE(restarted) << "the dump is of the show started again";
+      if (sc["type"] == "QuirboManager") restarted = !sc["fields"]["finished"].get<bool>() && sc["fields"]["Score"] == 0;
+    if (o.value("path", "") == "Canvas/Subtitle")
+      for (const auto& w : o.value("widgets", nlohmann::json::array()))
+        if (w["kind"] == "Text") subtitle = w["text"];
+    if (o.value("path", "") == "Canvas/Commentary") commentaryShown = o["active"].get<bool>();
+  }
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(subtitle, QuirboManager::kRestartLines[k]);
+  EXPECT_FALSE(commentaryShown);
   const nlohmann::json settings = nlohmann::json::parse(ReadFile(dir / "data" / "settings.json"));
-  EXPECT_EQ(settings.dump().find("HTMLFirstTime") != std::string::npos, true) << settings.dump();
+  const std::string stored = settings.dump();
+  EXPECT_NE(stored.find("\"HTMLFirstTime\":1"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"HighScore\":" + std::to_string(score)), std::string::npos) << stored;
   fs::remove_all(dir);
 }
 
