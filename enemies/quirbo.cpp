@@ -55,12 +55,12 @@ void Quirbo::Describe(Describer& d) {
 }
 
 void Quirbo::Start() {
-  StartRoutine(Goodness());
+  StartGoodness();
   Player = FindWithTag(names::kMainCamera);
   Target = FindWithTag(names::kAITarget);
   if (SceneObject* manager = FindWithTag(names::kManager)) ManagerCode = manager->FirstScript();
   if (Player) PlayerCode = Player->FirstScript();
-  if (IsShooter()) StartRoutine(Shootings());
+  if (IsShooter()) StartShootings();
 }
 
 void Quirbo::Update() {
@@ -136,7 +136,7 @@ Routine Quirbo::Goodness() {
   isGood = false;
   GoodnessTime = static_cast<float>(Random::Range(kPhaseMin, kPhaseEnd));
   co_await WaitSeconds(GoodnessTime);
-  StartRoutine(Goodness());
+  StartGoodness();
 }
 
 Routine Quirbo::Shootings() {
@@ -147,7 +147,7 @@ Routine Quirbo::Shootings() {
     shootedBullet = Instantiate(bullet, barrel->Position(), barrel->Rotation());
   }
   co_await WaitSeconds(Random::Range(kVolleyHalfMin, kVolleyHalfMax));
-  StartRoutine(Shootings());
+  StartShootings();
 }
 
 Routine Quirbo::Wait(float Time) {

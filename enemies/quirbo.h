@@ -55,6 +55,9 @@ class Quirbo : public Script {
   static constexpr float kBurstSpeed = 0.85f;
 
  private:
+  // Each cycle starts the next one as a new Routine when it ends.
+  void StartGoodness() { StartRoutine(Goodness()); }
+  void StartShootings() { StartRoutine(Shootings()); }
   void PlayAnyOf(const std::vector<ClipRef>& clips);
   void Recolour(Color c);
 };

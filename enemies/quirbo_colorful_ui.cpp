@@ -19,7 +19,7 @@ void QuirboColorfulUI::Start() {
     App::Log("QuirboColorfulUI on \"" + Object().Name() + "\" has an empty palette (colors); nothing flickers");
     return;
   }
-  StartRoutine(Recolour());
+  StartRecolour();
 }
 
 Routine QuirboColorfulUI::Recolour() {
@@ -33,7 +33,7 @@ Routine QuirboColorfulUI::Recolour() {
     if (i) i->color = colors[j];
   }
   co_await WaitSeconds(waitTime);
-  StartRoutine(Recolour());
+  StartRecolour();
 }
 
 }  // namespace zk

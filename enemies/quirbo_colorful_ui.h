@@ -23,6 +23,9 @@ class QuirboColorfulUI : public Script {
 
   // The start hook's Routine: every widget draws its own colour, then the wait, then again.
   Routine Recolour();
+
+ private:
+  void StartRecolour() { StartRoutine(Recolour()); }
 };
 
 }  // namespace zk

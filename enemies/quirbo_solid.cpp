@@ -25,7 +25,7 @@ void QuirboSolid::Describe(Describer& d) {
 }
 
 void QuirboSolid::Start() {
-  StartRoutine(Goodness());
+  StartGoodness();
   if (SceneObject* manager = FindWithTag(names::kManager)) ManagerCode = manager->FirstScript();
 }
 
@@ -46,7 +46,7 @@ Routine QuirboSolid::Goodness() {
   if (myRenderer) myRenderer->GetMaterial(0).color = c;
   isGood = r;
   co_await WaitSeconds(Random::Range(kHoldMin, kHoldEnd));
-  StartRoutine(Goodness());
+  StartGoodness();
 }
 
 Routine QuirboSolid::Wait(float Time) {

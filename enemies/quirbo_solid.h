@@ -25,6 +25,8 @@ class QuirboSolid : public Script {
   Routine Wait(float Time);
 
   static constexpr int kWin = 10000;
+  // Each colour starts the next draw as a new Routine when its time is up.
+  void StartGoodness() { StartRoutine(Goodness()); }
   static constexpr int kLoss = -20000;
 };
 
