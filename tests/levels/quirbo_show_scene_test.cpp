@@ -295,6 +295,33 @@ TEST(StreamerShowScene, StandingOnAGreenTilePaysARedOneCosts) {
   }
 }
 
+TEST(StreamerShowScene, AShooterInFrontOfThePlayerHitsWithFifteenABulletAndARedRusherBursts) {
+  Show s;
+  ASSERT_TRUE(s.Loaded()) << s.Error();
+  s.Manager().spawner.MaxNumber = 0;
+  s.Fx().Step(1);
+  s.Body()->SetPosition({0, 0.92f, 0});
+  const Vec3 at{0, 0.1f, 8};
+  const Quat facing = EulerDegrees({0, 180, 0});  // toward the player
+  SceneObject* shooter = s.World().Instantiate(TemplateRef{"Quirbo_Shooter"}, nullptr, &at, &facing);
+  ASSERT_NE(shooter, nullptr);
+  auto& player = *dynamic_cast<CameraAttack*>(s.World().FindWithTag("MainCamera")->FirstScript());
+  ASSERT_TRUE(s.StepUntil([&] { return player.HP < 100; }, 6)) << "the volleys reach the player";
+  s.Fx().StepSeconds(2);
+  EXPECT_EQ((100 - player.HP) % 15, 0) << "15 a bullet: " << player.HP;
+  EXPECT_FALSE(shooter->GetComponent<Quirbo>()->done) << "shooters never burst";
+
+  const Vec3 far{-8, 0.1f, -8};
+  SceneObject* rusher = s.World().Instantiate(TemplateRef{"Quirbo_Rusher"}, nullptr, &far, nullptr);
+  auto* q = rusher->GetComponent<Quirbo>();
+  s.Fx().Step(2);
+  ASSERT_TRUE(q->isGood);
+  q->MyAgent->Stop();  // held still, as when it has reached its target
+  ASSERT_TRUE(s.StepUntil([&] { return q->done; }, 8)) << "it bursts once it turns red";
+  EXPECT_FALSE(q->isGood);
+  EXPECT_FALSE(q->MyAgent->Enabled());
+}
+
 TEST(StreamerShowScene, TheHiddenNookBehindTheStartEarnsLazyDev) {
   Show s;
   ASSERT_TRUE(s.Loaded()) << s.Error();
