@@ -7,6 +7,7 @@
 
 #include "picture_set.h"
 #include "sound_set.h"
+#include "story_art.h"
 
 int main(int argc, char** argv) {
   std::string out;
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   const auto pictures = zarnik::assetgen::WritePictures(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf",
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
+  zarnik::assetgen::WriteStoryArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   std::printf("assetgen: wrote %zu pictures and %zu sounds under %s\n", pictures.size(), sounds.size(), out.c_str());
   return 0;
 }
