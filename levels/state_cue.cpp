@@ -1,5 +1,5 @@
-// A prop that shows an animation state as a pose.
-#include "levels/state_pose.h"
+// A prop that shows an animation state.
+#include "levels/state_cue.h"
 
 #include <algorithm>
 
@@ -7,40 +7,45 @@
 
 namespace zk {
 
-ZK_REGISTER_SCRIPT(StatePose)
+ZK_REGISTER_SCRIPT(StateCue)
 
-void StatePose::Describe(Describer& d) {
+void StateCue::Describe(Describer& d) {
   d.PerScene("Source", Source);
   d.PerScene("State", State);
   d.PerScene("Offset", Offset);
   d.PerScene("Turn", Turn);
   d.PerScene("Seconds", Seconds);
+  d.PerScene("Pose", Pose);
+  d.PerScene("Sound", Sound);
+  d.PerScene("Show", Show);
   d.Runtime("RestPosition", RestPosition);
   d.Runtime("RestAngles", RestAngles);
-  d.Runtime("Posing", Posing);
+  d.Runtime("Cued", Cued);
   d.Runtime("Progress", Progress);
 }
 
-void StatePose::Start() {
-  // Every pose of an object starts before any of them moves it, so all share one resting place.
+void StateCue::Start() {
+  // Every cue of an object starts before any of them moves it, so all share one resting place.
   RestPosition = Object().LocalPosition();
   RestAngles = Object().LocalEulerAngles();
 }
 
-void StatePose::Update() {
-  const bool playing = Source && Source->CurrentState() == State;
+void StateCue::Update() {
+  const bool playing = Source && Source->Enabled() && Source->CurrentState() == State;
   if (!playing) {
-    Posing = false;
+    Cued = false;
     return;
   }
-  if (!Posing) {
-    // Glides from wherever the last pose left the object.
-    Posing = true;
+  if (!Cued) {
+    Cued = true;
     Progress = 0;
+    // Glides from wherever the last pose left the object.
     fromPosition_ = Object().LocalPosition();
     fromRotation_ = Object().LocalRotation();
+    if (Sound) Sound->Play();
+    if (Show) Show->SetActive(true);
   }
-  if (Progress >= 1) return;
+  if (!Pose || Progress >= 1) return;
   Progress = Seconds > 0 ? std::min(1.f, Progress + static_cast<float>(Time::DeltaTime()) / Seconds) : 1.f;
   const float t = Progress * Progress * (3 - 2 * Progress);  // eased at both ends
   Object().SetLocalPosition(fromPosition_ + (RestPosition + Offset - fromPosition_) * t);
