@@ -289,7 +289,9 @@ TEST(Room1, ReleasingSpaceEarnsYeahNoJumpOnce) {
   for (int i = 0; i < 2; ++i) {
     t.fx.Input().KeyDown("space");
     t.fx.Step();
-    if (i == 0) EXPECT_EQ(SettingsStore::GetInt("YeahNoJump"), 0) << "pressing is not releasing";
+    if (i == 0) {
+      EXPECT_EQ(SettingsStore::GetInt("YeahNoJump"), 0) << "pressing is not releasing";
+    }
     t.fx.Input().KeyUp("space");
     t.fx.Step();
   }
