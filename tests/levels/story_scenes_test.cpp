@@ -3,6 +3,7 @@
 // headless runner, asserting the stored progress, the next scene asked for and the trophies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -236,25 +237,42 @@ TEST(StoryScenes, EveryPictureSoundAndControllerExists) {
 struct WalkRun {
   int exitCode = -1;
   nlohmann::json dump, stored;
+  std::vector<nlohmann::json> trace;
   std::string log;
 };
 
-WalkRun Walk(const std::string& scene) {
+// Plays the room's walkthrough with the headless runner in a fresh data folder.
+WalkRun Walk(const std::string& scene, const std::string& extra = "") {
   char tmpl[] = "/tmp/zarnik-story-XXXXXX";
   const fs::path dir = ::mkdtemp(tmpl);
   fs::create_directories(dir / "data");
   const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --scene \"" + scene + "\" --input \"" +
                           (kAssets / "demo" / (scene + ".input")).string() + "\" --data-dir \"" + (dir / "data").string() +
                           "\" --dump \"" + (dir / "dump.json").string() + "\" --log \"" + (dir / "log.txt").string() +
-                          "\" > /dev/null 2>&1";
+                          "\" --trace \"" + (dir / "trace.jsonl").string() + "\" " + extra + " > /dev/null 2>&1";
   WalkRun r;
   const int status = std::system(cmd.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.dump = nlohmann::json::parse(ReadFile(dir / "dump.json"), nullptr, false);
   r.stored = nlohmann::json::parse(ReadFile(dir / "data" / "settings.json"), nullptr, false);
+  std::istringstream trace(ReadFile(dir / "trace.jsonl"));
+  for (std::string line; std::getline(trace, line);) r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
   r.log = ReadFile(dir / "log.txt");
   fs::remove_all(dir);
   return r;
+}
+
+std::vector<nlohmann::json> Events(const WalkRun& r, const std::string& event) {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : r.trace)
+    if (e.is_object() && e.value("event", std::string()) == event) out.push_back(e);
+  return out;
+}
+
+const nlohmann::json* DumpObject(const WalkRun& r, const std::string& path) {
+  for (const auto& o : r.dump["objects"])
+    if (o.value("path", std::string()) == path) return &o;
+  return nullptr;
 }
 
 int StoredInt(const WalkRun& r, const char* key) { return r.stored.is_object() ? r.stored.value(key, 0) : 0; }
@@ -266,41 +284,98 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-// The next scene was asked for: it is running now, or, where it is not built yet, its load was
-// attempted and reported in the log.
+// The next scene was asked for, first of all: it is running now, or, where it is not built yet,
+// its load failed and was reported in the log.
 void ExpectNextScene(const WalkRun& r, const std::string& next) {
+  const auto loads = Events(r, "scene.load");
+  ASSERT_FALSE(loads.empty());
+  EXPECT_EQ(loads.front().value("scene", std::string()), next);
   const bool running = r.dump.is_object() && r.dump.value("scene", std::string()) == next;
-  const bool attempted = r.log.find("Scene \"" + next + "\" was not loaded") != std::string::npos;
-  EXPECT_TRUE(running || attempted) << "scene now: " << r.dump.value("scene", std::string()) << "\n" << r.log;
+  const bool reported = r.log.find("Scene \"" + next + "\" was not loaded") != std::string::npos;
+  EXPECT_TRUE(running || reported) << "scene now: " << r.dump.value("scene", std::string()) << "\n" << r.log;
 }
 
 TEST(StoryWalkthroughs, EachRoomIsPlayedToItsExit) {
   const struct {
     Story story;
-    std::map<std::string, int> trophies;  // the trophies of this run; every other one stays 0
+    std::set<std::string> trophies;  // earned on this run; every other one stays unearned
   } runs[] = {
-      {kChain[0], {{"DontCommandMe", 1}, {"YeahNoJump", 1}, {"RobotKiller", 1}, {"OldFashion", 1}}},
+      {kChain[0], {"DontCommandMe", "YeahNoJump", "RobotKiller", "OldFashion"}},
       {kChain[1], {}},
-      {kChain[2], {{"ADProof", 1}, {"Ignored", 1}}},
-      {kChain[3], {{"OldFashion", 1}}},
+      {kChain[2], {"ADProof", "Ignored"}},
+      {kChain[3], {"OldFashion"}},
   };
   for (const auto& w : runs) {
     SCOPED_TRACE(w.story.scene);
-    const WalkRun r = Walk(w.story.scene);
+    // The service answers yes, so every trophy reaches it at once.
+    const WalkRun r = Walk(w.story.scene, "--service succeed");
     ASSERT_EQ(r.exitCode, 0) << r.log;
     ASSERT_TRUE(r.stored.is_object());
     EXPECT_EQ(StoredInt(r, "Progress"), w.story.progress);
     ExpectNextScene(r, w.story.next);
+    std::multiset<int> asked;
+    for (const auto& e : Events(r, "service.call"))
+      if (e.value("operation", std::string()) == "trophy") asked.insert(e.value("trophy", 0));
+    std::multiset<int> want;
     for (const auto& t : trophies::kTable) {
-      const auto it = w.trophies.find(t.key);
-      EXPECT_EQ(StoredInt(r, t.key), it == w.trophies.end() ? 0 : it->second) << t.key;
+      const bool earned = w.trophies.count(t.key) > 0;
+      EXPECT_EQ(StoredInt(r, t.key), earned ? 1 : 0) << t.key;
+      if (earned) want.insert(t.serviceId);
     }
+    EXPECT_EQ(asked, want) << "each trophy asked for once";
+    const auto lines = Lines(r.log);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), "Success!")), want.size());
     // A next room not built yet is reported once, as any missing scene; nothing else is amiss.
     std::vector<std::string> faults;
     for (const std::string& l : FaultLines(Lines(r.log)))
       if (l.find(std::string("Scene \"") + w.story.next + "\"") == std::string::npos) faults.push_back(l);
     EXPECT_EQ(faults, std::vector<std::string>{});
   }
+}
+
+// The tutorial just before its exit: what its Scripts have done is in the dump and the trace.
+TEST(StoryWalkthroughs, TheTutorialEndsAsItsScriptsSay) {
+  const WalkRun r = Walk("Room1", "--seconds 36.9");
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  ASSERT_EQ(r.dump.value("scene", std::string()), "Room1");
+  EXPECT_EQ(StoredInt(r, "Progress"), 0) << "not left yet";
+  EXPECT_TRUE(Events(r, "scene.load").empty());
+  const auto* room = DumpObject(r, "MANAGER");
+  ASSERT_NE(room, nullptr);
+  const auto& f = (*room)["scripts"][0]["fields"];
+  EXPECT_TRUE(f.value("Tut1", false));
+  EXPECT_TRUE(f.value("Tut2", false));
+  EXPECT_TRUE(f.value("ended", false));
+  EXPECT_TRUE(f.value("Waiting", false)) << "the robot's second line is 85 s away";
+  // The robot, the lift and the microphone have done their part and left the scene or their Script.
+  const auto* bot = DumpObject(r, "Props/RobotStand/CellBot");
+  ASSERT_NE(bot, nullptr);
+  EXPECT_TRUE(!bot->contains("scripts") || (*bot)["scripts"].empty());
+  const auto* lift = DumpObject(r, "Props/Elevator");
+  ASSERT_NE(lift, nullptr);
+  EXPECT_TRUE(!lift->contains("scripts") || (*lift)["scripts"].empty());
+  EXPECT_EQ(DumpObject(r, "Props/Handsfree"), nullptr);
+  const auto* end = DumpObject(r, "Props/TutorialEnd");
+  ASSERT_NE(end, nullptr);
+  EXPECT_TRUE(end->value("active", false));
+  const auto* mic = DumpObject(r, "RoomCanvas/MicText");
+  ASSERT_NE(mic, nullptr);
+  EXPECT_EQ((*mic)["widgets"][0].value("text", std::string()),
+            "*Taps mic like a retard* Hello? Do you hear me? Ok, now. Head to the next room...");
+  // The stand went "Next" twice (woken, then knocked out); the lift once.
+  int stand = 0, liftNext = 0;
+  for (const auto& e : Events(r, "animator.trigger")) {
+    stand += e.value("object", std::string()) == "Props/RobotStand" && e.value("trigger", std::string()) == "Next";
+    liftNext += e.value("object", std::string()) == "Props/Lift" && e.value("trigger", std::string()) == "Next";
+  }
+  EXPECT_EQ(stand, 2);
+  EXPECT_EQ(liftNext, 1);
+  // The robot spoke once on waking; the microphone's voice came with the end of the talk.
+  std::multiset<std::string> clips;
+  for (const auto& e : Events(r, "sound.play")) clips.insert(e.value("clip", std::string()));
+  EXPECT_EQ(clips.count("sounds/voices/room1/robot_wake.ogg"), 1u);
+  EXPECT_EQ(clips.count("sounds/voices/room1/mic.ogg"), 1u);
+  EXPECT_EQ(clips.count("sounds/voices/room1/robot_bored.ogg"), 0u);
 }
 
 }  // namespace
