@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -217,6 +218,22 @@ void TvStatic(Canvas& c, unsigned seed) {
   c.HorizontalStripes(8, 0.25f, Hex(0x000000, 0.25f));
 }
 
+// Half the size, each pixel the average of four: the pictures stay small on disk.
+Canvas Halved(const Canvas& c) {
+  Canvas out(c.Width() / 2, c.Height() / 2, Hex(0x000000, 0.0f));
+  for (int y = 0; y < out.Height(); ++y)
+    for (int x = 0; x < out.Width(); ++x) {
+      Color sum{0, 0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        const Color p = c.At(2 * x + k % 2, 2 * y + k / 2);
+        sum.r += p.r * p.a; sum.g += p.g * p.a; sum.b += p.b * p.a; sum.a += p.a;
+      }
+      if (sum.a <= 0) continue;
+      out.Rect(static_cast<float>(x), static_cast<float>(y), 1, 1, Color{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / 4});
+    }
+  return out;
+}
+
 }  // namespace
 
 namespace {
@@ -318,14 +335,22 @@ std::vector<std::string> WriteStoryArt(const std::string& assetsDir, const std::
   const fs::path sounds = fs::path(assetsDir) / "sounds" / "story";
   fs::create_directories(textures);
   fs::create_directories(sounds);
+  // Drawn at twice the size they are saved at.
   auto picture = [&](int w, int h, const std::string& name, const std::function<void(Canvas&)>& paint) {
     Canvas c(w, h, Hex(0x000000));
     paint(c);
-    if (!c.SavePng((textures / name).string())) std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
+    if (!Halved(c).SavePng((textures / name).string())) std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
     written.push_back("textures/story/" + name);
   };
+  // Saved as OGG through Debian's oggenc (vorbis-tools), which keeps a room's tunes small.
+  const fs::path wav = fs::temp_directory_path() / ("zarnik_story_" + std::to_string(seed) + ".wav");
   auto sound = [&](const SoundBuffer& b, const std::string& name) {
-    if (!b.SaveWav((sounds / name).string())) std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
+    const fs::path ogg = sounds / name;
+    const std::string cmd = "oggenc -Q --serial 1 -q 1 -o '" + ogg.string() + "' '" + wav.string() + "'";
+    if (!b.SaveWav(wav.string()) || std::system(cmd.c_str()) != 0) {
+      std::fprintf(stderr, "assetgen: cannot write %s (needs oggenc from vorbis-tools)\n", ogg.string().c_str());
+      return;
+    }
     written.push_back("sounds/story/" + name);
   };
 
@@ -387,26 +412,27 @@ std::vector<std::string> WriteStoryArt(const std::string& assetsDir, const std::
   picture(256, 256, "tv_static.png", [&](Canvas& c) { TvStatic(c, seed + 9); });
 
   RandomStream r(seed + 77);
-  sound(DoorSlide(r), "door.wav");
-  sound(LiftDing(r), "lift.wav");
-  sound(RoomHum(r), "room1_hum.wav");
+  sound(DoorSlide(r), "door.ogg");
+  sound(LiftDing(r), "lift.ogg");
+  sound(RoomHum(r), "room1_hum.ogg");
   // Each room's three tunes: one tense, one jaunty, one heavy.
   const struct {
     const char* name;
     Mood mood;
   } tracks[] = {
-      {"room2_tense.wav", {96, 45, true, {0, 5, 3, 4}, Wave::Square, 0.12f, 0.6f, 0.45f, true}},
-      {"room2_jaunty.wav", {132, 52, false, {0, 3, 4, 0}, Wave::Triangle, 0.18f, 0.7f, 0.7f, false}},
-      {"room2_heavy.wav", {84, 40, true, {0, 6, 5, 4}, Wave::Saw, 0.08f, 1.0f, 0.3f, true}},
-      {"room3_tense.wav", {104, 47, true, {0, 3, 6, 4}, Wave::Square, 0.1f, 0.8f, 0.5f, true}},
-      {"room3_jaunty.wav", {140, 55, false, {0, 4, 5, 3}, Wave::Square, 0.14f, 0.9f, 0.75f, false}},
-      {"room3_heavy.wav", {90, 38, true, {0, 1, 0, 6}, Wave::Saw, 0.09f, 1.0f, 0.35f, false}},
-      {"room5_tense.wav", {112, 50, true, {0, 5, 6, 4}, Wave::Saw, 0.09f, 0.9f, 0.55f, true}},
-      {"room5_jaunty.wav", {124, 48, false, {0, 5, 3, 4}, Wave::Triangle, 0.2f, 0.5f, 0.8f, true}},
-      {"room5_heavy.wav", {76, 36, true, {0, 5, 1, 4}, Wave::Saw, 0.08f, 1.0f, 0.25f, true}},
-      {"party.wav", {150, 53, false, {0, 4, 5, 3}, Wave::Square, 0.16f, 1.0f, 0.9f, false}},
+      {"room2_tense.ogg", {96, 45, true, {0, 5, 3, 4}, Wave::Square, 0.12f, 0.6f, 0.45f, true}},
+      {"room2_jaunty.ogg", {132, 52, false, {0, 3, 4, 0}, Wave::Triangle, 0.18f, 0.7f, 0.7f, false}},
+      {"room2_heavy.ogg", {84, 40, true, {0, 6, 5, 4}, Wave::Saw, 0.08f, 1.0f, 0.3f, true}},
+      {"room3_tense.ogg", {104, 47, true, {0, 3, 6, 4}, Wave::Square, 0.1f, 0.8f, 0.5f, true}},
+      {"room3_jaunty.ogg", {140, 55, false, {0, 4, 5, 3}, Wave::Square, 0.14f, 0.9f, 0.75f, false}},
+      {"room3_heavy.ogg", {90, 38, true, {0, 1, 0, 6}, Wave::Saw, 0.09f, 1.0f, 0.35f, false}},
+      {"room5_tense.ogg", {112, 50, true, {0, 5, 6, 4}, Wave::Saw, 0.09f, 0.9f, 0.55f, true}},
+      {"room5_jaunty.ogg", {124, 48, false, {0, 5, 3, 4}, Wave::Triangle, 0.2f, 0.5f, 0.8f, true}},
+      {"room5_heavy.ogg", {76, 36, true, {0, 5, 1, 4}, Wave::Saw, 0.08f, 1.0f, 0.25f, true}},
+      {"party.ogg", {150, 53, false, {0, 4, 5, 3}, Wave::Square, 0.16f, 1.0f, 0.9f, false}},
   };
   for (const auto& t : tracks) sound(Track(r, t.mood, 8), t.name);
+  fs::remove(wav);
   return written;
 }
 
