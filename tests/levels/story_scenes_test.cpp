@@ -128,11 +128,17 @@ TEST(StoryScenes, GenericRoomsCarryTheStoryTableTheirMusicAndEnoughAds) {
     SceneObject* body = c->Player.Get();
     EXPECT_GT(body->Position().x, mgr->Position().x + 2);
     EXPECT_GT(mgr->Position().x - c->X, 20.f);
-    // No ad is awake at the start: none stands within its reach of the spawn point.
+    // No ad wakes before the player is through the door and past the trigger that closes it, or
+    // an ad could close the door with the player still outside.
+    auto* trigger = mgr->GetComponent<BoxCollider>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->IsTrigger());
+    const Vec3 beyond{mgr->Position().x + trigger->Center().x - trigger->Size().x / 2, 0, 0};
     for (SceneObject* a : c->ADParent->Children()) {
       auto* enemy = a->GetComponent<AD>();
       ASSERT_NE(enemy, nullptr) << a->Name();
       EXPECT_GT(Distance(a->Position(), body->Position()), enemy->Range) << a->Name();
+      EXPECT_GT(Distance(Vec3(a->Position().x, 0, a->Position().z), beyond), enemy->Range) << a->Name();
     }
   }
 }
@@ -303,7 +309,7 @@ TEST(StoryWalkthroughs, EachRoomIsPlayedToItsExit) {
       {kChain[0], {"DontCommandMe", "YeahNoJump", "RobotKiller", "OldFashion"}},
       {kChain[1], {}},
       {kChain[2], {"ADProof", "Ignored"}},
-      {kChain[3], {"OldFashion"}},
+      {kChain[3], {}},
   };
   for (const auto& w : runs) {
     SCOPED_TRACE(w.story.scene);
