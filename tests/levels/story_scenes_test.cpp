@@ -189,6 +189,27 @@ TEST(StoryScenes, TheTutorialIsWiredAsItsScriptsExpect) {
   EXPECT_EQ(&lift->Handsfree->Object(), &mic->Object());
 }
 
+// Left waiting, the robot speaks its second line 85 seconds after the first look around, with
+// its subtitle, and keeps repeating it.
+TEST(StoryScenes, TheBoredRobotSpeaksWithSubtitlesAfter85Seconds) {
+  test::Fixture fx;
+  ASSERT_TRUE(fx.World().LoadScene("Room1"));
+  fx.Input().SetAxis("Vertical", 1);
+  fx.Step();
+  fx.Input().SetAxis("Vertical", 0);
+  fx.Input().SetAxis("Mouse X", 2);
+  fx.Step();
+  fx.Input().SetAxis("Mouse X", 0);
+  fx.StepSeconds(84.5);
+  auto* box = FindByName("DialogueBox")->GetComponent<Text>();
+  EXPECT_EQ(fx.Audio().CountOf("sounds/voices/room1/robot_bored.ogg"), 0);
+  EXPECT_EQ(box->text, "");
+  fx.StepSeconds(1);
+  EXPECT_EQ(fx.Audio().CountOf("sounds/voices/room1/robot_bored.ogg"), 1);
+  EXPECT_TRUE(FindByName("RobotChatter")->GetComponent<AudioSource>()->Loop());
+  EXPECT_EQ(box->text, "Hello? Are you still there? I am getting bored.");
+}
+
 TEST(StoryScenes, CheatModeShowsTheCheatersSignInTheTutorial) {
   test::Fixture fx;
   SettingsStore::SetInt("CM", 1);
