@@ -11,6 +11,7 @@
 #include "picture_set.h"
 #include "show_art.h"
 #include "sound_set.h"
+#include "story_art.h"
 
 int main(int argc, char** argv) {
   std::string out;
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   const auto pictures = zarnik::assetgen::WritePictures(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf",
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
+  zarnik::assetgen::WriteStoryArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   const auto show = zarnik::assetgen::WriteShowArt(out, fontDir + "/DejaVuSans-Bold.ttf", seed);
   std::printf("assetgen: wrote %zu files of the streamer show\n", show.size());
   const auto boss = zarnik::assetgen::WriteBossPictures(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf", seed);
