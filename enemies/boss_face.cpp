@@ -20,8 +20,9 @@ void BossFace::Update() {
   // A hit shakes the face for the length of the "Oof" state; a death sinks it.
   float jolt = 1.0f;
   if (state == "Oof") jolt = 1.0f + 0.08f * static_cast<float>(1.0 - Mood->StateTime() / 0.3);
+  if (baseHeight_ <= 0) baseHeight_ = Face->Object().LocalScale().y;  // as the scene made it
   Vec3 scale = Face->Object().LocalScale();
-  const float base = 4.8f;
+  const float base = baseHeight_;
   scale.y = base * jolt;
   if (state == "Die") scale.y = base * static_cast<float>(std::max(0.15, 1.0 - Mood->StateTime() / 4.0));
   Face->Object().SetLocalScale(scale);

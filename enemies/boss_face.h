@@ -17,6 +17,9 @@ class BossFace : public Script {
 
   void Update() override;
   void Describe(Describer& d) override;
+
+ private:
+  float baseHeight_ = 0;  // the face's height as placed
 };
 
 }  // namespace zk
