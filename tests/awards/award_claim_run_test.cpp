@@ -45,9 +45,11 @@ TEST(AwardClaimRun, TheGameClaimsAndKeepsThePasswordOutOfEveryRecord) {
   std::ofstream(dir / "claim.input") << "1 call Ui_AwardPanel GameEnd\n2 click AwardUsername\n3 type tester\n"
                                         "4 click AwardPassword\n5 type \"sekret-Pa55\"\n6 click \"Claim Button\"\n";
 
+  // A headless run does not wait for the network: eight million frames of this small scene last
+  // a second or more, hundreds of times what the loopback answer takes.
   const std::string cmd = "ZARNIK_CA_FILE=\"" + server.CaFile() + "\" \"" + ZARNIK_BINARY + "\" --headless --assets \"" +
                           assets.string() + "\" --scene ClaimRun --data-dir \"" + data.string() + "\" --input \"" +
-                          (dir / "claim.input").string() + "\" --frames 600 --trace \"" + (dir / "trace.jsonl").string() +
+                          (dir / "claim.input").string() + "\" --frames 8000000 --trace \"" + (dir / "trace.jsonl").string() +
                           "\" --dump \"" + (dir / "dump.json").string() + "\" --log \"" + (dir / "log.txt").string() +
                           "\" > \"" + (dir / "out.txt").string() + "\" 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(dir / "out.txt");
