@@ -45,8 +45,8 @@ void StartUp(benchmark::State& state, const char* program) {
 }
 void BM_HeadlessStartUp(benchmark::State& state) { StartUp(state, "zarnik"); }
 void BM_WindowProgramHeadlessStartUp(benchmark::State& state) { StartUp(state, "zarnik-desktop"); }
-BENCHMARK(BM_HeadlessStartUp)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_WindowProgramHeadlessStartUp)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_HeadlessStartUp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_WindowProgramHeadlessStartUp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 #endif
 
 }  // namespace
