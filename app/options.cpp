@@ -30,11 +30,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     out = argv[++i];
     return true;
   };
-  auto number = [&](const std::string& s, std::string_view flag, double& out, bool whole, double min) {
+  // Values past `max` would not fit what they set (or mean a run that never ends).
+  auto number = [&](const std::string& s, std::string_view flag, double& out, bool whole, double min,
+                    double max = 1e9) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     if (s.empty() || *end != '\0' || !std::isfinite(out) || out < min || (whole && out != std::floor(out))) {
       error = std::string(flag) + ": \"" + s + "\" is not a valid " + (whole ? "whole number" : "number");
+      return false;
+    }
+    if (out > max) {
+      error = std::string(flag) + ": \"" + s + "\" is too large (at most " + std::to_string(static_cast<long long>(max)) + ")";
       return false;
     }
     return true;
@@ -61,7 +67,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--timedemo") { if (!value(i, a, o.timedemo)) return false; }
     else if (a == "--record") { if (!value(i, a, o.record)) return false; }
     else if (a == "--seed") {
-      if (!value(i, a, v) || !number(v, a, d, true, 0)) return false;
+      if (!value(i, a, v) || !number(v, a, d, true, 0, 9007199254740992.0)) return false;  // 2^53: exact as typed
       o.seed = static_cast<unsigned long long>(d);
     } else if (a == "--frames") {
       if (!value(i, a, v) || !number(v, a, d, true, 0)) return false;
@@ -77,7 +83,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       }
       o.dt = d;
     } else if (a == "--width" || a == "--height") {
-      if (!value(i, a, v) || !number(v, a, d, true, 64)) return false;
+      if (!value(i, a, v) || !number(v, a, d, true, 64, 16384)) return false;
       (a == "--width" ? o.width : o.height) = static_cast<int>(d);
     } else if (a == "--platform") {
       if (!value(i, a, v)) return false;

@@ -2,6 +2,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <sstream>
 #include <unordered_set>
 
 #include "engine/core/animator_system.h"
@@ -143,6 +144,9 @@ void World::StopVoice(AudioSource& src) {
 }
 
 void World::Log(std::string_view line) {
+  // The sink gets every line; the world keeps only the recent ones, so hours of play do not
+  // pile up memory.
+  if (logLines_.size() >= kKeptLogLines) logLines_.erase(logLines_.begin(), logLines_.begin() + kKeptLogLines / 2);
   logLines_.emplace_back(line);
   if (config_.logSink) config_.logSink(logLines_.back());
 }
@@ -364,7 +368,7 @@ void World::SendMessage(SceneObject* target, std::string_view name, const OpArg&
       if (!s) continue;
       if (const OpInvoker* op = FindOperation(*s, name)) {
         answered = true;
-        op->call(*s, arg);
+        if (ArgumentFits(*op, arg, name, target->name_)) op->call(*s, arg);
       }
     }
   }
@@ -375,8 +379,18 @@ void World::SendMessage(SceneObject* target, std::string_view name, const OpArg&
 bool World::Invoke(Script& script, std::string_view name, const OpArg& arg) {
   const OpInvoker* op = FindOperation(script, name);
   if (!op) return false;
-  op->call(script, arg);
+  if (ArgumentFits(*op, arg, name, script.Object().Name())) op->call(script, arg);
   return true;
+}
+
+bool World::ArgumentFits(const OpInvoker& op, const OpArg& arg, std::string_view name, const std::string& target) {
+  using P = OpInvoker::Param;
+  if ((op.param != P::Int && op.param != P::Float) || arg.Fits(op.param == P::Int)) return true;
+  std::ostringstream v;
+  v << std::get<double>(arg.value);
+  Log("Error: message \"" + std::string(name) + "\" sent to \"" + target + "\": " + v.str() + " is out of range for " +
+      (op.param == P::Int ? "a whole number" : "a number"));
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

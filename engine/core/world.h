@@ -120,6 +120,8 @@ class World {
   bool Invoke(Script& script, std::string_view name, const OpArg& arg);
   // The operation table of a Script type (built once per type).
   const OpInvoker* FindOperation(Script& script, std::string_view name);
+  // False, with an error line, when a number does not fit the operation's parameter.
+  bool ArgumentFits(const OpInvoker& op, const OpArg& arg, std::string_view name, const std::string& target);
 
   // Routines.
   RoutineScheduler& Routines() { return routines_; }
@@ -147,7 +149,9 @@ class World {
   Settings& Store() { return *settings_; }
   Rng& Random() { return rng_; }
   void Log(std::string_view line);
+  // The most recent log lines (at most kKeptLogLines), oldest first.
   const std::vector<std::string>& LogLines() const { return logLines_; }
+  static constexpr std::size_t kKeptLogLines = 8192;
   const WorldConfig& Config() const { return config_; }
   void SetFallbackScene(std::string name) { config_.fallbackScene = std::move(name); }
   // Counts changes that the physics world must hear of (moves, activity, layers, physics

@@ -39,6 +39,9 @@ bool Tokenize(const std::string& line, std::vector<std::string>& out, std::strin
   return true;
 }
 
+// A billion frames: over six months of play at 60 frames a second.
+constexpr double kMaxScriptFrame = 1e9;
+
 bool ParseNumber(const std::string& s, double& v) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -87,9 +90,12 @@ bool InputScript::Parse(const std::string& text, double frameDuration, std::stri
     double v = 0;
     if (!when.empty() && when.back() == 's') {
       if (!ParseNumber(when.substr(0, when.size() - 1), v) || v < 0) return fail("bad time " + when);
-      c.frame = static_cast<long long>(std::llround(v / frameDuration));
+      v = std::round(v / frameDuration);
+      if (v > kMaxScriptFrame) return fail("time " + when + " is past the last frame a script may name");
+      c.frame = static_cast<long long>(v);
     } else {
       if (!ParseNumber(when, v) || v < 0 || v != std::floor(v)) return fail("bad frame number " + when);
+      if (v > kMaxScriptFrame) return fail("frame " + when + " is past the last frame a script may name");
       c.frame = static_cast<long long>(v);
     }
     c.verb = tok[1];
