@@ -13,6 +13,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_devices.h"
+#include "tests/support/fake_game_service.h"
 #include "platform/platform.h"
 
 namespace zk::test {
