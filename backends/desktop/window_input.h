@@ -8,6 +8,7 @@
 #include "backends/desktop/input_mapper.h"
 #include "backends/desktop/input_recorder.h"
 #include "engine/core/devices.h"
+#include "engine/core/ui_actions.h"
 
 namespace zk {
 class SceneObject;
@@ -16,7 +17,7 @@ class SceneObject;
 namespace zarnik::desktop {
 
 // How far the use action reaches from the camera; world units.
-inline constexpr float kUseReach = 3.0f;
+inline constexpr float kUseReach = zk::engine::kUseReach;
 
 // Clicks the topmost control under `point` (framebuffer pixels of a `screenSize` screen): a
 // button or switch is clicked, a text field takes the focus. The control, or none.
