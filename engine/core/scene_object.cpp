@@ -11,7 +11,7 @@ SceneObject::~SceneObject() = default;
 void Behaviour::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (Attached()) Object().GetWorld().TouchPhysics();
+  if (Attached()) engine::WorldOf(Object()).TouchPhysics();
   OnEnabledChanged();
 }
 

@@ -36,7 +36,7 @@ void NullWeb::Start(std::shared_ptr<WebRequest> request, Kind, const std::string
   pending_.push_back(std::move(request));
 }
 void NullWeb::Poll() {
-  for (auto& r : pending_) r->Complete(false, 0, "", "no network in this run");
+  for (auto& r : pending_) CompleteRequest(*r, false, 0, "", "no network in this run");
   pending_.clear();
 }
 
