@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // The control under the pointer is the desktop's to find (it lays the interface out); what the
 // click and the use action then do is the engine's, the same as for input scripts and the web.
@@ -45,4 +45,4 @@ void WindowInput::SetCursor(bool locked, bool visible) {
   window_.SetCursorVisible(visible);
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

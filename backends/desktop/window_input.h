@@ -14,7 +14,7 @@ namespace zk {
 class SceneObject;
 }
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // How far the use action reaches from the camera; world units.
 inline constexpr float kUseReach = zk::engine::kUseReach;
@@ -40,4 +40,4 @@ class WindowInput : public zk::engine::InputSource {
   InputRecorder* recorder_;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop
