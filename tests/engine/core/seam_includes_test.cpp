@@ -84,3 +84,61 @@ TEST(Seam, NoIncludeCrossesALine) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+// The catalogue's names as the vocabulary headers write them: kName = "text".
+std::set<std::string> CatalogueNames() {
+  std::set<std::string> out;
+  const std::regex named(R"re(inline constexpr const char\* k\w+ = "([^"]+)")re");
+  for (const char* header : {"names.h", "stored_keys.h", "trophies.h"}) {
+    std::ifstream in(kRoot / "vocabulary" / header);
+    std::string line;
+    bool messages = std::string(header) != "names.h";  // in names.h only the messages section
+    while (std::getline(in, line)) {
+      if (line.find("// Messages.") != std::string::npos) messages = true;
+      std::smatch m;
+      if (messages && std::regex_search(line, m, named)) out.insert(m[1].str());
+    }
+  }
+  return out;
+}
+
+// Messages, stored keys and trophy keys are written once, in vocabulary/: a Script names them
+// through its constants, never as a literal (a misspelt literal would compile).
+TEST(Seam, ScriptsNameMessagesAndKeysThroughTheCatalogue) {
+  const std::set<std::string> names = CatalogueNames();
+  ASSERT_TRUE(names.count("Hit") && names.count("HighScore") && names.count("BareHands"));
+  const std::regex literal(R"re("([^"\\]*)")re");
+  const std::regex fieldName(R"re(d\.(PerScene|Runtime)\(")re");
+  std::vector<std::string> found;
+  for (const std::string& side : kGame) {
+    if (!fs::exists(kRoot / side)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot / side)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      int number = 0;
+      while (std::getline(in, line)) {
+        ++number;
+        const std::size_t comment = line.find("//");
+        std::string code = line.substr(0, comment);
+        code = std::regex_replace(code, fieldName, "d.$1(FIELD:\"");  // field names are not keys
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator(); ++it) {
+          const std::string text = (*it)[1].str();
+          const std::size_t at = static_cast<std::size_t>(it->position());
+          if (at >= 6 && code.compare(at - 6, 6, "FIELD:") == 0) continue;
+          if (names.count(text))
+            found.push_back(fs::relative(entry.path(), kRoot).string() + ":" + std::to_string(number) + " \"" + text + "\"");
+        }
+      }
+    }
+  }
+  std::string list;
+  for (const std::string& f : found) list += "  " + f + "\n";
+  EXPECT_TRUE(found.empty()) << "catalogue names written as literals:\n" << list;
+}
+
+}  // namespace
+}  // namespace zk
