@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "keyroom_art.h"
 #include "picture_set.h"
 #include "sound_set.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   const auto pictures = zarnik::assetgen::WritePictures(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf",
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
+  zarnik::assetgen::WriteKeyroomArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   std::printf("assetgen: wrote %zu pictures and %zu sounds under %s\n", pictures.size(), sounds.size(), out.c_str());
   return 0;
 }
