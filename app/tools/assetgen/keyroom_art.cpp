@@ -369,7 +369,7 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
     Tiles(c, 0x263238, 0x37474F, 0x00E5FF, 31);
     save(c, "keyroom/floor.png");
     Canvas w(256, 256);
-    Panels(w, 0x303046, 0x16161F, 0xFF00C8, 37);
+    Panels(w, 0x4A4A78, 0x1E1E2C, 0xFF00C8, 37);
     save(w, "keyroom/wall.png");
   }
   {
@@ -410,7 +410,7 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
   saveSound(Music(r, 0.6f, 6, dreamy, true, Wave::Triangle, 0.16f, false, 0.09f), "keyroom/music_3.wav");
   saveSound(Door(), "keyroom/door.wav");
   saveSound(Gift(), "keyroom/gift.wav");
-  for (int v = 0; v < 3; ++v) saveSound(Chirp(r, v), "keyroom/chirp_" + std::to_string(v + 1) + ".wav");
+  for (int v = 0; v < 5; ++v) saveSound(Chirp(r, v), "keyroom/chirp_" + std::to_string(v + 1) + ".wav");
   saveSound(Gate(), "hall/gate.wav");
   saveSound(Drone(r, 0), "hall/drone.wav");
   return written;
