@@ -2,16 +2,8 @@
 // it, and its walkthrough played to "BossFight" along both of the trophy's paths.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "levels/hall.h"
 #include "tests/levels/walkthrough.h"
@@ -19,7 +11,6 @@
 namespace zk {
 namespace {
 
-namespace fs = std::filesystem;
 const std::string kDemo = std::string(ZARNIK_ASSETS_DIR) + "/demo/Hall.input";
 constexpr int kStrongButStupidId = 109964;
 
@@ -71,31 +62,42 @@ TEST(HallScene, WalkthroughIsLockedInEarnsTheTrophyAndGoesOnToTheBossFight) {
   }
 }
 
-TEST(HallScene, HeadlessRunnerPlaysTheWalkthroughToTheBossFight) {
-  char tmpl[] = "/tmp/zarnik-hall-XXXXXX";
-  const fs::path dir = ::mkdtemp(tmpl);
-  const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --scene Hall --data-dir \"" +
-                          (dir / "data").string() + "\" --log \"" + (dir / "log.txt").string() + "\" --dump \"" +
-                          (dir / "dump.json").string() + "\" --input \"" + kDemo + "\" > /dev/null 2>&1";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::stringstream log, settings, dump;
-  log << std::ifstream(dir / "log.txt").rdbuf();
-  settings << std::ifstream(dir / "data" / "settings.json").rdbuf();
-  dump << std::ifstream(dir / "dump.json").rdbuf();
-  fs::remove_all(dir);
-  EXPECT_EQ(log.str().find("Input script line"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("Error"), std::string::npos) << log.str();
-  // The runner's service is offline: the trophy is kept on the device.
-  EXPECT_NE(log.str().find("Not Connected"), std::string::npos) << log.str();
-  EXPECT_NE(log.str().find("Notice: You have unlocked a trophy! It's saved until you sync..."), std::string::npos)
-      << log.str();
-  const bool movedOn = nlohmann::json::parse(dump.str()).value("scene", "") == "BossFight" ||
-                       log.str().find("Scene \"BossFight\" was not loaded") != std::string::npos;
-  EXPECT_TRUE(movedOn) << log.str();
-  const nlohmann::json stored = nlohmann::json::parse(settings.str());
-  EXPECT_EQ(stored.value("Progress", 0), 7) << settings.str();
-  EXPECT_EQ(stored.value("StrongButStupid", 0), 1) << settings.str();
+// The same walk by the game's own runner, once with a service that takes the trophy and once
+// offline, where it is kept on the device.
+TEST(HallScene, HeadlessRunnerPlaysBothTrophyPathsToTheBossFight) {
+  struct Path {
+    const char* service;
+    const char* log;
+    const char* notice;
+    int unlocks;
+  };
+  const Path paths[] = {
+      {"succeed", "Connected", "Your achievement has been uploaded successfully!", 1},
+      {"offline", "Not Connected", "You have unlocked a trophy! It's saved until you sync...", 0},
+  };
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.service);
+    const test::RunnerResult r = test::RunWalkthrough("Hall", kDemo, std::string("--service ") + p.service);
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.log.find("Input script line"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
+    EXPECT_EQ(r.LogLines(p.log), 1) << r.log;
+    ASSERT_FALSE(r.ScenesAsked().empty()) << r.log;
+    EXPECT_EQ(r.ScenesAsked().front(), "BossFight");
+    EXPECT_EQ(r.StoredInt("Progress"), 7);
+    EXPECT_EQ(r.StoredInt("StrongButStupid"), 1);
+    EXPECT_EQ(r.TrophyCalls(kStrongButStupidId), p.unlocks);
+    EXPECT_EQ(r.Notices(), std::vector<std::string>{p.notice});
+    // The text is revealed once, 110 seconds after the trap was sprung.
+    double sprung = -1, shown = -1;
+    for (const auto& e : r.trace) {
+      if (e.value("event", "") == "sound.play" && e.value("clip", "") == "sounds/hall/gate.wav" && sprung < 0)
+        sprung = e.value("time", -1.0);
+      if (e.value("event", "") == "animator.trigger" && e.value("trigger", "") == "Show") shown = e.value("time", -1.0);
+    }
+    ASSERT_GE(sprung, 15.0) << "the trap springs only once the hall is armed";
+    EXPECT_NEAR(shown - sprung, 110.0, 0.05);
+  }
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 namespace zk {
 namespace {
 
-namespace fs = std::filesystem;
 const std::string kDemo = std::string(ZARNIK_ASSETS_DIR) + "/demo/Room4.input";
 constexpr int kScreenBreakerId = 109959;
 
@@ -95,30 +94,27 @@ TEST(KeyRoomScene, WalkthroughClaimsFourKeysStrikesTheScreenAndLeavesForRoom5) {
   EXPECT_EQ(w.Faults(), "");
 }
 
-// The same walk by the game's own headless runner, as a player's machine would run it.
+// The same walk by the game's own headless runner, as a player's machine would run it: the
+// trace shows the keys coming in, the fourth key's line, the screen's trophy and the next room.
 TEST(KeyRoomScene, HeadlessRunnerPlaysTheWalkthroughToTheExit) {
-  char tmpl[] = "/tmp/zarnik-room4-XXXXXX";
-  const fs::path dir = ::mkdtemp(tmpl);
-  const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --scene Room4 --data-dir \"" +
-                          (dir / "data").string() + "\" --log \"" + (dir / "log.txt").string() + "\" --dump \"" +
-                          (dir / "dump.json").string() + "\" --input \"" +
-                          kDemo + "\" > /dev/null 2>&1";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::stringstream log, settings, dump;
-  log << std::ifstream(dir / "log.txt").rdbuf();
-  dump << std::ifstream(dir / "dump.json").rdbuf();
-  settings << std::ifstream(dir / "data" / "settings.json").rdbuf();
-  fs::remove_all(dir);
-  EXPECT_EQ(log.str().find("Input script line"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("Error"), std::string::npos) << log.str();
-  // Room5 comes with another part of the story; until it is there the runner says it is missing.
-  const bool movedOn = nlohmann::json::parse(dump.str()).value("scene", "") == "Room5" ||
-                       log.str().find("Scene \"Room5\" was not loaded") != std::string::npos;
-  EXPECT_TRUE(movedOn) << log.str();
-  const nlohmann::json stored = nlohmann::json::parse(settings.str());
-  EXPECT_EQ(stored.value("Progress", 0), 5) << settings.str();
-  EXPECT_EQ(stored.value("SCREENBreaker", 0), 1) << settings.str();
+  const test::RunnerResult r = test::RunWalkthrough("Room4", kDemo, "--service succeed");
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  EXPECT_EQ(r.log.find("Input script line"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
+  ASSERT_FALSE(r.ScenesAsked().empty()) << r.log;
+  EXPECT_EQ(r.ScenesAsked().front(), "Room5");
+  EXPECT_EQ(r.StoredInt("Progress"), 5);
+  EXPECT_EQ(r.StoredInt("SCREENBreaker"), 1);
+  EXPECT_EQ(r.StoredInt("JustLikeReality"), 0);
+  EXPECT_EQ(r.TrophyCalls(kScreenBreakerId), 1);
+  EXPECT_EQ(r.Notices(), std::vector<std::string>{"Your achievement has been uploaded successfully!"});
+  int enough = 0, shows = 0;
+  for (const auto& e : r.trace) {
+    enough += e.value("event", "") == "sound.play" && e.value("clip", "") == "sounds/voices/room4/enough.ogg";
+    shows += e.value("event", "") == "animator.trigger" && e.value("trigger", "") == "Show";
+  }
+  EXPECT_EQ(enough, 1);
+  EXPECT_EQ(shows, 1);
 }
 
 }  // namespace

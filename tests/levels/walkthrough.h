@@ -2,9 +2,19 @@
 // whose answers the test sets: the next scene asked for, the stored keys and the notices.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
@@ -89,5 +99,73 @@ class Walkthrough {
   std::string error_;
   bool loaded_ = false;
 };
+
+// What the game's own headless runner left of a walkthrough: its log, its trace of events, the
+// stored keys and the final dump.
+struct RunnerResult {
+  int exitCode = -1;
+  std::string log;
+  std::vector<nlohmann::json> trace;
+  nlohmann::json stored = nlohmann::json::object();
+  nlohmann::json dump = nlohmann::json::object();
+
+  // The scenes asked for, in order.
+  std::vector<std::string> ScenesAsked() const {
+    std::vector<std::string> out;
+    for (const auto& e : trace)
+      if (e.value("event", "") == "scene.load") out.push_back(e.value("scene", ""));
+    return out;
+  }
+  std::vector<std::string> Notices() const {
+    std::vector<std::string> out;
+    for (const auto& e : trace)
+      if (e.value("event", "") == "notice") out.push_back(e.value("text", ""));
+    return out;
+  }
+  int TrophyCalls(int id) const {
+    int n = 0;
+    for (const auto& e : trace)
+      n += e.value("event", "") == "service.call" && e.value("operation", "") == "trophy" && e.value("trophy", 0) == id;
+    return n;
+  }
+  int StoredInt(const std::string& key) const { return stored.value(key, 0); }
+  // Lines of the log that are exactly `line`.
+  int LogLines(const std::string& line) const {
+    std::istringstream in(log);
+    int n = 0;
+    for (std::string l; std::getline(in, l);) n += l == line;
+    return n;
+  }
+};
+
+// Runs the game headless on `scene` with the walkthrough `input` and the extra flags, in a
+// fresh data folder.
+inline RunnerResult RunWalkthrough(const std::string& scene, const std::string& input, const std::string& extra = "") {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/zarnik-walk-XXXXXX";
+  const fs::path dir = ::mkdtemp(tmpl);
+  const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --scene \"" + scene + "\" --data-dir \"" +
+                          (dir / "data").string() + "\" --log \"" + (dir / "log.txt").string() + "\" --trace \"" +
+                          (dir / "trace.jsonl").string() + "\" --dump \"" + (dir / "dump.json").string() +
+                          "\" --input \"" + input + "\" " + extra + " > /dev/null 2>&1";
+  RunnerResult r;
+  const int status = std::system(cmd.c_str());
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto read = [](const fs::path& p) {
+    std::stringstream ss;
+    ss << std::ifstream(p, std::ios::binary).rdbuf();
+    return ss.str();
+  };
+  r.log = read(dir / "log.txt");
+  std::istringstream trace(read(dir / "trace.jsonl"));
+  for (std::string line; std::getline(trace, line);)
+    if (!line.empty()) r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+  const std::string stored = read(dir / "data" / "settings.json");
+  if (!stored.empty()) r.stored = nlohmann::json::parse(stored, nullptr, false);
+  const std::string dump = read(dir / "dump.json");
+  if (!dump.empty()) r.dump = nlohmann::json::parse(dump, nullptr, false);
+  fs::remove_all(dir);
+  return r;
+}
 
 }  // namespace zk::test
