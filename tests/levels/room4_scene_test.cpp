@@ -108,11 +108,25 @@ TEST(KeyRoomScene, HeadlessRunnerPlaysTheWalkthroughToTheExit) {
   EXPECT_EQ(r.StoredInt("JustLikeReality"), 0);
   EXPECT_EQ(r.TrophyCalls(kScreenBreakerId), 1);
   EXPECT_EQ(r.Notices(), std::vector<std::string>{"Your achievement has been uploaded successfully!"});
-  int enough = 0, shows = 0;
+  // The door opens as the player comes up, shuts once the player is in, and the music starts
+  // then; four gifts are handed out, and the fourth key's line is spoken once.
+  int enough = 0, shows = 0, gifts = 0, music = 0;
+  double opened = -1, closed = -1;
   for (const auto& e : r.trace) {
-    enough += e.value("event", "") == "sound.play" && e.value("clip", "") == "sounds/voices/room4/enough.ogg";
-    shows += e.value("event", "") == "animator.trigger" && e.value("trigger", "") == "Show";
+    const std::string event = e.value("event", ""), clip = e.value("clip", "");
+    enough += event == "sound.play" && clip == "sounds/voices/room4/enough.ogg";
+    gifts += event == "sound.play" && clip == "sounds/keyroom/gift.wav";
+    music += event == "sound.play" && clip.rfind("sounds/keyroom/music_", 0) == 0 && e.value("loop", false);
+    shows += event == "animator.trigger" && e.value("trigger", "") == "Show";
+    if (event == "animator.trigger" && e.value("object", "") == "Door") {
+      if (e.value("trigger", "") == "Open") opened = e.value("time", -1.0);
+      if (e.value("trigger", "") == "Close") closed = e.value("time", -1.0);
+    }
   }
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(closed, opened);
+  EXPECT_EQ(music, 1);
+  EXPECT_EQ(gifts, 4);
   EXPECT_EQ(enough, 1);
   EXPECT_EQ(shows, 1);
 }

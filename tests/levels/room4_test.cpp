@@ -92,7 +92,12 @@ struct KeyRoom {
     for (const auto& r : fx.Service().requests) n += r.kind == "trophy" && r.id == id;
     return n;
   }
-  void Enter() { room->OnTriggerEnter(*static_cast<Collider*>(nullptr)); }
+  // Any collider entering the room's trigger.
+  void Enter() {
+    if (!visitor) visitor = fx.Add<BoxCollider>(fx.Object("Visitor", nullptr, {0, -20, 0}));
+    room->OnTriggerEnter(*visitor);
+  }
+  BoxCollider* visitor = nullptr;
 };
 
 TEST(Room4, EveryAddKeyCountsOneKeyWhateverItsValue) {
