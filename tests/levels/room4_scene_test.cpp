@@ -115,7 +115,7 @@ TEST(KeyRoomScene, HeadlessRunnerPlaysTheWalkthroughToTheExit) {
   for (const auto& e : r.trace) {
     const std::string event = e.value("event", ""), clip = e.value("clip", "");
     enough += event == "sound.play" && clip == "sounds/voices/room4/enough.ogg";
-    gifts += event == "sound.play" && clip == "sounds/keyroom/gift.wav";
+    gifts += event == "sound.play" && clip == "sounds/keyroom/gift.ogg";
     music += event == "sound.play" && clip.rfind("sounds/keyroom/music_", 0) == 0 && e.value("loop", false);
     shows += event == "animator.trigger" && e.value("trigger", "") == "Show";
     if (event == "animator.trigger" && e.value("object", "") == "Door") {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -157,20 +158,18 @@ void DownloadWall(Canvas& c, const Fonts& f, RandomStream& r) {
   }
 }
 
-void Tiles(Canvas& c, unsigned a, unsigned b, unsigned seam, unsigned grain) {
+void Tiles(Canvas& c, unsigned a, unsigned b, unsigned seam) {
   c.Fill(Hex(seam));
   for (int row = 0; row < 4; ++row)
     for (int col = 0; col < 4; ++col)
       c.Rect(col * 64 + 2.0f, row * 64 + 2.0f, 60, 60, (row + col) % 2 ? Hex(a) : Hex(b));
-  c.Grain(0.03f, grain);
 }
 
-void Panels(Canvas& c, unsigned face, unsigned seam, unsigned glow, unsigned grain) {
+void Panels(Canvas& c, unsigned face, unsigned seam, unsigned glow) {
   c.Fill(Hex(seam));
   for (int row = 0; row < 2; ++row)
     for (int col = 0; col < 2; ++col) c.Rect(col * 128 + 3.0f, row * 128 + 3.0f, 122, 122, Hex(face));
   c.Rect(0, 124, 256, 8, Hex(glow, 0.8f));
-  c.Grain(0.025f, grain);
 }
 
 void Stone(Canvas& c, RandomStream& r) {
@@ -182,7 +181,6 @@ void Stone(Canvas& c, RandomStream& r) {
       c.Rect(col * 64 + offset + 2, row * 32 + 2.0f, 60, 28, Mix(Hex(0x3A3A45), Hex(0x545466), tone));
     }
   }
-  c.Grain(0.05f, 71);
 }
 
 void Banner(Canvas& c, const Fonts& f, const char* word, unsigned cloth) {
@@ -306,10 +304,20 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
     if (!c.SavePng(path.string())) std::fprintf(stderr, "assetgen: cannot write %s\n", path.string().c_str());
     written.push_back("textures/" + name);
   };
+  // Sounds are kept as OGG (a tenth of the WAV's size): written as WAV beside the target, then
+  // encoded by oggenc with a fixed serial number, so the same sound gives the same file.
   auto saveSound = [&](const SoundBuffer& s, const std::string& name) {
     const fs::path path = fs::path(assetsDir) / "sounds" / name;
     fs::create_directories(path.parent_path());
-    if (!s.SaveWav(path.string())) std::fprintf(stderr, "assetgen: cannot write %s\n", path.string().c_str());
+    const fs::path wav = fs::path(path).replace_extension(".tmp.wav");
+    if (!s.SaveWav(wav.string())) {
+      std::fprintf(stderr, "assetgen: cannot write %s\n", wav.string().c_str());
+      return;
+    }
+    const std::string cmd = "oggenc -Q --serial 1 -q 3 -o '" + path.string() + "' '" + wav.string() + "'";
+    if (std::system(cmd.c_str()) != 0)
+      std::fprintf(stderr, "assetgen: oggenc could not encode %s (apt-get install vorbis-tools)\n", path.string().c_str());
+    fs::remove(wav);
     written.push_back("sounds/" + name);
   };
   RandomStream r(seed ^ 0x4B4559u);
@@ -366,10 +374,10 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
   }
   {
     Canvas c(256, 256);
-    Tiles(c, 0x263238, 0x37474F, 0x00E5FF, 31);
+    Tiles(c, 0x263238, 0x37474F, 0x00E5FF);
     save(c, "keyroom/floor.png");
     Canvas w(256, 256);
-    Panels(w, 0x4A4A78, 0x1E1E2C, 0xFF00C8, 37);
+    Panels(w, 0x4A4A78, 0x1E1E2C, 0xFF00C8);
     save(w, "keyroom/wall.png");
   }
   {
@@ -386,7 +394,7 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
     Stone(c, r);
     save(c, "hall/stone.png");
     Canvas fl(256, 256);
-    Tiles(fl, 0x3E2723, 0x4E342E, 0x1B1B1B, 41);
+    Tiles(fl, 0x3E2723, 0x4E342E, 0x1B1B1B);
     save(fl, "hall/floor.png");
     Canvas b1(256, 512);
     Banner(b1, f, "PATIENCE", 0x7F0000);
@@ -405,14 +413,14 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
   const int happy[] = {60, 65, 67, 65};
   const int tense[] = {57, 53, 55, 52};
   const int dreamy[] = {62, 58, 60, 57};
-  saveSound(Music(r, 0.42f, 8, happy, false, Wave::Square, 0.12f, true, 0.06f), "keyroom/music_1.wav");
-  saveSound(Music(r, 0.36f, 8, tense, true, Wave::Saw, 0.1f, true, 0.05f), "keyroom/music_2.wav");
-  saveSound(Music(r, 0.6f, 6, dreamy, true, Wave::Triangle, 0.16f, false, 0.09f), "keyroom/music_3.wav");
-  saveSound(Door(), "keyroom/door.wav");
-  saveSound(Gift(), "keyroom/gift.wav");
-  for (int v = 0; v < 5; ++v) saveSound(Chirp(r, v), "keyroom/chirp_" + std::to_string(v + 1) + ".wav");
-  saveSound(Gate(), "hall/gate.wav");
-  saveSound(Drone(r, 0), "hall/drone.wav");
+  saveSound(Music(r, 0.42f, 8, happy, false, Wave::Square, 0.12f, true, 0.06f), "keyroom/music_1.ogg");
+  saveSound(Music(r, 0.36f, 8, tense, true, Wave::Saw, 0.1f, true, 0.05f), "keyroom/music_2.ogg");
+  saveSound(Music(r, 0.6f, 6, dreamy, true, Wave::Triangle, 0.16f, false, 0.09f), "keyroom/music_3.ogg");
+  saveSound(Door(), "keyroom/door.ogg");
+  saveSound(Gift(), "keyroom/gift.ogg");
+  for (int v = 0; v < 5; ++v) saveSound(Chirp(r, v), "keyroom/chirp_" + std::to_string(v + 1) + ".ogg");
+  saveSound(Gate(), "hall/gate.ogg");
+  saveSound(Drone(r, 0), "hall/drone.ogg");
   return written;
 }
 
