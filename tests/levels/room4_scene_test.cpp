@@ -66,6 +66,41 @@ TEST(KeyRoomScene, LoadsWithFourKeyCarriersIndicatorsAndASpawnerReadyBehindTheDo
     sendsNoKey(*t);
 }
 
+// Every picture, sound and animation controller the key room and the hall name is there.
+TEST(KeyRoomScene, EveryPictureSoundAndControllerOfBothScenesExists) {
+  namespace fs = std::filesystem;
+  const fs::path assets = ZARNIK_ASSETS_DIR;
+  int checked = 0;
+  for (const char* scene : {"Room4", "Hall"}) {
+    std::ifstream in(assets / "scenes" / (std::string(scene) + ".json"));
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
+                                                                            const std::string& key) {
+      if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) walk(it.value(), it.key());
+      } else if (j.is_array()) {
+        for (const auto& e : j) walk(e, key);
+      } else if (j.is_string()) {
+        const std::string v = j.get<std::string>();
+        if (v.rfind("textures/", 0) == 0 || v.rfind("sounds/", 0) == 0) {
+          EXPECT_TRUE(fs::exists(assets / v)) << scene << ": " << key << " names " << v;
+          ++checked;
+        }
+        if (key == "controller") {
+          EXPECT_TRUE(fs::exists(assets / "animators" / (v + ".json"))) << scene << ": controller " << v;
+          ++checked;
+        }
+        if (key == "template") {
+          EXPECT_TRUE(fs::exists(assets / "templates" / (v + ".json"))) << scene << ": template " << v;
+          ++checked;
+        }
+      }
+    };
+    walk(doc, "");
+  }
+  EXPECT_GT(checked, 60);
+}
+
 TEST(KeyRoomScene, WalkthroughClaimsFourKeysStrikesTheScreenAndLeavesForRoom5) {
   test::Walkthrough w("Room4", kDemo);
   ASSERT_TRUE(w.Loaded()) << w.Error();
