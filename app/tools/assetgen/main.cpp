@@ -11,6 +11,7 @@
 #include "picture_set.h"
 #include "show_art.h"
 #include "sound_set.h"
+#include "story_art.h"
 
 int main(int argc, char** argv) {
   std::string out;
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
   zarnik::assetgen::WriteKeyroomArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
+  zarnik::assetgen::WriteStoryArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   const auto show = zarnik::assetgen::WriteShowArt(out, fontDir + "/DejaVuSans-Bold.ttf", seed);
   std::printf("assetgen: wrote %zu files of the streamer show\n", show.size());
   std::printf("assetgen: wrote %zu pictures, %zu sounds and %zu videos under %s\n", pictures.size(), sounds.size(),
