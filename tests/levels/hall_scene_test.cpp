@@ -90,7 +90,7 @@ TEST(HallScene, HeadlessRunnerPlaysBothTrophyPathsToTheBossFight) {
     EXPECT_EQ(r.Notices(), std::vector<std::string>{p.notice});
     // The text is revealed once, 110 seconds after the trap was sprung.
     double sprung = -1, shown = -1;
-    for (const auto& e : r.trace) {
+    for (const auto& e : r.InScene()) {
       if (e.value("event", "") == "sound.play" && e.value("clip", "") == "sounds/hall/gate.ogg" && sprung < 0)
         sprung = e.value("time", -1.0);
       if (e.value("event", "") == "animator.trigger" && e.value("trigger", "") == "Show") shown = e.value("time", -1.0);

@@ -147,7 +147,7 @@ TEST(KeyRoomScene, HeadlessRunnerPlaysTheWalkthroughToTheExit) {
   // then; four gifts are handed out, and the fourth key's line is spoken once.
   int enough = 0, shows = 0, gifts = 0, music = 0;
   double opened = -1, closed = -1;
-  for (const auto& e : r.trace) {
+  for (const auto& e : r.InScene()) {
     const std::string event = e.value("event", ""), clip = e.value("clip", "");
     enough += event == "sound.play" && clip == "sounds/voices/room4/enough.ogg";
     gifts += event == "sound.play" && clip == "sounds/keyroom/gift.ogg";

@@ -109,6 +109,15 @@ struct RunnerResult {
   nlohmann::json stored = nlohmann::json::object();
   nlohmann::json dump = nlohmann::json::object();
 
+  // The events up to the first scene asked for: what happened in the walked scene itself.
+  std::vector<nlohmann::json> InScene() const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : trace) {
+      if (e.value("event", "") == "scene.load") break;
+      out.push_back(e);
+    }
+    return out;
+  }
   // The scenes asked for, in order.
   std::vector<std::string> ScenesAsked() const {
     std::vector<std::string> out;
@@ -116,15 +125,16 @@ struct RunnerResult {
       if (e.value("event", "") == "scene.load") out.push_back(e.value("scene", ""));
     return out;
   }
+  // Notices while in the walked scene.
   std::vector<std::string> Notices() const {
     std::vector<std::string> out;
-    for (const auto& e : trace)
+    for (const auto& e : InScene())
       if (e.value("event", "") == "notice") out.push_back(e.value("text", ""));
     return out;
   }
   int TrophyCalls(int id) const {
     int n = 0;
-    for (const auto& e : trace)
+    for (const auto& e : InScene())
       n += e.value("event", "") == "service.call" && e.value("operation", "") == "trophy" && e.value("trophy", 0) == id;
     return n;
   }
