@@ -2,6 +2,7 @@
 // stone, banners and signs; their music, door, gate and kiosk sounds.
 #include "keyroom_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +69,6 @@ struct LootStyle {
 
 void LootAd(Canvas& c, const Fonts& f, const LootStyle& s, bool b) {
   c.VerticalGradient(0, 256, Hex(s.top), Hex(s.bottom));
-  c.HorizontalStripes(28, 0.35f, Hex(0xFFFFFF, 0.08f), 0.4f);
   const Color accent = Hex(s.accent);
   c.RoundRectOutline(0, 0, 512, 256, 12, 9, b ? Hex(0xFFFFFF) : accent);
   // The gift box on the left, its lid lifting on the second frame.
@@ -90,19 +90,6 @@ void LootAd(Canvas& c, const Fonts& f, const LootStyle& s, bool b) {
 }
 
 // --- download fakes -------------------------------------------------------------------------
-
-// A button, 512x160.
-void FakeButton(Canvas& c, const Fonts& f, const char* label, const char* note, unsigned face, bool b) {
-  const Color base = Hex(face);
-  if (b) c.RoundRect(4, 4, 504, 152, 36, Mix(base, Hex(0xFFFFFF), 0.55f));
-  c.RoundRect(16, 20, 484, 128, 30, Hex(0x000000, 0.4f));
-  c.RoundRectGradient(10, 12, 484, 128, 30, Mix(base, Hex(0xFFFFFF), b ? 0.45f : 0.25f), Mix(base, Hex(0x000000), 0.25f));
-  c.RoundRectOutline(10, 12, 484, 128, 30, 3, Mix(base, Hex(0x000000), 0.5f));
-  c.RoundRect(20, 16, 464, 48, 22, Hex(0xFFFFFF, 0.18f));
-  DownloadArrow(c, 76, 74 + (b ? 5.0f : 0.0f), 64, Hex(0xFFFFFF));
-  c.TextCentered(f.bold, label, 300, 66, Loud(48, Hex(0xFFFFFF), Mix(base, Hex(0x000000), 0.6f), 2, 360));
-  c.TextCentered(f.regular, note, 300, 116, Plain(18, Hex(0xFFFFFF, 0.85f), 360));
-}
 
 // Floating words, 512x128, transparent around the letters.
 void FakeText(Canvas& c, const Fonts& f, const char* words, unsigned color, bool b) {
@@ -199,6 +186,33 @@ void Sign(Canvas& c, const Fonts& f, const char* line1, const char* line2, unsig
   if (line2[0]) c.TextCentered(f.regular, line2, 256, 96, Plain(26, Hex(text), 470));
 }
 
+// A smaller copy, each pixel the average of the area it covers (alpha-weighted colours), so the
+// pictures are drawn at one size and stored at a lighter one.
+Canvas Shrunk(const Canvas& src, int width, int height) {
+  Canvas out(width, height);
+  const float sx = static_cast<float>(src.Width()) / width, sy = static_cast<float>(src.Height()) / height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int x0 = static_cast<int>(x * sx), x1 = std::max(x0 + 1, static_cast<int>((x + 1) * sx));
+      const int y0 = static_cast<int>(y * sy), y1 = std::max(y0 + 1, static_cast<int>((y + 1) * sy));
+      float r = 0, g = 0, b = 0, a = 0;
+      int n = 0;
+      for (int v = y0; v < y1 && v < src.Height(); ++v)
+        for (int u = x0; u < x1 && u < src.Width(); ++u) {
+          const Color c = src.At(u, v);
+          r += c.r * c.a;
+          g += c.g * c.a;
+          b += c.b * c.a;
+          a += c.a;
+          ++n;
+        }
+      if (n == 0 || a <= 0) continue;
+      out.Rect(static_cast<float>(x), static_cast<float>(y), 1, 1, Color{r / a, g / a, b / a, a / n});
+    }
+  }
+  return out;
+}
+
 // --- sounds ---------------------------------------------------------------------------------
 
 Envelope Env(float attack, float decay, float release = 0.01f) { return {attack, decay, release}; }
@@ -274,16 +288,16 @@ SoundBuffer Gate() {
   return s;
 }
 
-// The hall's drone: low fifths that breathe, with a far bell.
+// The hall's drone, 8 s that loop: low fifths that breathe, with a far bell.
 SoundBuffer Drone(RandomStream& r, int variant) {
-  SoundBuffer s(16, true);
+  SoundBuffer s(8, true);
   const int root = 38 + variant * 2;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 2; ++i) {
     s.Add(Tone{Wave::Saw, i * 4.0f, 4.6f, NoteFrequency(root), 0, 0.12f, 0.5f, 0.006f, 0.3f, Env(1.5f, 0, 1.5f)});
     s.Add(Tone{Wave::Sine, i * 4.0f, 4.6f, NoteFrequency(root + 7), 0, 0.2f, 0.5f, 0.004f, 0.2f, Env(1.5f, 0, 1.5f)});
   }
   for (int i = 0; i < 3 + variant; ++i)
-    s.Add(FmTone{r.Range(0.5f, 15), 3.5f, NoteFrequency(root + 36 + r.Int(0, 3) * 5), 1.4f, 3, 0.2f, 0.12f, Env(0.002f, 1.2f, 0.5f)});
+    s.Add(FmTone{r.Range(0.5f, 7), 3.5f, NoteFrequency(root + 36 + r.Int(0, 3) * 5), 1.4f, 3, 0.2f, 0.12f, Env(0.002f, 1.2f, 0.5f)});
   s.Echo(0.4f, 0.4f);
   s.Normalize(0.6f);
   return s;
@@ -314,7 +328,7 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
       std::fprintf(stderr, "assetgen: cannot write %s\n", wav.string().c_str());
       return;
     }
-    const std::string cmd = "oggenc -Q --serial 1 -q 3 -o '" + path.string() + "' '" + wav.string() + "'";
+    const std::string cmd = "oggenc -Q --serial 1 -q 1 -o '" + path.string() + "' '" + wav.string() + "'";
     if (std::system(cmd.c_str()) != 0)
       std::fprintf(stderr, "assetgen: oggenc could not encode %s (apt-get install vorbis-tools)\n", path.string().c_str());
     fs::remove(wav);
@@ -334,27 +348,25 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
     for (bool b : {false, true}) {
       Canvas c(512, 256);
       LootAd(c, f, loot[i], b);
-      save(c, std::string("keyroom/") + lootNames[i] + (b ? "_b.png" : "_a.png"));
+      save(Shrunk(c, 256, 128), std::string("keyroom/") + lootNames[i] + (b ? "_b.png" : "_a.png"));
     }
 
+  // The room's download buttons wear the ads' own download pictures; these are the words that
+  // float after the player.
   struct Fake {
     const char* name;
     const char* words;
-    const char* note;
     unsigned color;
   };
-  const Fake fakes[] = {{"now", "DOWNLOAD NOW", "Starts in 3... 2... 1...", 0x00C853},
-                        {"secure", "SECURE DOWNLOAD", "Scanned by SafeSafe(TM) 0 seconds ago", 0x2962FF},
-                        {"fast", "FAST DOWNLOAD", "x1000 speed with TurboPipe", 0xFF6D00},
-                        {"plain", "DOWNLOAD", "Click here, not there", 0xD50000}};
+  const Fake fakes[] = {{"now", "DOWNLOAD NOW", 0x00C853},
+                        {"secure", "SECURE DOWNLOAD", 0x2962FF},
+                        {"fast", "FAST DOWNLOAD", 0xFF6D00},
+                        {"plain", "DOWNLOAD", 0xD50000}};
   for (const Fake& k : fakes)
     for (bool b : {false, true}) {
-      Canvas button(512, 160);
-      FakeButton(button, f, k.words, k.note, k.color, b);
-      save(button, std::string("keyroom/fake_btn_") + k.name + (b ? "_b.png" : "_a.png"));
       Canvas text(512, 128);
       FakeText(text, f, k.words, k.color, b);
-      save(text, std::string("keyroom/fake_txt_") + k.name + (b ? "_b.png" : "_a.png"));
+      save(Shrunk(text, 256, 64), std::string("keyroom/fake_txt_") + k.name + (b ? "_b.png" : "_a.png"));
     }
 
   for (bool lit : {false, true}) {
@@ -365,12 +377,12 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
   {
     Canvas c(512, 288);
     AlarmScreen(c, f);
-    save(c, "keyroom/alarm_screen.png");
+    save(Shrunk(c, 384, 216), "keyroom/alarm_screen.png");
   }
   {
     Canvas c(512, 512);
     DownloadWall(c, f, r);
-    save(c, "keyroom/download_wall.png");
+    save(Shrunk(c, 256, 256), "keyroom/download_wall.png");
   }
   {
     Canvas c(256, 256);
@@ -383,10 +395,10 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
   {
     Canvas c(512, 128);
     Sign(c, f, "EXIT", "bring 4 keys", 0x1B5E20, 0xB9F6CA);
-    save(c, "keyroom/exit_sign.png");
+    save(Shrunk(c, 256, 64), "keyroom/exit_sign.png");
     Canvas k(512, 128);
     Sign(k, f, "FIND 4 KEYS", "they are in the gift ads - press E", 0x4A148C, 0xFFD54F);
-    save(k, "keyroom/keys_sign.png");
+    save(Shrunk(k, 256, 64), "keyroom/keys_sign.png");
   }
 
   {
@@ -398,24 +410,24 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
     save(fl, "hall/floor.png");
     Canvas b1(256, 512);
     Banner(b1, f, "PATIENCE", 0x7F0000);
-    save(b1, "hall/banner_patience.png");
+    save(Shrunk(b1, 128, 256), "hall/banner_patience.png");
     Canvas b2(256, 512);
     Banner(b2, f, "OBEY", 0x1A237E);
-    save(b2, "hall/banner_obey.png");
+    save(Shrunk(b2, 128, 256), "hall/banner_obey.png");
     Canvas s(512, 128);
     Sign(s, f, "BOSS  ->", "the last door", 0x212121, 0xFF5252);
-    save(s, "hall/boss_sign.png");
+    save(Shrunk(s, 256, 64), "hall/boss_sign.png");
     Canvas g(512, 128);
     Sign(g, f, "DO NOT STOP", "keep walking", 0x3E2723, 0xFFCC80);
-    save(g, "hall/walk_sign.png");
+    save(Shrunk(g, 256, 64), "hall/walk_sign.png");
   }
 
   const int happy[] = {60, 65, 67, 65};
   const int tense[] = {57, 53, 55, 52};
   const int dreamy[] = {62, 58, 60, 57};
-  saveSound(Music(r, 0.42f, 8, happy, false, Wave::Square, 0.12f, true, 0.06f), "keyroom/music_1.ogg");
-  saveSound(Music(r, 0.36f, 8, tense, true, Wave::Saw, 0.1f, true, 0.05f), "keyroom/music_2.ogg");
-  saveSound(Music(r, 0.6f, 6, dreamy, true, Wave::Triangle, 0.16f, false, 0.09f), "keyroom/music_3.ogg");
+  saveSound(Music(r, 0.42f, 4, happy, false, Wave::Square, 0.12f, true, 0.06f), "keyroom/music_1.ogg");
+  saveSound(Music(r, 0.36f, 4, tense, true, Wave::Saw, 0.1f, true, 0.05f), "keyroom/music_2.ogg");
+  saveSound(Music(r, 0.6f, 4, dreamy, true, Wave::Triangle, 0.16f, false, 0.09f), "keyroom/music_3.ogg");
   saveSound(Door(), "keyroom/door.ogg");
   saveSound(Gift(), "keyroom/gift.ogg");
   for (int v = 0; v < 5; ++v) saveSound(Chirp(r, v), "keyroom/chirp_" + std::to_string(v + 1) + ".ogg");
