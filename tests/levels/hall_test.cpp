@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/fixture.h"
+#include "tests/support/temp_assets.h"
 
 namespace zk {
 namespace {
@@ -15,7 +16,9 @@ constexpr int kStrongButStupidId = 109964;
 using Session = engine::FakeGameService::Session;
 
 struct TheHall {
-  test::Fixture fx;
+  // An assets folder of its own: no "BossFight" there, so the hall stays loaded to be looked at.
+  test::TempAssets assets;
+  test::Fixture fx{Options(assets)};
   SceneObject* body = nullptr;
   Hall* hall = nullptr;
   Animator* trap = nullptr;
@@ -41,6 +44,11 @@ struct TheHall {
     hall->LoadingPanel->SetActive(false);
   }
   int Requests(const std::string& kind) { return fx.Service().Count(kind); }
+  static test::FixtureOptions Options(const test::TempAssets& a) {
+    test::FixtureOptions o;
+    o.assetsDir = a.Path();
+    return o;
+  }
 };
 
 TEST(Hall, TheTrapArmsAfterFifteenSecondsOfRealTimeAndSpringsWhileThePlayerIsPastTheLine) {
