@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "levels/hall.h"
-#include "tests/levels/walkthrough.h"
+#include "tests/levels/walk_in_process.h"
 
 namespace zk {
 namespace {
@@ -77,20 +77,20 @@ TEST(HallScene, HeadlessRunnerPlaysBothTrophyPathsToTheBossFight) {
   };
   for (const Path& p : paths) {
     SCOPED_TRACE(p.service);
-    const test::RunnerResult r = test::RunWalkthrough("Hall", kDemo, std::string("--service ") + p.service);
+    const test::WalkRun r = test::Walk("Hall", std::string("--service ") + p.service);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.log.find("Input script line"), std::string::npos) << r.log;
     EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
-    EXPECT_EQ(r.LogLines(p.log), 1) << r.log;
-    ASSERT_FALSE(r.ScenesAsked().empty()) << r.log;
-    EXPECT_EQ(r.ScenesAsked().front(), "BossFight");
-    EXPECT_EQ(r.StoredInt("Progress"), 7);
-    EXPECT_EQ(r.StoredInt("StrongButStupid"), 1);
-    EXPECT_EQ(r.TrophyCalls(kStrongButStupidId), p.unlocks);
-    EXPECT_EQ(r.Notices(), std::vector<std::string>{p.notice});
+    EXPECT_EQ(test::LogLines(r, p.log), 1) << r.log;
+    ASSERT_FALSE(test::ScenesAsked(r).empty()) << r.log;
+    EXPECT_EQ(test::ScenesAsked(r).front(), "BossFight");
+    EXPECT_EQ(test::StoredInt(r, "Progress"), 7);
+    EXPECT_EQ(test::StoredInt(r, "StrongButStupid"), 1);
+    EXPECT_EQ(test::TrophyCalls(r, kStrongButStupidId), p.unlocks);
+    EXPECT_EQ(test::Notices(r), std::vector<std::string>{p.notice});
     // The text is revealed once, 110 seconds after the trap was sprung.
     double sprung = -1, shown = -1;
-    for (const auto& e : r.InScene()) {
+    for (const auto& e : test::InScene(r)) {
       if (e.value("event", "") == "sound.play" && e.value("clip", "") == "sounds/hall/gate.ogg" && sprung < 0)
         sprung = e.value("time", -1.0);
       if (e.value("event", "") == "animator.trigger" && e.value("trigger", "") == "Show") shown = e.value("time", -1.0);

@@ -15,7 +15,7 @@
 #include "levels/room4.h"
 #include <nlohmann/json.hpp>
 
-#include "tests/levels/walkthrough.h"
+#include "tests/levels/walk_in_process.h"
 
 namespace zk {
 namespace {
@@ -132,22 +132,22 @@ TEST(KeyRoomScene, WalkthroughClaimsFourKeysStrikesTheScreenAndLeavesForRoom5) {
 // The same walk by the game's own headless runner, as a player's machine would run it: the
 // trace shows the keys coming in, the fourth key's line, the screen's trophy and the next room.
 TEST(KeyRoomScene, HeadlessRunnerPlaysTheWalkthroughToTheExit) {
-  const test::RunnerResult r = test::RunWalkthrough("Room4", kDemo, "--service succeed");
+  const test::WalkRun r = test::Walk("Room4", "--service succeed");
   ASSERT_EQ(r.exitCode, 0) << r.log;
   EXPECT_EQ(r.log.find("Input script line"), std::string::npos) << r.log;
   EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
-  ASSERT_FALSE(r.ScenesAsked().empty()) << r.log;
-  EXPECT_EQ(r.ScenesAsked().front(), "Room5");
-  EXPECT_EQ(r.StoredInt("Progress"), 5);
-  EXPECT_EQ(r.StoredInt("SCREENBreaker"), 1);
-  EXPECT_EQ(r.StoredInt("JustLikeReality"), 0);
-  EXPECT_EQ(r.TrophyCalls(kScreenBreakerId), 1);
-  EXPECT_EQ(r.Notices(), std::vector<std::string>{"Your achievement has been uploaded successfully!"});
+  ASSERT_FALSE(test::ScenesAsked(r).empty()) << r.log;
+  EXPECT_EQ(test::ScenesAsked(r).front(), "Room5");
+  EXPECT_EQ(test::StoredInt(r, "Progress"), 5);
+  EXPECT_EQ(test::StoredInt(r, "SCREENBreaker"), 1);
+  EXPECT_EQ(test::StoredInt(r, "JustLikeReality"), 0);
+  EXPECT_EQ(test::TrophyCalls(r, kScreenBreakerId), 1);
+  EXPECT_EQ(test::Notices(r), std::vector<std::string>{"Your achievement has been uploaded successfully!"});
   // The door opens as the player comes up, shuts once the player is in, and the music starts
   // then; four gifts are handed out, and the fourth key's line is spoken once.
   int enough = 0, shows = 0, gifts = 0, music = 0;
   double opened = -1, closed = -1;
-  for (const auto& e : r.InScene()) {
+  for (const auto& e : test::InScene(r)) {
     const std::string event = e.value("event", ""), clip = e.value("clip", "");
     enough += event == "sound.play" && clip == "sounds/voices/room4/enough.ogg";
     gifts += event == "sound.play" && clip == "sounds/keyroom/gift.ogg";

@@ -1,18 +1,13 @@
 // A story scene played by its walkthrough input script inside the test, with a game service
-// whose answers the test sets: the next scene asked for, the stored keys and the notices.
+// whose answers the test sets: the next scene asked for, the stored keys and the notices; and
+// readings of the same walk played by the game's own runner.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +16,7 @@
 #include "engine/headless/headless_devices.h"
 #include "engine/headless/input_script.h"
 #include "platform/platform.h"
+#include "tests/support/walkthrough.h"
 
 namespace zk::test {
 
@@ -100,82 +96,45 @@ class Walkthrough {
   bool loaded_ = false;
 };
 
-// What the game's own headless runner left of a walkthrough: its log, its trace of events, the
-// stored keys and the final dump.
-struct RunnerResult {
-  int exitCode = -1;
-  std::string log;
-  std::vector<nlohmann::json> trace;
-  nlohmann::json stored = nlohmann::json::object();
-  nlohmann::json dump = nlohmann::json::object();
-
-  // The events up to the first scene asked for: what happened in the walked scene itself.
-  std::vector<nlohmann::json> InScene() const {
-    std::vector<nlohmann::json> out;
-    for (const auto& e : trace) {
-      if (e.value("event", "") == "scene.load") break;
-      out.push_back(e);
-    }
-    return out;
+// Readings of a runner's walkthrough (tests/support/walkthrough.h) that the story scenes share.
+// The events up to the first scene asked for: what happened in the walked scene itself.
+inline std::vector<nlohmann::json> InScene(const WalkRun& r) {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : r.trace) {
+    if (e.value("event", "") == "scene.load") break;
+    out.push_back(e);
   }
-  // The scenes asked for, in order.
-  std::vector<std::string> ScenesAsked() const {
-    std::vector<std::string> out;
-    for (const auto& e : trace)
-      if (e.value("event", "") == "scene.load") out.push_back(e.value("scene", ""));
-    return out;
-  }
-  // Notices while in the walked scene.
-  std::vector<std::string> Notices() const {
-    std::vector<std::string> out;
-    for (const auto& e : InScene())
-      if (e.value("event", "") == "notice") out.push_back(e.value("text", ""));
-    return out;
-  }
-  int TrophyCalls(int id) const {
-    int n = 0;
-    for (const auto& e : InScene())
-      n += e.value("event", "") == "service.call" && e.value("operation", "") == "trophy" && e.value("trophy", 0) == id;
-    return n;
-  }
-  int StoredInt(const std::string& key) const { return stored.value(key, 0); }
-  // Lines of the log that are exactly `line`.
-  int LogLines(const std::string& line) const {
-    std::istringstream in(log);
-    int n = 0;
-    for (std::string l; std::getline(in, l);) n += l == line;
-    return n;
-  }
-};
-
-// Runs the game headless on `scene` with the walkthrough `input` and the extra flags, in a
-// fresh data folder.
-inline RunnerResult RunWalkthrough(const std::string& scene, const std::string& input, const std::string& extra = "") {
-  namespace fs = std::filesystem;
-  char tmpl[] = "/tmp/zarnik-walk-XXXXXX";
-  const fs::path dir = ::mkdtemp(tmpl);
-  const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --scene \"" + scene + "\" --data-dir \"" +
-                          (dir / "data").string() + "\" --log \"" + (dir / "log.txt").string() + "\" --trace \"" +
-                          (dir / "trace.jsonl").string() + "\" --dump \"" + (dir / "dump.json").string() +
-                          "\" --input \"" + input + "\" " + extra + " > /dev/null 2>&1";
-  RunnerResult r;
-  const int status = std::system(cmd.c_str());
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  auto read = [](const fs::path& p) {
-    std::stringstream ss;
-    ss << std::ifstream(p, std::ios::binary).rdbuf();
-    return ss.str();
-  };
-  r.log = read(dir / "log.txt");
-  std::istringstream trace(read(dir / "trace.jsonl"));
-  for (std::string line; std::getline(trace, line);)
-    if (!line.empty()) r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
-  const std::string stored = read(dir / "data" / "settings.json");
-  if (!stored.empty()) r.stored = nlohmann::json::parse(stored, nullptr, false);
-  const std::string dump = read(dir / "dump.json");
-  if (!dump.empty()) r.dump = nlohmann::json::parse(dump, nullptr, false);
-  fs::remove_all(dir);
-  return r;
+  return out;
+}
+// The scenes asked for, in order.
+inline std::vector<std::string> ScenesAsked(const WalkRun& r) {
+  std::vector<std::string> out;
+  for (const auto& e : r.Events("scene.load")) out.push_back(e.value("scene", ""));
+  return out;
+}
+// Notices while in the walked scene.
+inline std::vector<std::string> Notices(const WalkRun& r) {
+  std::vector<std::string> out;
+  for (const auto& e : InScene(r))
+    if (e.value("event", "") == "notice") out.push_back(e.value("text", ""));
+  return out;
+}
+// Trophy requests of one service id while in the walked scene.
+inline int TrophyCalls(const WalkRun& r, int id) {
+  int n = 0;
+  for (const auto& e : InScene(r))
+    n += e.value("event", "") == "service.call" && e.value("operation", "") == "trophy" && e.value("trophy", 0) == id;
+  return n;
+}
+inline int StoredInt(const WalkRun& r, const std::string& key) {
+  return r.stored.is_object() ? r.stored.value(key, 0) : 0;
+}
+// Lines of the log that are exactly `line`.
+inline int LogLines(const WalkRun& r, const std::string& line) {
+  std::istringstream in(r.log);
+  int n = 0;
+  for (std::string l; std::getline(in, l);) n += l == line;
+  return n;
 }
 
 }  // namespace zk::test
