@@ -245,6 +245,11 @@ bool World::Invoke(Script& script, std::string_view name, const OpArg& arg) {
 // ---------------------------------------------------------------------------------------------
 // Cursor
 
+void World::ConsumeButton(std::string_view button) {
+  for (auto* list : {&input_.buttonsDown, &input_.buttonsHeld})
+    list->erase(std::remove(list->begin(), list->end(), button), list->end());
+}
+
 void World::SetCursorLocked(bool on) {
   cursorLocked_ = on;
   devices_.input->SetCursor(cursorLocked_, cursorVisible_);
@@ -275,6 +280,9 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   for (SceneObject* o : old) FreeObject(o);
   delayedDestroy_.clear();
   settings_->Flush();
+  // A scene starts with time running, whatever the last one left behind (a pause that a death
+  // froze in place, a slow-motion effect).
+  timeScale_ = 1;
   sceneName_ = name;
   physics_->OnSceneLoaded();
   return true;

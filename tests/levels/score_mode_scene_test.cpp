@@ -799,6 +799,35 @@ TEST(ScoreArenaPlay, FallingIntoThePitEndsTheRound) {
   EXPECT_TRUE(a.Find("DieUI")->ActiveInHierarchy());
 }
 
+// "Cancel" released in the frame the sinkhole's damage arrives pauses the game and the player dies
+// paused; the next round must not inherit the stopped time.
+TEST(ScoreArenaPlay, DyingWhilePausedStillStartsTheNextRoundWithTimeRunning) {
+  Arena a;
+  ASSERT_TRUE(a.Loaded()) << a.Error();
+  a.Quiet();
+  a.Fx().StepSeconds(0.5);
+  a.Fx().Input().Press("Cancel");
+  a.Fx().Step();
+  a.Body()->SetPosition({14, -20, 14});
+  a.Fx().Input().Release("Cancel");
+  a.Fx().Step();
+  a.Fx().Step();
+  ASSERT_TRUE(a.Player().Dead);
+  ASSERT_EQ(a.World().TimeScale(), 0) << "the pause opened in the frame of the fall";
+
+  a.Fx().Input().Press("Submit");
+  a.Fx().Step();
+  a.Fx().Input().Release("Submit");
+  a.Fx().Step(2);
+  ASSERT_FALSE(a.Player().Dead) << "a new round";
+  EXPECT_EQ(a.World().TimeScale(), 1);
+  EXPECT_FALSE(FindObjectOfType<PauseMenu>()->paused);
+  EXPECT_FALSE(a.Find("PausePanel")->ActiveSelf());
+  const double time = a.World().GameTime();
+  a.Fx().StepSeconds(1);
+  EXPECT_NEAR(a.World().GameTime(), time + 1, 0.02) << "the new round's time runs";
+}
+
 // --- the headless runner ----------------------------------------------------------------------
 
 struct RunResult {
