@@ -2,6 +2,8 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <unordered_set>
 
 #include "engine/core/animator_system.h"
@@ -408,8 +410,13 @@ void World::Step(double dt) {
   RunLateUpdates();
   // 7. Rendering, screenshots, then end-of-frame waits.
   devices_.render->Draw(*this);
-  for (const std::string& path : screenshots_)
+  for (const std::string& path : screenshots_) {
+    // On a fresh machine the data directory may not be there yet.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     if (!devices_.render->Capture(path)) Log("Screenshot could not be written: " + path);
+  }
   screenshots_.clear();
   if (SceneObject* cam = FindWithTag("MainCamera")) devices_.audio->SetListener(cam->Position(), cam->Rotation());
   devices_.audio->Update();

@@ -134,13 +134,14 @@ TEST(DesktopGame, ShowsTheHudThePanelsAndTakesTheNumberedScreenshot) {
   EXPECT_GT(DarkRedShare(dead, Whole(dead)), 0.6) << "the dark red death panel over everything";
   EXPECT_GT(ShareNear(dead, {140, 300, 1140, 370}, 0xFF6E60, 40), 0.02) << "the death line in light red";
 
-  // The game's own screenshot: the data directory's path with the name appended, no separator.
-  const std::string shot = w.Path("data") + "Zarnik_1.png";
+  // The game's own screenshot, numbered, inside the data directory.
+  const std::string shot = w.Path("data") + "/Zarnik_1.png";
   ASSERT_TRUE(fs::exists(shot)) << shot;
   const RgbaImage saved = Load(shot);
   EXPECT_EQ(saved.width, 1280);
   EXPECT_GT(ShareNear(saved, {540, 372, 612, 420}, 0xFF0000, 40), 0.9) << "it holds the game's picture";
-  EXPECT_FALSE(fs::exists(w.Path("data") + "Zarnik_2.png"));
+  EXPECT_FALSE(fs::exists(w.Path("data") + "/Zarnik_2.png"));
+  EXPECT_FALSE(fs::exists(w.Path("data") + "Zarnik_1.png")) << "nothing beside the data directory";
 }
 
 // The score arena as a person sees it: its HUD, its pause panel, its death panel over the
@@ -168,7 +169,7 @@ TEST(DesktopGame, TheArenaShowsItsHudAndPanels) {
   EXPECT_LT(MeanLuminance(dead, Whole(dead)), 0.6 * MeanLuminance(hud, Whole(hud))) << "the death panel is dark";
   EXPECT_GT(MeanChannel(dead, Whole(dead), 0), MeanChannel(dead, Whole(dead), 1) + 5) << "and red";
   EXPECT_GT(LightPixels(dead, {700, 0, 1280, 140}), 100) << "the score's notice in the top-right corner";
-  EXPECT_TRUE(fs::exists(w.Path("data") + "Zarnik_1.png"));
+  EXPECT_TRUE(fs::exists(w.Path("data") + "/Zarnik_1.png"));
 }
 
 // The same input script in the window and headless reaches the same state: the dump and the
