@@ -21,6 +21,8 @@ struct RunSetup {
   std::shared_ptr<engine::InputScript> script;       // the scripted input (empty without one)
   std::shared_ptr<engine::FakeGameService> service;  // offline: no account here
   std::string firstScene;
+  // A replay's or timedemo's own data folder, removed when the run ends (empty otherwise).
+  std::shared_ptr<const std::string> throwawayData;
 };
 
 // Fills `setup` from the options; `inputPath` is the input script to play (may be empty).

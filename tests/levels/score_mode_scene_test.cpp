@@ -914,5 +914,29 @@ TEST(ScoreArenaRunner, DemoShowsTheGameHappening) {
   EXPECT_EQ(reserve, 0);
 }
 
+
+// A replayed script leaves the player's own save alone: without --data-dir it plays in a folder
+// of its own, removed afterwards; with --data-dir it uses that one.
+TEST(ScoreArenaRunner, AReplayWithoutADataFolderLeavesThePlayersSaveAlone) {
+  const fs::path dir = TempDir();
+  fs::create_directories(dir / "home");
+  fs::create_directories(dir / "tmp");
+  std::ofstream(dir / "round.input") << "0.2s call MANAGER AddKey 50\n0.5s call PlayerCamera Hit 500\n";
+  const std::string env = "HOME=\"" + (dir / "home").string() + "\" XDG_DATA_HOME=\"" + (dir / "home" / "share").string() +
+                          "\" TMPDIR=\"" + (dir / "tmp").string() + "\" ";
+  const std::string run = env + "\"" + ZARNIK_BINARY + "\" --headless --scene ScoreMode --input \"" +
+                          (dir / "round.input").string() + "\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_FALSE(fs::exists(dir / "home" / "share" / "zarnik" / "settings.json")) << "the best score went into the player's save";
+  EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the replay's own folder is removed";
+
+  const std::string kept = env + "\"" + ZARNIK_BINARY + "\" --headless --scene ScoreMode --data-dir \"" +
+                           (dir / "mine").string() + "\" --input \"" + (dir / "round.input").string() + "\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(kept.c_str()), 0);
+  EXPECT_NE(ReadFile(dir / "mine" / "settings.json").find("\"HighScore\": 50"), std::string::npos)
+      << ReadFile(dir / "mine" / "settings.json");
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace zk
