@@ -267,5 +267,32 @@ TEST(DesktopGame, TimedemoPrintsItsFrameTimes) {
   EXPECT_NE(out.find(" p99 "), std::string::npos);
 }
 
+
+// On a machine without sound the player sees the game's own one line, not the sound libraries'
+// start-up chatter (that goes to the debug log, shown with ZARNIK_DEBUG=1).
+TEST(DesktopGame, StartingWithoutSoundSaysSoInAtMostOneLine) {
+  Workspace w;
+  ASSERT_EQ(Zarnik(w, "quiet", "--assets " + w.Assets() + " --scene Room --frames 5 --data-dir " + w.Path("data"),
+                   "env ALSOFT_DRIVERS=alsa"),
+            0)
+      << ReadFile(w.Path("quiet.err"));
+  const std::string err = ReadFile(w.Path("quiet.err"));
+  std::stringstream lines(err);
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++count;
+    EXPECT_EQ(line.rfind("zarnik: ", 0), 0u) << "a line that is not the game's: " << line;
+  }
+  EXPECT_LE(count, 1) << err;
+  if (count == 1) {
+    EXPECT_NE(err.find("runs silent"), std::string::npos) << err;
+    ASSERT_EQ(Zarnik(w, "debug", "--assets " + w.Assets() + " --scene Room --frames 5 --data-dir " + w.Path("data"),
+                     "env ALSOFT_DRIVERS=alsa ZARNIK_DEBUG=1"),
+              0);
+    EXPECT_NE(ReadFile(w.Path("debug.err")).find("zarnik: debug: audio: "), std::string::npos)
+        << "the libraries' lines are in the debug log";
+  }
+}
+
 }  // namespace
 }  // namespace zk::e2e
