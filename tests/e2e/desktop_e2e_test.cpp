@@ -294,5 +294,34 @@ TEST(DesktopGame, StartingWithoutSoundSaysSoInAtMostOneLine) {
   }
 }
 
+
+// A person pauses the arena and clicks "Resume": the click works the button and fires nothing
+// (the gun faces the welcome ad and the far wall, so a shot would strike and use a bullet).
+TEST(DesktopGame, ClickingResumeInTheArenaFiresNoShot) {
+  if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
+  Workspace w;
+  const std::string live = "( " + Quote(ZARNIK_BINARY) + " --scene ScoreMode --seconds 7 --data-dir " + w.Path("data") +
+                           " --dump " + w.Path("live.json") + " >" + Quote(w.Path("live.out")) + " 2>" +
+                           Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
+  ASSERT_EQ(Shell(live), 0);
+  const std::string findWindow =
+      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
+      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 0.5 && xdotool key Escape && sleep 1.5 && "
+                                        "xdotool mousemove --window $W 640 320 && sleep 0.3 && xdotool click 1");
+  for (int i = 0; i < 600 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(played, 0) << "the window did not come up or took no input";
+  ASSERT_EQ(ReadFile(w.Path("live.rc")), "0\n") << ReadFile(w.Path("live.err"));
+  const std::string dump = ReadFile(w.Path("live.json"));
+  const std::size_t at = dump.find("\"type\": \"CameraAttack\"");
+  ASSERT_NE(at, std::string::npos) << dump.substr(0, 400);
+  const std::size_t paused = dump.find("\"type\": \"PauseMenu\"");
+  ASSERT_NE(paused, std::string::npos);
+  EXPECT_NE(dump.find("\"paused\": false", paused), std::string::npos) << "the click resumed the round";
+  const std::size_t ammo = dump.find("\"ammo\": ", at);
+  ASSERT_NE(ammo, std::string::npos);
+  EXPECT_EQ(dump.substr(ammo, 12), "\"ammo\": 10,\n") << "the click on Resume fired a shot";
+}
+
 }  // namespace
 }  // namespace zk::e2e
