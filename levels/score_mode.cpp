@@ -22,6 +22,8 @@ void ScoreMode::Describe(Describer& d) {
   d.PerScene("PlayerCode", PlayerCode);
   d.PerScene("MusicPlayer", MusicPlayer);
   d.PerScene("ScoreText", ScoreText);
+  d.PerScene("RunScoreText", RunScoreText);
+  d.PerScene("BestText", BestText);
   d.Runtime("Score", Score);
   d.Runtime("done", done);
   d.Op(names::kAddKey, &ScoreMode::AddKey);
@@ -41,7 +43,11 @@ void ScoreMode::Update() {
 
   if (Player && Player->Name() == names::kDead && !done) {
     // "HighScore" is shared with the streamer show, which may leave a negative best there.
-    if (Score > SettingsStore::GetInt("HighScore")) {
+    const int best = SettingsStore::GetInt("HighScore");
+    // Under the death line: what this run made, and how it stands against the best.
+    if (RunScoreText) RunScoreText->text = "Score: " + std::to_string(Score) + " points";
+    if (BestText) BestText->text = Score > best ? "New best!" : "Best: " + std::to_string(best);
+    if (Score > best) {
       SettingsStore::SetInt("HighScore", Score);
       const std::string extra =
           std::string("Cheating? ") + (SettingsStore::GetInt("CM") == 1 ? "Yes" : "No") + ".";

@@ -722,6 +722,10 @@ TEST_P(ScoreArenaBest, NewBestIsStoredOnce) {
   SendNamedMessage(a.Camera(), "Hit", 500);
   a.Fx().StepSeconds(3);  // dead for many frames
   EXPECT_EQ(a.World().Store().GetInt("HighScore"), c.storedAfter);
+  // The death panel shows the run's score under the death line, and the best or that it is new.
+  EXPECT_TRUE(a.Find("DieScore")->ActiveInHierarchy());
+  EXPECT_EQ(a.TextOf("DieScore"), "Score: " + std::to_string(c.score) + " points");
+  EXPECT_EQ(a.TextOf("DieBest"), c.uploads ? std::string("New best!") : "Best: " + std::to_string(c.storedBefore));
   ASSERT_EQ(a.Fx().Service().Count("score"), c.uploads);
   if (c.uploads) {
     const auto& r = a.Fx().Service().requests.back();
