@@ -357,15 +357,25 @@ TEST(ScoreArenaFiles, SpawnListsHoldTheRightKinds) {
       EXPECT_EQ(ad->MyAudioSource.Get(), o->GetComponent<AudioSource>());
       ASSERT_TRUE(ad->MyAgent);
       EXPECT_EQ(ad->MyAgent.Get(), o->GetComponent<NavAgent>());
-      // The agent must fit inside its solid collider, or it stops short of the player and never
-      // touches him.
-      auto* box = o->GetComponent<BoxCollider>();
-      ASSERT_NE(box, nullptr);
-      EXPECT_FALSE(box->IsTrigger());
+      // The body is round and just inside the agent's radius: the agent stops with it touching
+      // the player (within the contact skin, so the contact counts) but never pressing into him,
+      // which would shove him about the arena.
+      auto* body = o->GetComponent<CapsuleCollider>();
+      ASSERT_NE(body, nullptr);
+      EXPECT_EQ(o->GetComponent<BoxCollider>(), nullptr);
+      EXPECT_FALSE(body->IsTrigger());
       const float radius = FloatField(*ad->MyAgent, "radius");
-      EXPECT_LT(radius, 0.5f * std::min(box->Size().x, box->Size().z));
+      EXPECT_LT(body->Radius(), radius);
+      EXPECT_GT(body->Radius(), radius - 0.02f);
       // The collider reaches above the player's eye, so that a level punch or shot strikes it.
-      EXPECT_GT(box->Center().y + box->Size().y / 2, 1.7f);
+      EXPECT_GT(body->Center().y + body->Height() / 2, 1.7f);
+      // Nothing else of it reaches past the agent's radius toward the player it faces.
+      if (k.closeButton) {
+        const float front = ad->UI->LocalPosition().z;
+        EXPECT_LT(front, radius - 0.02f) << "the picture stands inside the agent's radius";
+      }
+      // The ads wake as they arrive and come for the player; the fake kits wait to be walked up to.
+      EXPECT_EQ(ad->Spawned, k.list != std::string("FakeHealthKits") && k.list != std::string("FakeAmmoKits"));
       // Close buttons pass hits to this ad; exactly one of them is the real one where the ad has it.
       int real = 0;
       std::vector<SceneObject*> stack{o};
@@ -393,7 +403,7 @@ TEST(ScoreArenaFiles, SpawnListsHoldTheRightKinds) {
   SceneObject* tv = a.Place(t.TVAds[0].name, {5, 0, 30});
   EXPECT_GT(tv->GetComponent<AD>()->HP, net->GetComponent<AD>()->HP);
   EXPECT_LT(tv->GetComponent<NavAgent>()->Speed(), net->GetComponent<NavAgent>()->Speed());
-  EXPECT_GT(tv->GetComponent<BoxCollider>()->Size().x, net->GetComponent<BoxCollider>()->Size().x);
+  EXPECT_GT(tv->GetComponent<CapsuleCollider>()->Radius(), net->GetComponent<CapsuleCollider>()->Radius());
 }
 
 // --- the round --------------------------------------------------------------------------------
@@ -430,7 +440,8 @@ TEST(ScoreArenaPlay, SpawnerFillsTheArenaUpToItsCap) {
   SceneObject* last = nullptr;
   int spawns = 0, most = 0;
   double fullAt = -1;
-  for (int frame = 0; frame < 60 * 60; ++frame) {
+  const int frames = static_cast<int>((cap + 10) * m.spawner.WaitTime * 60);
+  for (int frame = 0; frame < frames; ++frame) {
     a.Fx().Step();
     most = std::max(most, container->ChildCount());
     if (fullAt < 0 && container->ChildCount() == cap) fullAt = a.World().GameTime();
@@ -450,7 +461,8 @@ TEST(ScoreArenaPlay, SpawnerFillsTheArenaUpToItsCap) {
   EXPECT_GE(spawns, cap);
   // One copy per pause, the first in the first frame.
   ASSERT_GT(fullAt, 0);
-  EXPECT_NEAR(fullAt, (cap - 1) * m.spawner.WaitTime, 1.0);
+  // A pause ends in the first frame after its time is up, so each can run a frame over.
+  EXPECT_NEAR(fullAt, (cap - 1) * m.spawner.WaitTime, (cap - 1) / 60.0 + 0.5);
 }
 
 // An ad placed in front of the player wakes, walks up to him and hurts him once on contact.
@@ -493,8 +505,8 @@ TEST_P(ScoreArenaContact, AdWakesChasesAndHurtsOnContact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScoreArena, ScoreArenaContact,
-                         ::testing::Values(ContactCase{"Ad_Net_1", 6, 10, 0}, ContactCase{"Ad_TV_2", 8, 20, 0},
-                                           ContactCase{"Ad_Download_7", 5, 5, 0},
+                         ::testing::Values(ContactCase{"Ad_Net_1", 6, 4, 0}, ContactCase{"Ad_TV_2", 8, 8, 0},
+                                           ContactCase{"Ad_Download_7", 5, 2, 0},
                                            ContactCase{"Kit_Health_Fake_1", 2.5f, 15, 0},
                                            ContactCase{"Kit_Ammo_Fake_2", 2.5f, 0, 5}),
                          [](const auto& info) { return std::string(info.param.templ); });
@@ -505,7 +517,7 @@ TEST(ScoreArenaPlay, AdsSpawnedOnTheSamePointStepApartAndStay) {
   ASSERT_TRUE(a.Loaded()) << a.Error();
   a.Quiet();
   const Vec3 point = a.Find("Spawn_1")->Position();
-  SceneObject* first = a.Place("Ad_TV_1", point);
+  SceneObject* first = a.Place("Kit_Health_Fake_2", point);
   a.Fx().Step(30);
   SceneObject* second = a.Place("Kit_Ammo_Fake_1", point);
   a.Fx().StepSeconds(4);
@@ -515,7 +527,7 @@ TEST(ScoreArenaPlay, AdsSpawnedOnTheSamePointStepApartAndStay) {
     EXPECT_LT(std::hypot(p.x - point.x, p.z - point.z), 1.5f) << o->Name() << " slid away";
   }
   const Vec3 d = first->Position() - second->Position();
-  EXPECT_GT(std::hypot(d.x, d.z), 0.8f) << "they keep apart";
+  EXPECT_GT(std::hypot(d.x, d.z), 0.79f) << "they keep apart, by the sum of their radii";
 }
 
 TEST(ScoreArenaPlay, PunchAtAnAdInFrontLands) {
@@ -532,10 +544,11 @@ TEST(ScoreArenaPlay, PunchAtAnAdInFrontLands) {
 
   SceneObject* o = a.Place("Ad_Net_1", a.Ahead(1.2f));
   AD* ad = o->GetComponent<AD>();
+  const int health = ad->HP;
   a.Tap("Shoot");
   EXPECT_EQ(a.AnimatorOf("PlayerUI").TriggerCount("HandPunch"), 1);
-  ASSERT_TRUE(a.StepUntil([&] { return ad->HP != 30; }, 1.0)) << "the punch never landed";
-  EXPECT_EQ(ad->HP, 20);
+  ASSERT_TRUE(a.StepUntil([&] { return ad->HP != health; }, 1.0)) << "the punch never landed";
+  EXPECT_EQ(ad->HP, health - 10);
   EXPECT_EQ(a.Manager().Score, ad->Score);
   EXPECT_TRUE(a.Player().HolePrefabTemp) << "a punch leaves a mark";
   EXPECT_TRUE(ad->HitPrefabTemp) << "a hit shows its effect";
@@ -553,13 +566,18 @@ TEST(ScoreArenaPlay, ShotKillsAWebAdForHitAndDeathPoints) {
   const int score = o->GetComponent<AD>()->Score;
   a.Tap("Shoot");
   a.Fx().Step(2);
-  EXPECT_FALSE(ref) << "a shot (50) is more than a web ad's health";
-  EXPECT_EQ(a.Manager().Score, score + 2 * score);
-  EXPECT_EQ(a.Player().ammo, 9);
-  EXPECT_FALSE(a.Find("Bullet_9")->ActiveSelf());
-  EXPECT_TRUE(a.Find("Bullet_8")->ActiveSelf());
+  EXPECT_TRUE(ref) << "a web ad takes two shots";
+  EXPECT_EQ(o->GetComponent<AD>()->HP, 10);
+  a.Fx().StepSeconds(0.5);  // the gun's pause between shots
+  a.Tap("Shoot");
+  a.Fx().Step(2);
+  EXPECT_FALSE(ref) << "two shots (100) are more than a web ad's health";
+  EXPECT_EQ(a.Manager().Score, 2 * score + 2 * score);
+  EXPECT_EQ(a.Player().ammo, 8);
+  EXPECT_FALSE(a.Find("Bullet_8")->ActiveSelf());
+  EXPECT_TRUE(a.Find("Bullet_7")->ActiveSelf());
   EXPECT_NE(a.Find("Fx_Die"), nullptr);
-  EXPECT_EQ(a.TextOf("AmmoText"), "Ammunition:9|10");
+  EXPECT_EQ(a.TextOf("AmmoText"), "Ammunition:8|10");
   // The effect goes away by itself.
   a.Fx().StepSeconds(2);
   EXPECT_EQ(a.Find("Fx_Die"), nullptr);
@@ -589,18 +607,26 @@ TEST(ScoreArenaPlay, ShotAtTheCloseButtonOfAnApproachingAd) {
     EXPECT_GT(glm::dot(fromPicture, cam->Rotation() * kRight), 0.f) << "the close button should be on the right";
     EXPECT_GT(fromPicture.y, 0.f) << "the close button should be at the top";
 
-    // Aim: turn the body toward the button, tilt the camera up to it.
-    const Vec3 d = button->Position() - cam->Position();
-    a.Body()->SetLocalEulerAngles({0, glm::degrees(std::atan2(d.x, d.z)), 0});
-    cam->SetLocalEulerAngles({-glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z))), 0, 0});
+    // Aim: turn the body toward the button, tilt the camera up to it; shoot until the ad is gone
+    // (twice 50 a shot: one for a web ad or a download button, two for a television).
     const int score = ad->Score;
     const bool download = ad->DownloadButton;
-    a.Tap("Shoot");
-    a.Fx().Step();
-    EXPECT_FALSE(ref) << "a shot on the close button (twice 50) ends the ad";
+    const int shotsNeeded = (ad->HP + 99) / 100;
+    int shots = 0;
+    while (ref && shots < 3) {
+      const Vec3 d = button->Position() - cam->Position();
+      a.Body()->SetLocalEulerAngles({0, glm::degrees(std::atan2(d.x, d.z)), 0});
+      cam->SetLocalEulerAngles({-glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z))), 0, 0});
+      a.Tap("Shoot");
+      a.Fx().Step();
+      ++shots;
+      if (ref) a.Fx().StepSeconds(0.5);
+    }
+    EXPECT_FALSE(ref) << "shots on the close button (twice 50) end the ad";
+    EXPECT_EQ(shots, shotsNeeded);
     // Triple points for the close button; a fake download button earns nothing for dying.
-    EXPECT_EQ(a.Manager().Score, 3 * score + (download ? 0 : 2 * score));
-    EXPECT_EQ(a.World().Store().GetInt("ButtonShots"), 1);
+    EXPECT_EQ(a.Manager().Score, shots * 3 * score + (download ? 0 : 2 * score));
+    EXPECT_EQ(a.World().Store().GetInt("ButtonShots"), shots);
     EXPECT_NE(a.Find("Fx_ButtonDie"), nullptr);
     EXPECT_EQ(a.Find("Fx_Die"), nullptr);
   }

@@ -1,0 +1,366 @@
+// A round of the score arena played headless twice per seed: by a player who stands still, and
+// by a bot that turns, shoots, punches when the gun is dry, backs off and walks to the kits it
+// needs. Prints how long each lasted, the score, and how many ads were awake along the way.
+//
+//   arena_round [--seeds N] [--minutes M] [--write-bot FILE]
+//
+// --write-bot writes the bot's input of seed 1 as an input script: the headless runner plays it
+// back (`zarnik --headless --scene ScoreMode --seed 1 --input FILE`) to the same round.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "enemies/ad.h"
+#include "engine/core/physics_bridge.h"
+#include "engine/core/world.h"
+#include "engine/headless/headless_devices.h"
+#include "levels/score_mode.h"
+#include "player/ammo_kit.h"
+#include "player/camera_attack.h"
+#include "player/health_kit.h"
+#include "platform/platform.h"
+
+namespace zk {
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+constexpr float kDegreesPerMouseUnit = 2.f;  // the arena's look sensitivity
+constexpr float kMaxTurn = 3.f;              // degrees a frame (180 a second)
+constexpr float kFieldOfView = 60.f;         // degrees either side of the facing
+constexpr float kHearing = 5.f;              // units: what is this close is noticed anywhere
+constexpr int kReactionFrames = 30;          // 0.5 s from seeing an ad to the first shot
+constexpr float kAimWobble = 3.f;            // degrees
+constexpr float kShotRange = 25.f;           // units: farther off a person does not try
+constexpr float kPi = 3.14159265f;
+
+float Wrap(float degrees) {
+  while (degrees > 180) degrees -= 360;
+  while (degrees < -180) degrees += 360;
+  return degrees;
+}
+float YawOf(Vec3 v) { return std::atan2(v.x, v.z) * 180.f / kPi; }
+// The sinkhole in the north-east corner, with a margin.
+bool InPit(Vec3 p) { return p.x > 10.5f && p.x < 17.5f && p.z > 10.5f && p.z < 17.5f; }
+
+// The bot's hands on the input, one frame at a time, kept as input-script lines with the same
+// meaning the headless runner gives them (a tap is down this frame and up the next, an axis
+// keeps its value, a mouse move counts for its frame only).
+class BotInput : public engine::InputSource {
+ public:
+  explicit BotInput(engine::World*& world, bool passive) : world_(world), passive_(passive) {}
+
+  engine::InputFrame Sample(long long frame) override {
+    engine::InputFrame f;
+    for (const std::string& b : tapRelease_) f.buttonsUp.push_back(b);
+    tapRelease_.clear();
+    if (!passive_ && world_) Decide(frame);
+    for (const std::string& b : taps_) {
+      f.buttonsDown.push_back(b);
+      f.buttonsHeld.push_back(b);
+      tapRelease_.insert(b);
+      Line(frame, "tap " + b);
+    }
+    taps_.clear();
+    for (auto& [name, v] : wantAxes_) {
+      const float exact = Exact(v);
+      if (!axes_.count(name) || axes_[name] != exact) {
+        axes_[name] = exact;
+        Line(frame, "axis " + name + " " + Format(exact));
+      }
+    }
+    for (const auto& [name, v] : axes_) f.axes.emplace_back(name, v);
+    if (mouseX_ != 0) {
+      const float exact = Exact(mouseX_);
+      f.axes.emplace_back("Mouse X", exact);
+      Line(frame, "mouse " + Format(exact) + " 0");
+    }
+    mouseX_ = 0;
+    f.anyKey = !f.buttonsHeld.empty();
+    return f;
+  }
+
+  const std::string& Script() const { return script_; }
+  int kitsSought = 0;
+
+ private:
+  static std::string Format(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", v);
+    return buf;
+  }
+  // The value the runner reads back from the written text.
+  static float Exact(float v) { return std::strtof(Format(v).c_str(), nullptr); }
+  void Line(long long frame, const std::string& command) { script_ += std::to_string(frame) + " " + command + "\n"; }
+
+  void Decide(long long frame) {
+    engine::World& w = *world_;
+    SceneObject* cam = w.FindWithTag("MainCamera");
+    SceneObject* body = w.FindWithTag("Player");
+    if (!cam || !body) return;
+    auto* me = cam->GetComponent<CameraAttack>();
+    if (!me || me->Dead) {
+      wantAxes_["Vertical"] = 0;
+      wantAxes_["Horizontal"] = 0;
+      return;
+    }
+    const Vec3 eye = cam->Position();
+    const float yaw = YawOf(body->Forward());
+
+    // What is about: ads (awake, or asleep close by) and the kits that are there to take.
+    SceneObject* target = nullptr;
+    float targetDistance = 1e9f, nearestAwake = 1e9f;
+    for (SceneObject* o : w.Objects()) {
+      auto* ad = o->GetComponent<AD>();
+      if (!ad || o->IsDestroyed() || ad->HP <= 0) continue;
+      Vec3 d = o->Position() - eye;
+      d.y = 0;
+      const float dist = glm::length(d);
+      if (!ad->Far) nearestAwake = std::min(nearestAwake, dist);
+      // Like a person: what is in view (or close enough to hear), the awake ones first.
+      const float off = std::fabs(Wrap(YawOf(d) - yaw));
+      if (off > kFieldOfView && dist > kHearing) continue;
+      const float weight = ad->Far ? dist + 12.f : dist;
+      if ((!ad->Far || dist < 9.f) && weight < targetDistance) {
+        targetDistance = weight;
+        target = o;
+      }
+    }
+    SceneObject* kit = nullptr;
+    const bool needHealth = me->HP <= 55;
+    const bool needAmmo = me->ammo + me->AmmoInventory <= 4;
+    float kitDistance = 1e9f;
+    for (SceneObject* o : w.Objects()) {
+      Kit* k = o->GetComponent<HealthKit>();
+      if (!k) k = o->GetComponent<AmmoKit>();
+      if (!k || k->wait || o->IsDestroyed()) continue;
+      const bool health = dynamic_cast<HealthKit*>(k) != nullptr;
+      if (!(health ? needHealth : needAmmo)) continue;
+      const float dist = Distance(o->Position(), eye);
+      if (InPit(o->Position())) continue;
+      if (dist < kitDistance) {
+        kitDistance = dist;
+        kit = o;
+      }
+    }
+
+    float turn = 0, forward = 0, side = 0;
+    const bool fists = !me->HasGun;
+    if (kit && (nearestAwake > 3.f || me->HP <= 30)) {
+      // Walk to the kit; an ad in the way is dealt with once it is close.
+      const Vec3 to = kit->Position() - eye;
+      turn = Wrap(YawOf(to) - yaw);
+      forward = std::fabs(turn) < 40 ? 1.f : 0.f;
+      if (!seeking_) ++kitsSought;
+      seeking_ = true;
+    } else if (target) {
+      seeking_ = false;
+      if (target != lastTarget_) sinceNewTarget_ = 0;
+      lastTarget_ = target;
+      ++sinceNewTarget_;
+      Vec3 to = target->Position() - eye;
+      to.y = 0;
+      const float dist = glm::length(to);
+      // A hand that is not perfectly steady: the aim wanders a little from frame to frame.
+      const float wobble = kAimWobble * std::sin(static_cast<float>(frame) * 0.37f);
+      turn = Wrap(YawOf(to) - yaw + wobble);
+      if (fists) {
+        forward = dist > 1.0f ? 1.f : 0.f;
+        if (std::fabs(turn) < 12 && dist < 1.6f && frame % 20 == 0) taps_.push_back(frame % 40 == 0 ? "PowerPunch" : "Shoot");
+      } else {
+        if (dist < 3.5f) forward = -1.f;  // keep a little room
+        if (std::fabs(turn) < 1.5f && sinceNewTarget_ > kReactionFrames && dist < kShotRange && !me->Waiting &&
+            !me->ForceReload && me->ammo > 0) {
+          RayHit hit;
+          const Vec3 dir = glm::normalize(Vec3(to.x, 0, to.z));
+          if (w.Physics().Raycast(eye, dir, 50.f, me->Shootables, hit) && hit.object) {
+            bool onTarget = false;
+            for (SceneObject* p = hit.object; p; p = p->Parent()) onTarget = onTarget || p == target;
+            if (onTarget) taps_.push_back("Shoot");
+            else side = 1.f;  // a pillar or crate between: step aside
+          }
+        }
+      }
+    } else {
+      seeking_ = false;
+      lastTarget_ = nullptr;
+      turn = 4.f;  // look round for the next one
+    }
+
+    // Unstick from walls and crates; and never into the sinkhole: a step that would lead there
+    // becomes a step straight away from it.
+    if (glm::length(body->Position() - lastPos_) < 0.01f && (forward != 0)) ++stuck_;
+    else stuck_ = 0;
+    if (stuck_ > 30) side = (frame / 90) % 2 ? 1.f : -1.f;
+    lastPos_ = body->Position();
+    Vec3 fwd = body->Forward();
+    fwd.y = 0;
+    fwd = glm::normalize(fwd);
+    const Vec3 right(fwd.z, 0, -fwd.x);
+    const Vec3 move = fwd * forward + right * side;
+    if (glm::length(move) > 0 && (InPit(body->Position() + glm::normalize(move) * 0.8f) ||
+                                  InPit(body->Position() + glm::normalize(move) * 2.f))) {
+      const Vec3 away = glm::normalize(Vec3(body->Position().x - 14.f, 0, body->Position().z - 14.f));
+      forward = glm::dot(away, fwd);
+      side = glm::dot(away, right);
+    }
+
+    turn = std::clamp(turn, -kMaxTurn, kMaxTurn);
+    mouseX_ = turn / kDegreesPerMouseUnit;
+    wantAxes_["Vertical"] = forward;
+    wantAxes_["Horizontal"] = side;
+  }
+
+  engine::World*& world_;
+  bool passive_;
+  std::vector<std::string> taps_;
+  std::set<std::string> tapRelease_;
+  std::map<std::string, float> axes_, wantAxes_;
+  float mouseX_ = 0;
+  std::string script_;
+  bool seeking_ = false;
+  SceneObject* lastTarget_ = nullptr;
+  int sinceNewTarget_ = 0;
+  Vec3 lastPos_{0};
+  int stuck_ = 0;
+};
+
+struct Round {
+  double survived = 0;  // seconds of game time; the limit when the player lived through it
+  bool died = false;
+  int score = 0;
+  std::vector<int> awakeAt;  // awake ads at each checkpoint
+  std::vector<int> liveAt;   // copies in the container at each checkpoint
+  int kitsSought = 0;
+  std::vector<int> damageByMinute;  // health lost in each minute of the round
+  std::string script;
+};
+
+const std::vector<int> kCheckpoints = {30, 60, 120, 180, 300};
+
+Round Play(unsigned long long seed, bool passive, double minutes) {
+  engine::World* current = nullptr;
+  auto input = std::make_shared<BotInput>(current, passive);
+  engine::WorldConfig cfg;
+  cfg.assetsDir = ZARNIK_ASSETS_DIR;
+  cfg.seed = seed;
+  engine::Devices dev;
+  dev.input = input;
+  engine::World world(cfg, dev);
+  current = &world;
+  Round r;
+  std::string error;
+  if (!world.LoadScene("ScoreMode", &error)) {
+    std::fprintf(stderr, "arena_round: %s\n", error.c_str());
+    std::exit(2);
+  }
+  const long long frames = static_cast<long long>(minutes * 60 / kDt);
+  std::size_t checkpoint = 0;
+  int lastHP = 100;
+  for (long long i = 0; i < frames; ++i) {
+    world.Step(kDt);
+    const double t = (i + 1) * kDt;
+    if (checkpoint < kCheckpoints.size() && t >= kCheckpoints[checkpoint] - 1e-9) {
+      int awake = 0, live = 0;
+      for (SceneObject* o : world.Objects())
+        if (auto* ad = o->GetComponent<AD>(); ad && !ad->Far && !o->IsDestroyed()) ++awake;
+      if (SceneObject* ads = world.FindByName("ADS")) {
+        live = static_cast<int>(ads->ChildCount());
+        if (std::getenv("ARENA_ROUND_MIX")) {
+          std::map<std::string, int> kinds;
+          for (SceneObject* c : ads->Children()) {
+            const auto* ad = c->GetComponent<AD>();
+            kinds[c->Name().substr(0, c->Name().find('_', 4)) + (ad ? (ad->Far ? " asleep" : " awake") : "")]++;
+          }
+          std::fprintf(stderr, "seed %llu at %d s:", seed, kCheckpoints[checkpoint]);
+          for (const auto& [k, n] : kinds) std::fprintf(stderr, " %s %d,", k.c_str(), n);
+          std::fprintf(stderr, "\n");
+        }
+      }
+      r.awakeAt.push_back(awake);
+      r.liveAt.push_back(live);
+      ++checkpoint;
+    }
+    SceneObject* cam = world.FindWithTag("MainCamera");
+    auto* me = cam ? cam->GetComponent<CameraAttack>() : nullptr;
+    if (me) {
+      const std::size_t minute = static_cast<std::size_t>(t / 60);
+      if (r.damageByMinute.size() <= minute) r.damageByMinute.resize(minute + 1, 0);
+      if (me->HP < lastHP) r.damageByMinute[minute] += lastHP - me->HP;
+      lastHP = me->HP;
+    }
+    if (me && me->Dead) {
+      r.died = true;
+      r.survived = t;
+      break;
+    }
+    r.survived = t;
+  }
+  if (SceneObject* m = world.FindWithTag("MANAGER")) r.score = m->GetComponent<ScoreMode>()->Score;
+  r.kitsSought = input->kitsSought;
+  r.script = input->Script();
+  current = nullptr;
+  return r;
+}
+
+std::string Row(const char* who, unsigned long long seed, const Round& r) {
+  std::ostringstream out;
+  char survived[32];
+  std::snprintf(survived, sizeof survived, "%.1f s%s", r.survived, r.died ? "" : "+");
+  out << "| " << who << " | " << seed << " | " << survived << " | " << r.score << " |";
+  for (std::size_t i = 0; i < kCheckpoints.size(); ++i)
+    out << " " << (i < r.awakeAt.size() ? std::to_string(r.awakeAt[i]) + "/" + std::to_string(r.liveAt[i]) : "—") << " |";
+  return out.str();
+}
+
+}  // namespace
+}  // namespace zk
+
+int main(int argc, char** argv) {
+  int seeds = 5;
+  double minutes = 10;
+  std::string writeBot;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--seeds" && i + 1 < argc) seeds = std::atoi(argv[++i]);
+    else if (a == "--minutes" && i + 1 < argc) minutes = std::atof(argv[++i]);
+    else if (a == "--write-bot" && i + 1 < argc) writeBot = argv[++i];
+    else {
+      std::fprintf(stderr, "usage: arena_round [--seeds N] [--minutes M] [--write-bot FILE]\n");
+      return 2;
+    }
+  }
+  std::printf("| player | seed | survived | score | awake/live at 30 s | 60 s | 120 s | 180 s | 300 s |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  double passiveSum = 0, botSum = 0;
+  std::string damageLines;
+  for (int s = 1; s <= seeds; ++s) {
+    const zk::Round passive = zk::Play(static_cast<unsigned long long>(s), true, minutes);
+    std::printf("%s\n", zk::Row("standing still", static_cast<unsigned long long>(s), passive).c_str());
+    passiveSum += passive.survived;
+  }
+  for (int s = 1; s <= seeds; ++s) {
+    const zk::Round bot = zk::Play(static_cast<unsigned long long>(s), false, minutes);
+    std::printf("%s\n", zk::Row("bot", static_cast<unsigned long long>(s), bot).c_str());
+    botSum += bot.survived;
+    std::string damage;
+    for (int d : bot.damageByMinute) damage += " " + std::to_string(d);
+    damageLines += "| " + std::to_string(s) + " |" + damage + " |\n";
+    if (s == 1 && !writeBot.empty()) {
+      std::ofstream out(writeBot);
+      out << "# The arena bot's round (seed 1), written by bench/round/arena_round: it turns to the\n"
+             "# nearest awake ad, shoots when its line is clear, punches once the gun is dry, backs\n"
+             "# off from ads that come close and walks to a health or ammunition kit when it needs one.\n"
+          << bot.script;
+    }
+  }
+  std::printf("\nmean survival: standing still %.1f s, bot %.1f s\n", passiveSum / seeds, botSum / seeds);
+  std::printf("\nhealth the bot lost, minute by minute:\n\n| seed | minutes 1, 2, 3, ... |\n|---|---|\n%s", damageLines.c_str());
+  return 0;
+}
