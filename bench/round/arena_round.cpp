@@ -2,7 +2,7 @@
 // by a bot that turns, shoots, punches when the gun is dry, backs off and walks to the kits it
 // needs. Prints how long each lasted, the score, and how many ads were awake along the way.
 //
-//   arena_round [--seeds N] [--minutes M] [--write-bot FILE]
+//   arena_round [--seeds N] [--minutes M] [--write-bot FILE] [--write-demo FILE]
 //
 // --write-bot writes the bot's input of seed 1 as an input script: the headless runner plays it
 // back (`zarnik --headless --scene ScoreMode --seed 1 --input FILE`) to the same round.
@@ -54,13 +54,15 @@ bool InPit(Vec3 p) { return p.x > 10.5f && p.x < 17.5f && p.z > 10.5f && p.z < 1
 // keeps its value, a mouse move counts for its frame only).
 class BotInput : public engine::InputSource {
  public:
-  explicit BotInput(engine::World*& world, bool passive) : world_(world), passive_(passive) {}
+  enum class Mode { Passive, Bot, Demo };
+  explicit BotInput(engine::World*& world, Mode mode) : world_(world), mode_(mode) {}
 
   engine::InputFrame Sample(long long frame) override {
     engine::InputFrame f;
     for (const std::string& b : tapRelease_) f.buttonsUp.push_back(b);
     tapRelease_.clear();
-    if (!passive_ && world_) Decide(frame);
+    if (mode_ == Mode::Bot && world_) Decide(frame);
+    if (mode_ == Mode::Demo && world_) Direct(frame);
     for (const std::string& b : taps_) {
       f.buttonsDown.push_back(b);
       f.buttonsHeld.push_back(b);
@@ -86,7 +88,23 @@ class BotInput : public engine::InputSource {
     return f;
   }
 
+  // The demo's clicks, uses and calls act on the scene right after sampling, as the runner's do.
+  void RunActions(long long, engine::World& w) override {
+    for (const auto& [verb, object, arg] : actions_) {
+      SceneObject* o = w.FindByName(object);
+      if (!o) continue;
+      if (verb == "use") w.SendMessage(o, "ACTION", {});
+      else if (verb == "click") {
+        if (auto* b = o->GetComponent<Button>()) b->Click();
+      } else if (verb == "call") {
+        w.SendMessage(o, "Hit", OpArg(static_cast<double>(arg)));
+      }
+    }
+    actions_.clear();
+  }
+
   const std::string& Script() const { return script_; }
+  bool Finished() const { return finished_; }
   int kitsSought = 0;
 
  private:
@@ -217,8 +235,132 @@ class BotInput : public engine::InputSource {
     wantAxes_["Horizontal"] = side;
   }
 
+  // The demo round of assets/demo/arena.input, played with eyes on the scene: take the ammunition
+  // kit, fall for the trap kit, empty the gun at the east wall, punch out the welcome ad, pause
+  // and resume, take the health kit, look at the fists, and end the round.
+  void Direct(long long frame) {
+    engine::World& w = *world_;
+    SceneObject* cam = w.FindWithTag("MainCamera");
+    SceneObject* body = w.FindWithTag("Player");
+    if (!cam || !body) return;
+    auto* me = cam->GetComponent<CameraAttack>();
+    if (!me) return;
+    const float yaw = YawOf(body->Forward());
+    const Vec3 eye = cam->Position();
+    float turn = 0, forward = 0;
+    auto face = [&](Vec3 at) {
+      Vec3 to = at - eye;
+      to.y = 0;
+      turn = Wrap(YawOf(to) - yaw);
+      return glm::length(to);
+    };
+    auto next = [&](int p, const char* comment) {
+      phase_ = p;
+      phaseFrame_ = frame;
+      script_ += std::string("\n# ") + comment + "\n";
+    };
+    auto taken = [&](const char* name) {
+      SceneObject* o = w.FindByName(name);
+      Kit* k = o ? static_cast<Kit*>(o->GetComponent<HealthKit>()) : nullptr;
+      if (o && !k) k = o->GetComponent<AmmoKit>();
+      return !k || k->wait;
+    };
+    switch (phase_) {
+      case 0:
+        next(1, "Walk to the ammunition kit ahead on the right and take it (10 more bullets in reserve).");
+        [[fallthrough]];
+      case 1:
+        if (taken("Starter_Ammo")) {
+          next(2, "The \"kit\" beside it is an ad: using it costs the whole reserve.");
+          break;
+        }
+        face(w.FindByName("Starter_Ammo")->Position());
+        forward = std::fabs(turn) < 10 ? 1.f : 0.f;
+        break;
+      case 2:
+        if (w.FindByName("Trap_Ammo")) actions_.push_back({"use", "Trap_Ammo", 0}), Line(frame, "use Trap_Ammo");
+        next(3, "Turn to the east wall and empty the magazine: out of bullets, the gun goes away.");
+        break;
+      case 3: {
+        if (!me->HasGun) {
+          next(4, "Bare hands: turn to the web ad that came to greet us and punch it until it falls,\n"
+                  "# following it when it backs off.");
+          break;
+        }
+        turn = Wrap(90.f + aimOffset_ - yaw);
+        if (std::fabs(turn) < 1.f && !me->Waiting && !me->ForceReload && frame - lastShot_ > 33) {
+          // A shot for the wall, not for an ad that has walked into the line.
+          RayHit hit;
+          const bool ad = w.Physics().Raycast(eye, cam->Forward(), 50.f, me->Shootables, hit) && hit.object &&
+                          [&] {
+                            for (SceneObject* p = hit.object; p; p = p->Parent())
+                              if (p->GetComponent<AD>()) return true;
+                            return false;
+                          }();
+          if (ad) aimOffset_ += 6.f;
+          else taps_.push_back("Shoot"), lastShot_ = frame;
+        }
+        break;
+      }
+      case 4: {
+        SceneObject* ad = w.FindByName("Ad_Welcome");
+        if (!ad || ad->IsDestroyed()) {
+          next(5, "Pause, look at the menu, resume.");
+          break;
+        }
+        const float dist = face(ad->Position());
+        forward = dist > 1.1f && std::fabs(turn) < 30 ? 1.f : 0.f;
+        if (dist < 1.5f && std::fabs(turn) < 6 && !me->Waiting && !me->DoTheRest1 && frame - lastShot_ > 10)
+          taps_.push_back("Shoot"), lastShot_ = frame;
+        break;
+      }
+      case 5:
+        if (frame == phaseFrame_ + 1) taps_.push_back("Cancel");
+        if (frame == phaseFrame_ + 90) {
+          actions_.push_back({"click", "Resume Button", 0});
+          Line(frame, "click \"Resume Button\"");
+          next(6, "Turn to the health kit and take it.");
+        }
+        break;
+      case 6:
+        if (taken("Starter_Health")) {
+          next(7, "Look at the fists while the ads close in.");
+          taps_.push_back("Inspect");
+          break;
+        }
+        face(w.FindByName("Starter_Health")->Position());
+        forward = std::fabs(turn) < 10 ? 1.f : 0.f;
+        break;
+      case 7:
+        if (frame >= phaseFrame_ + 120) {
+          next(8, "The round ends here: the best score is stored and offered to the game service (offline, "
+                  "it\n# waits for the next sync), and the death panel shows the score and asks for Enter.");
+          actions_.push_back({"call", "PlayerCamera", 500});
+          Line(frame, "call PlayerCamera Hit 500");
+          endFrame_ = frame + 60;
+        }
+        break;
+      default:
+        finished_ = frame >= endFrame_;
+        break;
+    }
+    turn = std::clamp(turn, -kMaxTurn * 2, kMaxTurn * 2);
+    mouseX_ = turn / kDegreesPerMouseUnit;
+    wantAxes_["Vertical"] = forward;
+  }
+
+  struct Action {
+    std::string verb, object;
+    int arg;
+  };
+  std::vector<Action> actions_;
+  int phase_ = 0;
+  long long phaseFrame_ = 0, lastShot_ = -100, endFrame_ = 0;
+  float aimOffset_ = 0;
+  bool finished_ = false;
+
   engine::World*& world_;
-  bool passive_;
+  Mode mode_;
   std::vector<std::string> taps_;
   std::set<std::string> tapRelease_;
   std::map<std::string, float> axes_, wantAxes_;
@@ -244,9 +386,9 @@ struct Round {
 
 const std::vector<int> kCheckpoints = {30, 60, 120, 180, 300};
 
-Round Play(unsigned long long seed, bool passive, double minutes) {
+Round Play(unsigned long long seed, BotInput::Mode mode, double minutes) {
   engine::World* current = nullptr;
-  auto input = std::make_shared<BotInput>(current, passive);
+  auto input = std::make_shared<BotInput>(current, mode);
   engine::WorldConfig cfg;
   cfg.assetsDir = ZARNIK_ASSETS_DIR;
   cfg.seed = seed;
@@ -263,7 +405,7 @@ Round Play(unsigned long long seed, bool passive, double minutes) {
   const long long frames = static_cast<long long>(minutes * 60 / kDt);
   std::size_t checkpoint = 0;
   int lastHP = 100;
-  for (long long i = 0; i < frames; ++i) {
+  for (long long i = 0; i < frames && !input->Finished(); ++i) {
     world.Step(kDt);
     const double t = (i + 1) * kDt;
     if (checkpoint < kCheckpoints.size() && t >= kCheckpoints[checkpoint] - 1e-9) {
@@ -295,11 +437,12 @@ Round Play(unsigned long long seed, bool passive, double minutes) {
       if (me->HP < lastHP) r.damageByMinute[minute] += lastHP - me->HP;
       lastHP = me->HP;
     }
-    if (me && me->Dead) {
+    if (me && me->Dead && !r.died) {
       r.died = true;
       r.survived = t;
-      break;
+      if (mode != BotInput::Mode::Demo) break;
     }
+    if (r.died) continue;
     r.survived = t;
   }
   if (SceneObject* m = world.FindWithTag("MANAGER")) r.score = m->GetComponent<ScoreMode>()->Score;
@@ -325,28 +468,39 @@ std::string Row(const char* who, unsigned long long seed, const Round& r) {
 int main(int argc, char** argv) {
   int seeds = 5;
   double minutes = 10;
-  std::string writeBot;
+  std::string writeBot, writeDemo;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--seeds" && i + 1 < argc) seeds = std::atoi(argv[++i]);
     else if (a == "--minutes" && i + 1 < argc) minutes = std::atof(argv[++i]);
     else if (a == "--write-bot" && i + 1 < argc) writeBot = argv[++i];
+    else if (a == "--write-demo" && i + 1 < argc) writeDemo = argv[++i];
     else {
-      std::fprintf(stderr, "usage: arena_round [--seeds N] [--minutes M] [--write-bot FILE]\n");
+      std::fprintf(stderr, "usage: arena_round [--seeds N] [--minutes M] [--write-bot FILE] [--write-demo FILE]\n");
       return 2;
     }
+  }
+  if (!writeDemo.empty()) {
+    const zk::Round demo = zk::Play(1, zk::BotInput::Mode::Demo, 1);
+    std::ofstream out(writeDemo);
+    out << "# A short round in the score arena, played by the headless runner when there is no display\n"
+           "# (scripts/play.sh). Default seed. Turns are mouse moves of 2 degrees per unit. Made by\n"
+           "# bench/round/arena_round --write-demo, which plays it with an eye on the scene.\n"
+        << demo.script;
+    std::printf("demo: %.1f s, score %d\n", demo.survived, demo.score);
+    return 0;
   }
   std::printf("| player | seed | survived | score | awake/live at 30 s | 60 s | 120 s | 180 s | 300 s |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
   double passiveSum = 0, botSum = 0;
   std::string damageLines;
   for (int s = 1; s <= seeds; ++s) {
-    const zk::Round passive = zk::Play(static_cast<unsigned long long>(s), true, minutes);
+    const zk::Round passive = zk::Play(static_cast<unsigned long long>(s), zk::BotInput::Mode::Passive, minutes);
     std::printf("%s\n", zk::Row("standing still", static_cast<unsigned long long>(s), passive).c_str());
     passiveSum += passive.survived;
   }
   for (int s = 1; s <= seeds; ++s) {
-    const zk::Round bot = zk::Play(static_cast<unsigned long long>(s), false, minutes);
+    const zk::Round bot = zk::Play(static_cast<unsigned long long>(s), zk::BotInput::Mode::Bot, minutes);
     std::printf("%s\n", zk::Row("bot", static_cast<unsigned long long>(s), bot).c_str());
     botSum += bot.survived;
     std::string damage;

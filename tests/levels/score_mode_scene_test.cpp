@@ -922,6 +922,8 @@ TEST(ScoreArenaRunner, DemoShowsTheGameHappening) {
   };
   // Two trophies: the dry gun's and the bare-hand kill's (all three punches must land).
   EXPECT_EQ(count("Notice: You have unlocked a trophy!"), 2) << r.log;
+  EXPECT_EQ(count("Notice: Trophy unlocked: Old Fashion"), 1) << r.log;
+  EXPECT_EQ(count("Notice: Trophy unlocked: Bare Hands"), 1) << r.log;
   EXPECT_EQ(count("Score Add Failed."), 1) << r.log;
   EXPECT_EQ(count("Notice: Your Highscore is saved until you sync..."), 1) << r.log;
   const nlohmann::json dump = nlohmann::json::parse(r.dump);
@@ -937,7 +939,7 @@ TEST(ScoreArenaRunner, DemoShowsTheGameHappening) {
       if (o["name"] == "Starter_Ammo") ammoTaken = f["wait"].get<bool>();
     }
   // Three punches of 10 points and the kill of the 10-point ad: 50.
-  EXPECT_EQ(score, 50) << "the demo's punches no longer land: turns and times in the script need redoing";
+  EXPECT_EQ(score, 50) << "the demo's punches no longer land: make it again with bench/round/arena_round --write-demo";
   EXPECT_FALSE(paused) << "the demo resumes after pausing";
   EXPECT_TRUE(healthTaken);
   EXPECT_TRUE(ammoTaken);
@@ -966,6 +968,42 @@ TEST(ScoreArenaRunner, AReplayWithoutADataFolderLeavesThePlayersSaveAlone) {
   EXPECT_NE(ReadFile(dir / "mine" / "settings.json").find("\"HighScore\": 50"), std::string::npos)
       << ReadFile(dir / "mine" / "settings.json");
   fs::remove_all(dir);
+}
+
+
+// The round's pace, from the runner's own state at the end of a run: a player who stands still is
+// overrun within about a minute; the bot's recorded round (bench/round/arena_round --write-bot,
+// seed 1) fights on for minutes and is worn down in the end.
+struct RunEnd {
+  bool dead = false;
+  int score = 0;
+};
+RunEnd EndOf(const RunResult& r) {
+  RunEnd e;
+  const nlohmann::json dump = nlohmann::json::parse(r.dump);
+  for (const auto& o : dump["objects"])
+    for (const auto& s : o.value("scripts", nlohmann::json::array())) {
+      if (s["type"] == "CameraAttack") e.dead = s["fields"]["Dead"].get<bool>();
+      if (s["type"] == "ScoreMode") e.score = s["fields"]["Score"].get<int>();
+    }
+  return e;
+}
+
+TEST(ScoreArenaRunner, StandingStillIsOverrunWithinAMinuteAndAFighterLastsMinutes) {
+  for (const char* seed : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    const RunResult early = RunArena(std::string("--seconds 25 --seed ") + seed);
+    ASSERT_EQ(early.exitCode, 0);
+    EXPECT_FALSE(EndOf(early).dead) << "the opening gives a moment to look round";
+    const RunResult late = RunArena(std::string("--seconds 75 --seed ") + seed);
+    ASSERT_EQ(late.exitCode, 0);
+    EXPECT_TRUE(EndOf(late).dead) << "standing still, the ads should have overrun the player";
+  }
+  const std::string bot = "--seed 1 --input \"" + (kAssets / "demo" / "arena_bot.input").string() + "\" --seconds ";
+  const RunEnd threeMinutes = EndOf(RunArena(bot + "180"));
+  EXPECT_FALSE(threeMinutes.dead) << "the fighting bot should outlast three minutes";
+  EXPECT_GE(threeMinutes.score, 1500);
+  EXPECT_TRUE(EndOf(RunArena(bot + "300")).dead) << "the pressure should wear the bot down";
 }
 
 }  // namespace
