@@ -2,7 +2,7 @@
 // by a bot that turns, shoots, punches when the gun is dry, backs off and walks to the kits it
 // needs. Prints how long each lasted, the score, and how many ads were awake along the way.
 //
-//   arena_round [--seeds N] [--minutes M] [--write-bot FILE] [--write-demo FILE]
+//   arena_round [--seeds N] [--minutes M] [--write-bot FILE] [--write-demo FILE] [--assets DIR]
 //
 // --write-bot writes the bot's input of seed 1 as an input script: the headless runner plays it
 // back (`zarnik --headless --scene ScoreMode --seed 1 --input FILE`) to the same round.
@@ -385,12 +385,13 @@ struct Round {
 };
 
 const std::vector<int> kCheckpoints = {30, 60, 120, 180, 300};
+std::string gAssets = ZARNIK_ASSETS_DIR;
 
 Round Play(unsigned long long seed, BotInput::Mode mode, double minutes) {
   engine::World* current = nullptr;
   auto input = std::make_shared<BotInput>(current, mode);
   engine::WorldConfig cfg;
-  cfg.assetsDir = ZARNIK_ASSETS_DIR;
+  cfg.assetsDir = gAssets;
   cfg.seed = seed;
   engine::Devices dev;
   dev.input = input;
@@ -475,8 +476,9 @@ int main(int argc, char** argv) {
     else if (a == "--minutes" && i + 1 < argc) minutes = std::atof(argv[++i]);
     else if (a == "--write-bot" && i + 1 < argc) writeBot = argv[++i];
     else if (a == "--write-demo" && i + 1 < argc) writeDemo = argv[++i];
+    else if (a == "--assets" && i + 1 < argc) zk::gAssets = argv[++i];
     else {
-      std::fprintf(stderr, "usage: arena_round [--seeds N] [--minutes M] [--write-bot FILE] [--write-demo FILE]\n");
+      std::fprintf(stderr, "usage: arena_round [--seeds N] [--minutes M] [--write-bot FILE] [--write-demo FILE] [--assets DIR]\n");
       return 2;
     }
   }
