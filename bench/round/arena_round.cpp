@@ -3,9 +3,11 @@
 // needs. Prints how long each lasted, the score, and how many ads were awake along the way.
 //
 //   arena_round [--seeds N] [--minutes M] [--write-bot FILE] [--write-demo FILE] [--assets DIR]
+//               [--bot-seed N]
 //
-// --write-bot writes the bot's input of seed 1 as an input script: the headless runner plays it
-// back (`zarnik --headless --scene ScoreMode --seed 1 --input FILE`) to the same round.
+// --write-bot writes the bot's input of one seed (--bot-seed, 2 unless told) as an input script:
+// the headless runner plays it back (`zarnik --headless --scene ScoreMode --seed 2 --input FILE`)
+// to the same round. --write-demo writes the demo round of assets/demo/arena.input.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -470,6 +472,7 @@ int main(int argc, char** argv) {
   int seeds = 5;
   double minutes = 10;
   std::string writeBot, writeDemo;
+  int botSeed = 2;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--seeds" && i + 1 < argc) seeds = std::atoi(argv[++i]);
@@ -477,8 +480,9 @@ int main(int argc, char** argv) {
     else if (a == "--write-bot" && i + 1 < argc) writeBot = argv[++i];
     else if (a == "--write-demo" && i + 1 < argc) writeDemo = argv[++i];
     else if (a == "--assets" && i + 1 < argc) zk::gAssets = argv[++i];
+    else if (a == "--bot-seed" && i + 1 < argc) botSeed = std::atoi(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: arena_round [--seeds N] [--minutes M] [--write-bot FILE] [--write-demo FILE] [--assets DIR]\n");
+      std::fprintf(stderr, "usage: arena_round [--seeds N] [--minutes M] [--write-bot FILE] [--write-demo FILE] [--assets DIR] [--bot-seed N]\n");
       return 2;
     }
   }
@@ -508,9 +512,9 @@ int main(int argc, char** argv) {
     std::string damage;
     for (int d : bot.damageByMinute) damage += " " + std::to_string(d);
     damageLines += "| " + std::to_string(s) + " |" + damage + " |\n";
-    if (s == 1 && !writeBot.empty()) {
+    if (s == botSeed && !writeBot.empty()) {
       std::ofstream out(writeBot);
-      out << "# The arena bot's round (seed 1), written by bench/round/arena_round: it turns to the\n"
+      out << "# The arena bot's round (seed " << botSeed << "), written by bench/round/arena_round: it turns to the\n"
              "# nearest awake ad, shoots when its line is clear, punches once the gun is dry, backs\n"
              "# off from ads that come close and walks to a health or ammunition kit when it needs one.\n"
           << bot.script;

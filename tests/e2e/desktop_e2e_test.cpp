@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "backends/desktop/rgba_image.h"
 #include "screen_checks.h"
 
@@ -312,15 +314,17 @@ TEST(DesktopGame, ClickingResumeInTheArenaFiresNoShot) {
   for (int i = 0; i < 600 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(played, 0) << "the window did not come up or took no input";
   ASSERT_EQ(ReadFile(w.Path("live.rc")), "0\n") << ReadFile(w.Path("live.err"));
-  const std::string dump = ReadFile(w.Path("live.json"));
-  const std::size_t at = dump.find("\"type\": \"CameraAttack\"");
-  ASSERT_NE(at, std::string::npos) << dump.substr(0, 400);
-  const std::size_t paused = dump.find("\"type\": \"PauseMenu\"");
-  ASSERT_NE(paused, std::string::npos);
-  EXPECT_NE(dump.find("\"paused\": false", paused), std::string::npos) << "the click resumed the round";
-  const std::size_t ammo = dump.find("\"ammo\": ", at);
-  ASSERT_NE(ammo, std::string::npos);
-  EXPECT_EQ(dump.substr(ammo, 12), "\"ammo\": 10,\n") << "the click on Resume fired a shot";
+  const nlohmann::json dump = nlohmann::json::parse(ReadFile(w.Path("live.json")), nullptr, false);
+  ASSERT_FALSE(dump.is_discarded()) << "no dump";
+  int ammo = -1;
+  bool paused = true;
+  for (const auto& o : dump["objects"])
+    for (const auto& script : o.value("scripts", nlohmann::json::array())) {
+      if (script["type"] == "CameraAttack") ammo = script["fields"]["ammo"].get<int>();
+      if (script["type"] == "PauseMenu") paused = script["fields"]["paused"].get<bool>();
+    }
+  EXPECT_FALSE(paused) << "the click resumed the round";
+  EXPECT_EQ(ammo, 10) << "the click on Resume fired a shot";
 }
 
 }  // namespace

@@ -973,7 +973,7 @@ TEST(ScoreArenaRunner, AReplayWithoutADataFolderLeavesThePlayersSaveAlone) {
 
 // The round's pace, from the runner's own state at the end of a run: a player who stands still is
 // overrun within about a minute; the bot's recorded round (bench/round/arena_round --write-bot,
-// seed 1) fights on for minutes and is worn down in the end.
+// seed 2) fights on for minutes and is worn down in the end.
 struct RunEnd {
   bool dead = false;
   int score = 0;
@@ -999,7 +999,7 @@ TEST(ScoreArenaRunner, StandingStillIsOverrunWithinAMinuteAndAFighterLastsMinute
     ASSERT_EQ(late.exitCode, 0);
     EXPECT_TRUE(EndOf(late).dead) << "standing still, the ads should have overrun the player";
   }
-  const std::string bot = "--seed 1 --input \"" + (kAssets / "demo" / "arena_bot.input").string() + "\" --seconds ";
+  const std::string bot = "--seed 2 --input \"" + (kAssets / "demo" / "arena_bot.input").string() + "\" --seconds ";
   const RunEnd threeMinutes = EndOf(RunArena(bot + "180"));
   EXPECT_FALSE(threeMinutes.dead) << "the fighting bot should outlast three minutes";
   EXPECT_GE(threeMinutes.score, 1500);
