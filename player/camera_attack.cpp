@@ -349,7 +349,12 @@ void CameraAttack::Die() {
   if (PickText) PickText->text.clear();
   if (DieUI) DieUI->SetActive(true);
   const int line = Random::Range(0, static_cast<int>(kDeathLines.size()));
-  if (PauseMenu* pause = FindObjectOfType<PauseMenu>()) pause->SetEnabled(false);
+  if (PauseMenu* pause = FindObjectOfType<PauseMenu>()) {
+    // Killed in the frame the pause opened (the sinkhole's damage with "Cancel"): the panel
+    // closes and time runs on, or it would stand over the death panel with the world frozen.
+    if (pause->paused) pause->Resume();
+    pause->SetEnabled(false);
+  }
   Cursor::SetVisible(true);
   Cursor::SetLocked(false);
   if (DieText) DieText->text = kDeathLines[line];

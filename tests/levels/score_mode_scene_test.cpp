@@ -843,7 +843,10 @@ TEST(ScoreArenaPlay, DyingWhilePausedStillStartsTheNextRoundWithTimeRunning) {
   a.Fx().Step();
   a.Fx().Step();
   ASSERT_TRUE(a.Player().Dead);
-  ASSERT_EQ(a.World().TimeScale(), 0) << "the pause opened in the frame of the fall";
+  EXPECT_TRUE(FindObjectOfType<PauseMenu>()->Waiting) << "the pause did open in the frame of the fall";
+  EXPECT_FALSE(a.Find("PausePanel")->ActiveSelf()) << "the pause panel does not stand over the death panel";
+  EXPECT_TRUE(a.Find("DieUI")->ActiveSelf());
+  EXPECT_EQ(a.World().TimeScale(), 1);
 
   a.Fx().Input().Press("Submit");
   a.Fx().Step();
@@ -856,6 +859,15 @@ TEST(ScoreArenaPlay, DyingWhilePausedStillStartsTheNextRoundWithTimeRunning) {
   const double time = a.World().GameTime();
   a.Fx().StepSeconds(1);
   EXPECT_NEAR(a.World().GameTime(), time + 1, 0.02) << "the new round's time runs";
+
+  // Whatever stopped time before (a pause left open), a scene load starts with it running.
+  a.Tap("Cancel");
+  ASSERT_EQ(a.World().TimeScale(), 0);
+  ASSERT_TRUE(a.World().LoadScene("ScoreMode"));
+  EXPECT_EQ(a.World().TimeScale(), 1);
+  EXPECT_FALSE(FindObjectOfType<PauseMenu>()->paused);
+  a.Fx().StepSeconds(0.5);
+  EXPECT_GT(a.World().GameTime(), time + 1.4);
 }
 
 // --- the headless runner ----------------------------------------------------------------------
