@@ -107,7 +107,6 @@ class BotInput : public engine::InputSource {
 
   const std::string& Script() const { return script_; }
   bool Finished() const { return finished_; }
-  int kitsSought = 0;
 
  private:
   static std::string Format(float v) {
@@ -177,10 +176,7 @@ class BotInput : public engine::InputSource {
       const Vec3 to = kit->Position() - eye;
       turn = Wrap(YawOf(to) - yaw);
       forward = std::fabs(turn) < 40 ? 1.f : 0.f;
-      if (!seeking_) ++kitsSought;
-      seeking_ = true;
     } else if (target) {
-      seeking_ = false;
       if (target != lastTarget_) sinceNewTarget_ = 0;
       lastTarget_ = target;
       ++sinceNewTarget_;
@@ -208,7 +204,6 @@ class BotInput : public engine::InputSource {
         }
       }
     } else {
-      seeking_ = false;
       lastTarget_ = nullptr;
       turn = 4.f;  // look round for the next one
     }
@@ -368,7 +363,6 @@ class BotInput : public engine::InputSource {
   std::map<std::string, float> axes_, wantAxes_;
   float mouseX_ = 0;
   std::string script_;
-  bool seeking_ = false;
   SceneObject* lastTarget_ = nullptr;
   int sinceNewTarget_ = 0;
   Vec3 lastPos_{0};
@@ -381,7 +375,6 @@ struct Round {
   int score = 0;
   std::vector<int> awakeAt;  // awake ads at each checkpoint
   std::vector<int> liveAt;   // copies in the container at each checkpoint
-  int kitsSought = 0;
   std::vector<int> damageByMinute;  // health lost in each minute of the round
   std::string script;
 };
@@ -415,19 +408,7 @@ Round Play(unsigned long long seed, BotInput::Mode mode, double minutes) {
       int awake = 0, live = 0;
       for (SceneObject* o : world.Objects())
         if (auto* ad = o->GetComponent<AD>(); ad && !ad->Far && !o->IsDestroyed()) ++awake;
-      if (SceneObject* ads = world.FindByName("ADS")) {
-        live = static_cast<int>(ads->ChildCount());
-        if (std::getenv("ARENA_ROUND_MIX")) {
-          std::map<std::string, int> kinds;
-          for (SceneObject* c : ads->Children()) {
-            const auto* ad = c->GetComponent<AD>();
-            kinds[c->Name().substr(0, c->Name().find('_', 4)) + (ad ? (ad->Far ? " asleep" : " awake") : "")]++;
-          }
-          std::fprintf(stderr, "seed %llu at %d s:", seed, kCheckpoints[checkpoint]);
-          for (const auto& [k, n] : kinds) std::fprintf(stderr, " %s %d,", k.c_str(), n);
-          std::fprintf(stderr, "\n");
-        }
-      }
+      if (SceneObject* ads = world.FindByName("ADS")) live = static_cast<int>(ads->ChildCount());
       r.awakeAt.push_back(awake);
       r.liveAt.push_back(live);
       ++checkpoint;
@@ -449,7 +430,6 @@ Round Play(unsigned long long seed, BotInput::Mode mode, double minutes) {
     r.survived = t;
   }
   if (SceneObject* m = world.FindWithTag("MANAGER")) r.score = m->GetComponent<ScoreMode>()->Score;
-  r.kitsSought = input->kitsSought;
   r.script = input->Script();
   current = nullptr;
   return r;
