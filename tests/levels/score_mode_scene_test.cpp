@@ -505,10 +505,10 @@ TEST_P(ScoreArenaContact, AdWakesChasesAndHurtsOnContact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScoreArena, ScoreArenaContact,
-                         ::testing::Values(ContactCase{"Ad_Net_1", 6, 4, 0}, ContactCase{"Ad_TV_2", 8, 8, 0},
-                                           ContactCase{"Ad_Download_7", 5, 2, 0},
-                                           ContactCase{"Kit_Health_Fake_1", 2.5f, 15, 0},
-                                           ContactCase{"Kit_Ammo_Fake_2", 2.5f, 0, 5}),
+                         ::testing::Values(ContactCase{"Arena_Net_1", 6, 4, 0}, ContactCase{"Arena_TV_2", 8, 8, 0},
+                                           ContactCase{"Arena_Download_7", 5, 2, 0},
+                                           ContactCase{"Arena_Kit_Health_Fake_1", 2.5f, 15, 0},
+                                           ContactCase{"Arena_Kit_Ammo_Fake_2", 2.5f, 0, 5}),
                          [](const auto& info) { return std::string(info.param.templ); });
 
 // The spawner often puts a copy where a sleeping one stands: they step apart and stay there.
@@ -517,9 +517,9 @@ TEST(ScoreArenaPlay, AdsSpawnedOnTheSamePointStepApartAndStay) {
   ASSERT_TRUE(a.Loaded()) << a.Error();
   a.Quiet();
   const Vec3 point = a.Find("Spawn_1")->Position();
-  SceneObject* first = a.Place("Kit_Health_Fake_2", point);
+  SceneObject* first = a.Place("Arena_Kit_Health_Fake_2", point);
   a.Fx().Step(30);
-  SceneObject* second = a.Place("Kit_Ammo_Fake_1", point);
+  SceneObject* second = a.Place("Arena_Kit_Ammo_Fake_1", point);
   a.Fx().StepSeconds(4);
   for (SceneObject* o : {first, second}) {
     EXPECT_TRUE(o->GetComponent<AD>()->Far) << o->Name() << " should still be asleep";
@@ -542,7 +542,7 @@ TEST(ScoreArenaPlay, PunchAtAnAdInFrontLands) {
   a.Fx().Step(2);
   EXPECT_EQ(a.AnimatorOf("PlayerUI").CurrentState(), "HandsIdle");
 
-  SceneObject* o = a.Place("Ad_Net_1", a.Ahead(1.2f));
+  SceneObject* o = a.Place("Arena_Net_1", a.Ahead(1.2f));
   AD* ad = o->GetComponent<AD>();
   const int health = ad->HP;
   a.Tap("Shoot");
@@ -561,7 +561,7 @@ TEST(ScoreArenaPlay, ShotKillsAWebAdForHitAndDeathPoints) {
   ASSERT_TRUE(a.Loaded()) << a.Error();
   a.Quiet();
   a.Fx().Step();
-  SceneObject* o = a.Place("Ad_Net_3", a.Ahead(6));
+  SceneObject* o = a.Place("Arena_Net_3", a.Ahead(6));
   Ref<SceneObject> ref(o);
   const int score = o->GetComponent<AD>()->Score;
   a.Tap("Shoot");
@@ -587,7 +587,7 @@ TEST(ScoreArenaPlay, ShotKillsAWebAdForHitAndDeathPoints) {
 // An ad walking up shows its close button at the picture's top right as the player sees it, and
 // a shot there counts triple and ends it with the close-button burst.
 TEST(ScoreArenaPlay, ShotAtTheCloseButtonOfAnApproachingAd) {
-  for (const char* templ : {"Ad_Net_2", "Ad_Download_4", "Ad_TV_3"}) {
+  for (const char* templ : {"Arena_Net_2", "Arena_Download_4", "Arena_TV_3"}) {
     SCOPED_TRACE(templ);
     Arena a;
     ASSERT_TRUE(a.Loaded()) << a.Error();
