@@ -97,7 +97,9 @@ int RunDesktop(const Options& o) {
     std::cerr << "zarnik: the renderer cannot start: " << error << "\n";
     return 2;
   }
-  desktop::AlAudio audio({}, deviceLog);
+  desktop::AudioOptions audioOptions;
+  audioOptions.debugLog = desktop::DebugLogSink(deviceLog);  // the sound libraries' own chatter
+  desktop::AlAudio audio(audioOptions, deviceLog);
 
   desktop::InputRecorder recorder;
   if (!o.record.empty() && !recorder.Open(o.record, error)) {

@@ -26,6 +26,10 @@ zk::SceneObject* ClickAt(zk::engine::World& world, glm::vec2 screenSize, glm::ve
 // (default ray layers). The object struck, or none.
 zk::SceneObject* UseAction(zk::engine::World& world);
 
+// A click that a control took: the buttons bound to the left mouse button are taken out of this
+// frame and left out of the next ones until the mouse button is let go.
+void ConsumeClick(zk::engine::World& world, InputMapper& mapper);
+
 class WindowInput : public zk::engine::InputSource {
  public:
   WindowInput(GlWindow& window, InputBindings bindings, InputRecorder* recorder = nullptr);
