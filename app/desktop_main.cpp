@@ -31,7 +31,7 @@ namespace zk::app {
 
 namespace {
 
-namespace desktop = zarnik::desktop;
+namespace desktop = zk::desktop;
 
 constexpr double kLongestFrame = 0.1;  // seconds; a stall (a dragged window) is not replayed as a jump
 
@@ -105,7 +105,9 @@ int RunDesktop(const Options& o) {
     std::cerr << "zarnik: the renderer cannot start: " << error << "\n";
     return 2;
   }
-  desktop::AlAudio audio({}, deviceLog);
+  desktop::AudioOptions audioOptions;
+  audioOptions.debugLog = desktop::DebugLogSink(deviceLog);  // the sound libraries' own chatter
+  desktop::AlAudio audio(audioOptions, deviceLog);
 
   desktop::InputRecorder recorder;
   if (!o.record.empty() && !recorder.Open(o.record, error)) {

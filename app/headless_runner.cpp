@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <system_error>
 
 #include "backends/native/crypt_hasher.h"
 #include "backends/native/curl_web.h"
@@ -30,6 +32,24 @@ std::string AssetsDir(const Options& o) {
   return ZARNIK_ASSETS_DIR;
 }
 
+namespace {
+// A fresh folder under the system's temporary directory, removed with the last reference.
+std::shared_ptr<const std::string> MakeThrowawayFolder(std::string& error) {
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "zarnik-replay-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    error = "cannot make a data folder for the replay under " + pattern + " (give --data-dir)";
+    return nullptr;
+  }
+  return std::shared_ptr<const std::string>(new std::string(pattern), [](const std::string* dir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(*dir, ignored);
+    delete dir;
+  });
+}
+}  // namespace
+
 bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup, std::string& error) {
   const std::string assets = AssetsDir(o);
   if (!engine::LoadGameConfig(assets, setup.game, error)) return false;
@@ -53,6 +73,13 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   engine::WorldConfig& cfg = setup.config;
   cfg.assetsDir = assets;
   cfg.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  // A replayed script or a timedemo is not the player's own round: without --data-dir it plays
+  // in a folder of its own, so it neither sets the best score nor unlocks trophies.
+  if (o.dataDir.empty() && !inputPath.empty()) {
+    setup.throwawayData = MakeThrowawayFolder(error);
+    if (!setup.throwawayData) return false;
+    cfg.dataDir = *setup.throwawayData;
+  }
   cfg.seed = o.seed;
   cfg.platform = o.platform;
   cfg.version = setup.game.version;

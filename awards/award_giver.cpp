@@ -192,17 +192,17 @@ Routine AwardGiver::Attempt() {
 
 void AwardGiver::ActOnReply(const std::string& body) {
   const std::string support = Support();
-  if (body == "Error 404: Page Not Found!") {
+  if (body == online::kReplyPageNotFound) {
     ShowError("An unexpected error has occured! Please update your game or contact the developer at " + support);
-  } else if (body == "Username does not exist!") {
+  } else if (body == online::kReplyNoSuchUser) {
     ShowError("Username does not exist! Try again or make a new account in the destination game.");
-  } else if (body == "Account is pass locked!") {
+  } else if (body == online::kReplyPassLocked) {
     ShowError("You've entered your password wrong too many times! Please try again later.");
-  } else if (body == "Banned!") {
+  } else if (body == online::kReplyBanned) {
     ShowError("Your account is banned! Try to login in the destination game to find out the reason.");
-  } else if (body == "Success!") {
+  } else if (body == online::kReplySuccess) {
     if (successPanel) successPanel->SetActive(true);
-  } else if (body.find("Password is incorrect!") != std::string::npos) {
+  } else if (body.find(online::kReplyWrongPassword) != std::string::npos) {
     // The count of failed tries follows the first colon; without a readable count, nothing.
     const std::size_t colon = body.find(':');
     if (colon == std::string::npos) return;

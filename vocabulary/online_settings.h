@@ -22,6 +22,14 @@ inline constexpr const char* kNewsDocuments[7] = {
 // The path of the award claim on the award server.
 inline constexpr const char* kClaimPath = "/vanta/claim-brisko-awards.php";
 
+// The award server's plain-text replies that the claim understands.
+inline constexpr const char* kReplyPageNotFound = "Error 404: Page Not Found!";
+inline constexpr const char* kReplyNoSuchUser = "Username does not exist!";
+inline constexpr const char* kReplyPassLocked = "Account is pass locked!";
+inline constexpr const char* kReplyBanned = "Banned!";
+inline constexpr const char* kReplySuccess = "Success!";
+inline constexpr const char* kReplyWrongPassword = "Password is incorrect!";  // found anywhere in the reply
+
 // One line per setting that is malformed, or missing when `requireAll` (empty when all are
 // sound). A setting left out switches its feature off (the claim fails with a message, the news
 // panel goes); a malformed one is a mistake worth a word at start.

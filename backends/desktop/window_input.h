@@ -8,15 +8,16 @@
 #include "backends/desktop/input_mapper.h"
 #include "backends/desktop/input_recorder.h"
 #include "engine/core/devices.h"
+#include "engine/core/ui_actions.h"
 
 namespace zk {
 class SceneObject;
 }
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // How far the use action reaches from the camera; world units.
-inline constexpr float kUseReach = 3.0f;
+inline constexpr float kUseReach = zk::engine::kUseReach;
 
 // Clicks the topmost control under `point` (framebuffer pixels of a `screenSize` screen): a
 // button or switch is clicked, a text field takes the focus. The control, or none.
@@ -24,6 +25,10 @@ zk::SceneObject* ClickAt(zk::engine::World& world, glm::vec2 screenSize, glm::ve
 // The use action: "ACTION" to what a ray from the camera along its forward strikes within reach
 // (default ray layers). The object struck, or none.
 zk::SceneObject* UseAction(zk::engine::World& world);
+
+// A click that a control took: the buttons bound to the left mouse button are taken out of this
+// frame and left out of the next ones until the mouse button is let go.
+void ConsumeClick(zk::engine::World& world, InputMapper& mapper);
 
 class WindowInput : public zk::engine::InputSource {
  public:
@@ -39,4 +44,4 @@ class WindowInput : public zk::engine::InputSource {
   InputRecorder* recorder_;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

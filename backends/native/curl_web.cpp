@@ -126,7 +126,7 @@ void CurlWeb::Start(std::shared_ptr<WebRequest> request, Kind kind, const std::s
                     const FormFields& form) {
   CURL* easy = multi_ ? curl_easy_init() : nullptr;
   if (!easy) {
-    request->Complete(false, 0, "", "the web device could not start a request");
+    engine::CompleteRequest(*request, false, 0, "", "the web device could not start a request");
     return;
   }
   auto t = std::make_unique<Transfer>();
@@ -143,7 +143,7 @@ void CurlWeb::Start(std::shared_ptr<WebRequest> request, Kind kind, const std::s
         curl_free(ek);
         curl_free(ev);
         curl_easy_cleanup(easy);
-        request->Complete(false, 0, "", "the web device could not encode the form");
+        engine::CompleteRequest(*request, false, 0, "", "the web device could not encode the form");
         return;
       }
       if (!t->postData.empty()) t->postData += '&';
@@ -176,12 +176,12 @@ void CurlWeb::Start(std::shared_ptr<WebRequest> request, Kind kind, const std::s
   }
   if (o.Failed()) {
     curl_easy_cleanup(easy);
-    request->Complete(false, 0, "", "the web device refused request option " + std::to_string(o.Failed()));
+    engine::CompleteRequest(*request, false, 0, "", "the web device refused request option " + std::to_string(o.Failed()));
     return;
   }
   if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
     curl_easy_cleanup(easy);
-    request->Complete(false, 0, "", "the web device could not start a request");
+    engine::CompleteRequest(*request, false, 0, "", "the web device could not start a request");
     return;
   }
   transfers_.emplace(easy, std::move(t));
@@ -195,20 +195,20 @@ void CurlWeb::Finish(void* handle, Transfer& t, int curlCode) {
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   const int code = static_cast<int>(status);
   if (t.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
-    request->Complete(false, code, "", "the answer is larger than allowed");
+    engine::CompleteRequest(*request, false, code, "", "the answer is larger than allowed");
   } else if (curlCode != CURLE_OK) {
-    request->Complete(false, code, "", FailureText(curlCode, t.errorText, t.fromHttps));
+    engine::CompleteRequest(*request, false, code, "", FailureText(curlCode, t.errorText, t.fromHttps));
   } else if (status < 200 || status >= 300) {
-    request->Complete(false, code, std::move(t.body), StatusText(code));
+    engine::CompleteRequest(*request, false, code, std::move(t.body), StatusText(code));
   } else if (t.kind == Kind::Picture) {
     if (!IsPng(t.body)) {
-      request->Complete(false, code, "", "the answer is not a PNG picture");
+      engine::CompleteRequest(*request, false, code, "", "the answer is not a PNG picture");
       return;
     }
-    request->SetTexture(engine::RuntimeTextures::Add(t.body));
-    request->Complete(true, code, std::move(t.body), "");
+    engine::WebRequestAccess::SetTexture(*request, engine::RuntimeTextures::Add(t.body));
+    engine::CompleteRequest(*request, true, code, std::move(t.body), "");
   } else {
-    request->Complete(true, code, std::move(t.body), "");
+    engine::CompleteRequest(*request, true, code, std::move(t.body), "");
   }
 }
 

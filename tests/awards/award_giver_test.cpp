@@ -172,6 +172,9 @@ TEST(AwardGiver, RepliesAreReadInTheTableOrder) {
   };
   std::string reply;
   AwardPanel p([&reply](const HttpRequest&) { return Answer(reply); });
+  // Replies outside the table are written to the log as error lines.
+  p.rig.fx->ExpectError("Error: Success!\n");
+  p.rig.fx->ExpectError("Error: maintenance");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     reply = c.reply;
@@ -299,6 +302,7 @@ TEST(AwardGiver, RequestErrorsByTheirText) {
       ++calls;
       return HttpReply{c.status, "nope"};
     });
+    if (!c.logLine.empty()) p.rig.fx->ExpectError(c.logLine);
     p.Claim();
     ASSERT_TRUE(p.Settle());
     EXPECT_EQ(calls.load(), 12) << "the first attempt and eleven retries";
@@ -347,6 +351,7 @@ TEST(AwardGiver, EachActivationAppendsTheAllowedCharactersAgain) {
 
 TEST(AwardGiver, AnAwardServerThatIsNotHttpsIsNeverSent) {
   AwardPanel p([](const HttpRequest&) { return Answer("Success!"); }, "http://127.0.0.1:1");
+  p.rig.fx->ExpectError("Error: the award server is not an https address");
   p.Claim();
   EXPECT_TRUE(p.errorPanel->ActiveSelf());
   EXPECT_TRUE(p.rig.fx->Logged("Error: the award server is not an https address"));

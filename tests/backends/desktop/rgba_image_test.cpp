@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 RgbaImage Gradient(int width, int height) {
@@ -91,4 +91,4 @@ TEST(RgbaImage, MissingTextureCheckerAlternatesMagentaAndWhite) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 TEST(RichText, ColourTagsAreTakenOutAndColourTheirCharacters) {
@@ -29,4 +29,4 @@ TEST(RichText, ColourTagsAreTakenOutAndColourTheirCharacters) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop
