@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/headless_runner.h"
+#include "app/service_setup.h"
 #include "backends/desktop/al_audio.h"
 #include "backends/desktop/al_audio_device.h"
 #include "backends/desktop/frame_times.h"
@@ -106,12 +107,24 @@ int RunDesktop(const Options& o) {
   }
   auto scene = std::make_shared<desktop::SceneRenderer>(*window, renderer, setup.service, setup.config.logSink);
   setup.devices.render = scene;
+  // The game service: the embedded one, or the configured server. Without one the game runs
+  // offline (every request fails) and says why.
+  std::shared_ptr<service::ServiceDevice> gameService =
+      MakeServiceDevice(ChooseService(o.serviceUrl, o.serviceCa, setup.config.settings), setup.config.dataDir, error);
+  if (gameService) {
+    setup.devices.gameService = gameService;
+    scene->SetService(gameService);
+  } else {
+    std::cerr << "zarnik: " << error << "; playing offline\n";
+  }
   setup.devices.audio = std::make_shared<desktop::AlAudioDevice>(audio, assets);
   if (!scripted) {
     desktop::InputBindings bindings = desktop::LoadBindings(assets + "/input/bindings.json",
                                                             setup.config.dataDir + "/bindings.json", deviceLog);
-    setup.devices.input =
+    auto input =
         std::make_shared<desktop::WindowInput>(*window, std::move(bindings), o.record.empty() ? nullptr : &recorder);
+    if (gameService) input->SetServiceWindows(&gameService->Windows());
+    setup.devices.input = input;
   }
 
   engine::World world(setup.config, setup.devices);

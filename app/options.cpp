@@ -11,7 +11,7 @@ const char* Usage() {
   return "usage: zarnik [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--frames N | --seconds S]\n"
          "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--platform desktop|android|web]\n"
          "              [--assets DIR] [--fullscreen] [--width W] [--height H] [--timedemo SCRIPT]\n"
-         "              [--record FILE]\n";
+         "              [--record FILE] [--service-url https://HOST:PORT] [--service-ca FILE]\n";
 }
 
 std::string DefaultDataDir() {
@@ -53,6 +53,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--dump") { if (!value(i, a, o.dump)) return false; }
     else if (a == "--timedemo") { if (!value(i, a, o.timedemo)) return false; }
     else if (a == "--record") { if (!value(i, a, o.record)) return false; }
+    else if (a == "--service-url") { if (!value(i, a, o.serviceUrl)) return false; }
+    else if (a == "--service-ca") { if (!value(i, a, o.serviceCa)) return false; }
     else if (a == "--seed") {
       if (!value(i, a, v) || !number(v, a, d, true, 0)) return false;
       o.seed = static_cast<unsigned long long>(d);

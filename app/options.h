@@ -28,6 +28,9 @@ struct Options {
   int height = 720;
   std::string timedemo;
   std::string record;                // records the played input as an input script
+  // The game service: a server's https:// address (empty: the setting, else the embedded one).
+  std::string serviceUrl;
+  std::string serviceCa;             // certificates to trust for that server
 };
 
 // Parses argv; false and a message on a bad flag or value.

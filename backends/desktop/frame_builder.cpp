@@ -291,6 +291,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   // scene that draws its own (a widget named "Crosshair") gets no second one.
   if (camObject && world.CursorLocked() && !world.FindByName("Crosshair")) AddCrosshair(screen, scale, frame.ui);
   for (const WidgetBox& box : LayoutWidgets(world, screen)) AddWidget(box, scale, frame.ui);
+  frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
   if (const Toast* toast = toasts_.Current(world.RealTime())) AddToast(*toast, screen, scale, frame.ui);
   if (!options.overlay.empty()) {
     UiDraw back = Box({8, 8, 300, 30}, {0, 0, 0, 0.6f});

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -33,6 +34,7 @@ glm::quat MirrorRotation(const glm::quat& engineRotation);
 struct FrameOptions {
   glm::vec2 screenSize{1280.0f, 720.0f};  // framebuffer pixels
   std::string overlay;                     // the frame-time overlay's text; empty hides it
+  std::vector<UiDraw> serviceUi;           // the game service's open window, over the interface
 };
 
 class FrameBuilder {
