@@ -19,14 +19,16 @@ namespace {
 const char* kUsage =
     "usage: zarnik-service [--db FILE] [--host ADDRESS] [--port N]\n"
     "                      (--cert FILE --key FILE | --self-signed CERT_OUT)\n"
-    "                      [--threads N] [--full-sync] [--rate N] [--bcrypt-cost N] [--log-requests]\n"
+    "                      [--threads N] [--keep-alive N] [--full-sync] [--rate N] [--bcrypt-cost N]\n"
+    "                      [--log-requests]\n"
     "  --db FILE            the database (default zarnik-service.db; made when missing)\n"
     "  --host ADDRESS       where to listen (default 127.0.0.1)\n"
     "  --port N             the port (default 8443; 0 picks a free one)\n"
     "  --cert, --key        the server's certificate chain and private key, PEM\n"
     "  --self-signed FILE   make a key and a certificate for localhost now and write the\n"
     "                       certificate to FILE (for trying the service out on one machine)\n"
-    "  --threads N          worker threads (default 32)\n"
+    "  --threads N          worker threads, one per open connection (default 128)\n"
+    "  --keep-alive N       requests on one connection before it is closed (default 1000)\n"
     "  --full-sync          every write waits for the disk (survives power loss, slower)\n"
     "  --rate N             requests per second allowed per account (default 50)\n"
     "  --bcrypt-cost N      cost of new token hashes, 4 to 16 (default 10)\n"
@@ -44,7 +46,7 @@ bool ParseInt(const char* text, int lo, int hi, int& out) {
 
 int main(int argc, char** argv) {
   std::string db = "zarnik-service.db", host = "127.0.0.1", cert, key, selfSigned;
-  int port = 8443, threads = 32, rate = 50, cost = 10;
+  int port = 8443, threads = 128, rate = 50, cost = 10, keepAlive = 1000;
   bool fullSync = false;
   zk::service::HttpOptions http;
   for (int i = 1; i < argc; ++i) {
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     else if (a == "--self-signed") ok = value(selfSigned);
     else if (a == "--threads") ok = number(1, 1024, threads);
     else if (a == "--rate") ok = number(1, 100000, rate);
+    else if (a == "--keep-alive") ok = number(1, 100000, keepAlive);
     else if (a == "--bcrypt-cost") ok = number(4, 16, cost);
     else if (a == "--full-sync") fullSync = true;
     else if (a == "--log-requests") http.logRequests = true;
@@ -122,7 +125,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  server->set_keep_alive_max_count(1000);
+  // A kept-alive connection holds a worker thread: after this many requests it is closed, so
+  // that connections waiting for a worker get their turn.
+  server->set_keep_alive_max_count(static_cast<std::size_t>(keepAlive));
+  server->set_keep_alive_timeout(2);
+  server->set_tcp_nodelay(true);
   server->set_read_timeout(10);
   server->set_write_timeout(10);
   api.Mount(*server);
