@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   // A kept-alive connection holds a worker thread: after this many requests it is closed, so
   // that connections waiting for a worker get their turn.
   server->set_keep_alive_max_count(static_cast<std::size_t>(keepAlive));
-  server->set_keep_alive_timeout(2);
+  server->set_keep_alive_timeout(10);
   server->set_tcp_nodelay(true);
   server->set_read_timeout(10);
   server->set_write_timeout(10);
