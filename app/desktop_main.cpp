@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/headless_runner.h"
-#include "app/service_setup.h"
+#include "service/device/service_device.h"
 #include "backends/desktop/al_audio.h"
 #include "backends/desktop/al_audio_device.h"
 #include "backends/desktop/frame_times.h"
@@ -105,18 +105,11 @@ int RunDesktop(const Options& o) {
     std::cerr << "zarnik: " << error << "\n";
     return 2;
   }
-  auto scene = std::make_shared<desktop::SceneRenderer>(*window, renderer, setup.service, setup.config.logSink);
+  auto scene = std::make_shared<desktop::SceneRenderer>(*window, renderer, setup.config.logSink);
   setup.devices.render = scene;
-  // The game service: the embedded one, or the configured server. Without one the game runs
-  // offline (every request fails) and says why.
-  std::shared_ptr<service::ServiceDevice> gameService =
-      MakeServiceDevice(ChooseService(o.serviceUrl, o.serviceCa, setup.config.settings), setup.config.dataDir, error);
-  if (gameService) {
-    setup.devices.gameService = gameService;
-    scene->SetService(gameService);
-  } else {
-    std::cerr << "zarnik: " << error << "; playing offline\n";
-  }
+  // The game service's own windows, when the service has them (the embedded one, a server's).
+  std::shared_ptr<service::ServiceDevice> gameService = std::dynamic_pointer_cast<service::ServiceDevice>(setup.service);
+  if (gameService) scene->SetService(gameService);
   setup.devices.audio = std::make_shared<desktop::AlAudioDevice>(audio, assets);
   if (!scripted) {
     desktop::InputBindings bindings = desktop::LoadBindings(assets + "/input/bindings.json",
@@ -128,6 +121,7 @@ int RunDesktop(const Options& o) {
   }
 
   engine::World world(setup.config, setup.devices);
+  AttachRun(setup, world);
   if (!world.LoadScene(setup.firstScene, &error)) {
     std::cerr << "zarnik: scene \"" << setup.firstScene << "\": " << error << "\n";
     return 2;
@@ -169,6 +163,7 @@ int RunDesktop(const Options& o) {
     if (timedemo) frameMillis.push_back(millis);
   }
 
+  if (setup.trace) setup.trace->flush();
   if (!WriteDump(o, world, error)) {
     std::cerr << "zarnik: " << error << "\n";
     return 2;

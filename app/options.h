@@ -21,6 +21,9 @@ struct Options {
   std::string input;
   std::string log;                   // empty: standard output
   std::string dump;
+  std::string trace;                 // JSON lines of the run's events
+  std::string service = "offline";   // offline, fail, succeed, local (or a registered one)
+  double serviceDelay = 0;           // seconds before fail/succeed answer
   RuntimePlatform platform = RuntimePlatform::Desktop;
   // Window only.
   bool fullscreen = false;
@@ -30,6 +33,7 @@ struct Options {
   std::string record;                // records the played input as an input script
   // The game service: a server's https:// address (empty: the setting, else the embedded one).
   std::string serviceUrl;
+  bool serviceGiven = false;         // --service was on the command line
   std::string serviceCa;             // certificates to trust for that server
 };
 

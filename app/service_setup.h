@@ -1,28 +1,24 @@
-// Which game service a run of the game talks to: a zarnik-service server when an address is
-// configured (--service-url, else the setting "serviceUrl"), otherwise the embedded service
-// with its database in the data directory.
+// The game service forms the game brings besides the engine's canned ones, by name:
+//
+//   local   the embedded service, its database in the data directory (the window's default)
+//   server  a zarnik-service server at the setting "serviceUrl" (trusting "serviceCaFile")
+//
+// `--service-url` picks "server" with that address, `--service-ca` the certificates to trust.
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 
-#include "service/device/service_device.h"
+#include "app/options.h"
 
 namespace zk::app {
 
-struct ServiceChoice {
-  std::string url;     // empty: the embedded service
-  std::string caFile;  // certificates to trust for the server, besides the system's
-};
-
-// The flag wins over the setting; the settings "serviceUrl" and "serviceCaFile" come from
-// assets/game.json.
-ServiceChoice ChooseService(const std::string& urlFlag, const std::string& caFlag,
-                            const std::map<std::string, std::string>& settings);
-
-// The device, or none with `error` set (a bad address, a database that cannot be opened).
-std::shared_ptr<service::ServiceDevice> MakeServiceDevice(const ServiceChoice& choice, const std::string& dataDir,
-                                                          std::string& error);
+// Registers "local" and "server" with the engine's service factory (once).
+void RegisterServiceForms();
+// The service a run uses: "server" when an address is given on the command line; in the
+// window, without --service, "server" when "serviceUrl" is set, else "local"; otherwise the
+// --service name. The address flags are put into `settings` for the factory, and a headless
+// run asks a server's client to wait for each answer ("serviceLockstep").
+std::string ServiceName(const Options& options, std::map<std::string, std::string>& settings);
 
 }  // namespace zk::app

@@ -12,7 +12,7 @@ class VideoPlayer : public Behaviour {
  public:
   // The file name inside the media folder, for example "Quirbo_01 (1).mp4".
   const std::string& File() const { return file_; }
-  void SetFile(std::string file) { file_ = std::move(file); }
+  void SetFile(std::string file);
   bool Looping() const { return looping_; }
   void SetLooping(bool on) { looping_ = on; }
   bool PlayOnAwake() const { return playOnAwake_; }

@@ -10,9 +10,6 @@
 #include "backends/desktop/gl_window.h"
 #include "engine/core/devices.h"
 
-namespace zk::engine {
-class FakeGameService;
-}
 namespace zk::service {
 class ServiceDevice;
 }
@@ -21,10 +18,9 @@ namespace zarnik::desktop {
 
 class SceneRenderer : public zk::engine::RenderDevice {
  public:
-  // `notices` is the game service whose queued notices become toasts (may be null);
-  // `log` receives one "Notice: ..." line per notice, as the headless run prints them.
-  SceneRenderer(GlWindow& window, GlRenderer& renderer, std::shared_ptr<zk::engine::FakeGameService> notices,
-                LogSink log = {});
+  // The world's queued notices become toasts; `log` receives one "Notice: ..." line per
+  // notice, as the headless run prints them.
+  SceneRenderer(GlWindow& window, GlRenderer& renderer, LogSink log = {});
 
   void Draw(const zk::engine::World& world) override;
   bool Capture(const std::string& path) override;
@@ -42,7 +38,6 @@ class SceneRenderer : public zk::engine::RenderDevice {
  private:
   GlWindow& window_;
   GlRenderer& renderer_;
-  std::shared_ptr<zk::engine::FakeGameService> notices_;
   std::shared_ptr<zk::service::ServiceDevice> service_;
   LogSink log_;
   FrameBuilder builder_;

@@ -145,6 +145,10 @@ void ServiceClient::Poll() {
   if (!transfers_.empty()) {
     int running = 0;
     curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    while (options_.lockstep && running > 0) {
+      curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 100, nullptr);
+      curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    }
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
       if (msg->msg != CURLMSG_DONE) continue;

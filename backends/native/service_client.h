@@ -26,6 +26,10 @@ class ServiceClient : public service::AsyncApi {
     long connectTimeoutMs = 5000;
     long totalTimeoutMs = 10000;
     std::size_t maxAnswerBytes = 1u << 20;
+    // Each Poll waits for the answers in flight (up to the time limits), so that a run with a
+    // fixed frame duration gets them on the next frame whatever the machine's speed (the
+    // headless runner). Off, Poll never waits.
+    bool lockstep = false;
   };
   // False (with `error`) when the address is not an https:// address.
   static bool CheckUrl(const std::string& url, std::string& error);

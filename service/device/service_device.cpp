@@ -23,12 +23,5 @@ void ServiceDevice::AddScore(int value, const std::string& displayText, int tabl
 void ServiceDevice::SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) {
   api_->SetData(key, value, global, std::move(done));
 }
-void ServiceDevice::Notify(const std::string& text, const TextureRef& icon) { notices_.push_back({text, icon}); }
-
-std::vector<ServiceDevice::Notice> ServiceDevice::TakeNotices() {
-  std::vector<Notice> out;
-  out.swap(notices_);
-  return out;
-}
 
 }  // namespace zk::service

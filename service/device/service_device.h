@@ -24,25 +24,19 @@ class ServiceDevice : public engine::GameServiceDevice {
   void AddScore(int value, const std::string& displayText, int tableId, const std::string& extraText,
                 DoneCallback done) override;
   void SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) override;
-  void Notify(const std::string& text, const TextureRef& icon) override;
+  // The world keeps the notice queue and the display shows it; nothing to do here.
+  void Notify(const std::string&, const TextureRef&) override {}
   void ShowSignIn() override { windows_.OpenSignIn(); }
   void ShowTrophies() override { windows_.OpenTrophies(); }
   void ShowLeaderboards() override { windows_.OpenLeaderboard(); }
   void Poll() override { api_->Poll(); }
 
-  struct Notice {
-    std::string text;
-    TextureRef icon;
-  };
-  // The notices queued since the last call, in order.
-  std::vector<Notice> TakeNotices();
   ServiceWindows& Windows() { return windows_; }
   AsyncApi& Api() { return *api_; }
 
  private:
   std::shared_ptr<AsyncApi> api_;
   ServiceWindows windows_;
-  std::vector<Notice> notices_;
 };
 
 }  // namespace zk::service

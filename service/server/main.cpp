@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <chrono>
 #include <thread>
 
 #include "service/core/sqlite_storage.h"
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
   std::thread stopper([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
+    // A stop asked before the server listens would be lost: wait until it does.
+    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     server->stop();
   });
   stopper.detach();

@@ -145,17 +145,5 @@ TEST_P(Flows, TheLeaderboardOpensWithoutASignIn) {
 INSTANTIATE_TEST_SUITE_P(BothForms, Flows, ::testing::Values(Form::Embedded, Form::Server),
                          [](const auto& info) { return info.param == Form::Embedded ? "Embedded" : "Server"; });
 
-TEST(ServiceDevice, NoticesAreHandedOutInOrder) {
-  TempDir dir;
-  service::ServiceDevice device(std::make_shared<service::EmbeddedApi>(dir.Path()));
-  device.Notify("first", {});
-  device.Notify("second", TextureRef{"textures/ui/warning.png"});
-  const auto notices = device.TakeNotices();
-  ASSERT_EQ(notices.size(), 2u);
-  EXPECT_EQ(notices[0].text, "first");
-  EXPECT_EQ(notices[1].icon.path, "textures/ui/warning.png");
-  EXPECT_TRUE(device.TakeNotices().empty());
-}
-
 }  // namespace
 }  // namespace zk::test

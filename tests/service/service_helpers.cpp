@@ -1,5 +1,6 @@
 #include "tests/service/service_helpers.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,8 +66,15 @@ ServerProcess::~ServerProcess() {
 void ServerProcess::Kill(int signal) {
   if (pid_ <= 0) return;
   ::kill(pid_, signal);
+  // A server that does not stop within ten seconds is killed outright (and the test says so).
   int status = 0;
-  waitpid(pid_, &status, 0);
+  for (int i = 0; i < 1000 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (waitpid(pid_, &status, WNOHANG) == 0) {
+    ADD_FAILURE() << "the server did not stop on signal " << signal;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+  }
   pid_ = -1;
 }
 

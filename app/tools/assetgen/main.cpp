@@ -1,10 +1,12 @@
 // zarnik_assetgen: regenerates the pictures and sounds under assets/ (run by hand, output committed).
 //
-//   zarnik_assetgen --out assets [--seed N] [--font-dir DIR]
+//   zarnik_assetgen --out assets [--seed N] [--font-dir DIR] [--videos-only] [--preview DIR]
+// --videos-only writes only assets/media; --preview writes a still of each video beside it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "media_clips.h"
 #include "picture_set.h"
 #include "sound_set.h"
 
@@ -12,6 +14,8 @@ int main(int argc, char** argv) {
   std::string out;
   unsigned seed = 20240611;
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";
+  bool videosOnly = false;
+  std::string previewDir;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -20,8 +24,12 @@ int main(int argc, char** argv) {
       seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--font-dir" && i + 1 < argc) {
       fontDir = argv[++i];
+    } else if (arg == "--preview" && i + 1 < argc) {
+      previewDir = argv[++i];
+    } else if (arg == "--videos-only") {
+      videosOnly = true;
     } else {
-      std::fprintf(stderr, "usage: zarnik_assetgen --out ASSETS_DIR [--seed N] [--font-dir DIR]\n");
+      std::fprintf(stderr, "usage: zarnik_assetgen --out ASSETS_DIR [--seed N] [--font-dir DIR] [--videos-only] [--preview DIR]\n");
       return 2;
     }
   }
@@ -29,9 +37,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zarnik_assetgen --out ASSETS_DIR [--seed N] [--font-dir DIR]\n");
     return 2;
   }
+  const auto videos = zarnik::assetgen::WriteVideos(out + "/media", fontDir + "/DejaVuSans-Bold.ttf", seed, previewDir);
+  if (videosOnly) {
+    std::printf("assetgen: wrote %zu videos under %s/media\n", videos.size(), out.c_str());
+    return videos.size() == 6 ? 0 : 1;
+  }
   const auto pictures = zarnik::assetgen::WritePictures(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf",
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
-  std::printf("assetgen: wrote %zu pictures and %zu sounds under %s\n", pictures.size(), sounds.size(), out.c_str());
+  std::printf("assetgen: wrote %zu pictures, %zu sounds and %zu videos under %s\n", pictures.size(), sounds.size(),
+              videos.size(), out.c_str());
   return 0;
 }
