@@ -49,6 +49,69 @@ std::optional<json> DataAnswer(const std::string& trace) {
   return std::nullopt;
 }
 
+std::vector<json> Events(const std::string& trace, const std::string& event) {
+  std::vector<json> out;
+  std::istringstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) {
+    const json e = json::parse(line, nullptr, false);
+    if (e.is_object() && e.value("event", "") == event) out.push_back(e);
+  }
+  return out;
+}
+
+// The canned services of the runner: what the tester check does with each answer, in the trace.
+TEST(RunnerService, TheTesterCheckFollowsEachCannedAnswer) {
+  struct Case {
+    const char* service;
+    int cheat;
+    std::vector<std::string> logs;     // in order
+    std::vector<std::string> notices;  // in order
+    bool dataCall;
+    bool leaves;
+  };
+  const std::string flagged = "Your are flagged as a cheater now :) You will be banned unless you are verified...";
+  const std::vector<Case> cases = {
+      {"succeed", 1, {"Registering Area 51 tester...", "Data Sent!"}, {"SENDING YOUR ACCOUNT INFORMATION...", flagged},
+       true, false},
+      {"fail", 1, {"Registering Area 51 tester...", "Data Not Sent!"}, {"SENDING YOUR ACCOUNT INFORMATION..."}, true,
+       true},
+      {"offline", 1, {"Not Connected"}, {}, false, true},
+      {"succeed", 0, {"Not Connected"}, {}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.service) + " CM=" + std::to_string(c.cheat));
+    TempDir dir;
+    WriteSettings(dir, {{"CM", c.cheat}, {"GJusername", "canned"}});
+    ASSERT_EQ(RunArea(dir, std::string("--service ") + c.service + " --service-delay 0.2"), 0) << Slurp(dir.File("out.txt"));
+    const std::string log = Slurp(dir.File("log.txt")), trace = Slurp(dir.File("trace.jsonl"));
+    std::size_t at = 0;
+    for (const std::string& l : c.logs) {
+      at = log.find(l, at);
+      EXPECT_NE(at, std::string::npos) << l << "\n" << log;
+    }
+    std::vector<std::string> notices;
+    for (const json& n : Events(trace, "notice")) notices.push_back(n.value("text", ""));
+    EXPECT_EQ(notices, c.notices);
+    const auto sessions = Events(trace, "service.call");
+    ASSERT_FALSE(sessions.empty());
+    EXPECT_EQ(sessions[0].value("operation", ""), "session");
+    EXPECT_EQ(sessions[0].value("frame", 0), 240) << "4 seconds of game time after the start";
+    std::vector<json> data;
+    for (const json& e : sessions)
+      if (e.value("operation", "") == "data") data.push_back(e);
+    ASSERT_EQ(data.size(), c.dataCall ? 1u : 0u);
+    if (c.dataCall) {
+      EXPECT_EQ(data[0].value("key", ""), "Area_51_Tester");
+      EXPECT_EQ(data[0].value("value", ""), "canned");
+      EXPECT_EQ(data[0].value("global", false), true);
+    }
+    bool toMenu = false;
+    for (const json& e : Events(trace, "scene.load")) toMenu |= e.value("scene", "") == "MainMenu";
+    EXPECT_EQ(toMenu, c.leaves);
+  }
+}
+
 TEST(RunnerService, TheEmbeddedServiceRegistersASignedInTester) {
   TempDir dir;
   {
