@@ -1,6 +1,7 @@
 // zarnik-service: the game service as a server of its own, JSON over HTTPS on SQLite.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,9 +136,18 @@ int main(int argc, char** argv) {
   server->set_write_timeout(10);
   api.Mount(*server);
 
+  // The library listens with a queue of 5; many players connecting at once would wait for
+  // the kernel to retry them. The listening socket's queue is raised after the bind.
+  int listening = -1;
+  server->set_socket_options([&listening](int sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening = sock;
+  });
   int bound = port;
   if (port == 0) bound = server->bind_to_any_port(host);
   else if (!server->bind_to_port(host, port)) bound = -1;
+  if (bound > 0 && listening >= 0) ::listen(listening, SOMAXCONN);
   if (bound <= 0) {
     std::cerr << "zarnik-service: cannot listen on " << host << ":" << port << "\n";
     return 1;

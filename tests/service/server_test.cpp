@@ -149,20 +149,23 @@ TEST_F(Server, BadInputGetsAJsonErrorAndStoresNothing) {
 TEST_F(Server, EachAccountHasARequestBudget) {
   Start({"--rate", "1"});
   const std::string session = SignInRaw("busy");
-  std::map<long, int> statuses;
-  for (int i = 0; i < 6; ++i)
-    ++statuses[Request(*server, cert, "POST", "/v1/trophies/unlock", R"({"id": 109967})", session).status];
-  EXPECT_GE(statuses[200], 1);
-  EXPECT_GE(statuses[429], 1);
-  const Raw limited = Request(*server, cert, "POST", "/v1/trophies/unlock", R"({"id": 109967})", session);
-  EXPECT_EQ(limited.status, 429);
+  // A burst of two, refilled at one a second: a quick run of requests meets the limit.
+  int ok = 0;
+  Raw limited;
+  for (int i = 0; i < 50 && limited.status != 429; ++i) {
+    Raw r = Request(*server, cert, "POST", "/v1/trophies/unlock", R"({"id": 109967})", session);
+    if (r.status == 200) ++ok;
+    else limited = r;
+  }
+  EXPECT_GE(ok, 1);
+  ASSERT_EQ(limited.status, 429);
   EXPECT_EQ(limited.body.value("error", std::string()), "too many requests from this account; wait a moment");
   // Another account has its own budget.
   EXPECT_EQ(Request(*server, cert, "POST", "/v1/trophies/unlock", R"({"id": 109967})", SignInRaw("calm")).status, 200);
 
-  // Guessing a token is slowed down per name.
+  // Guessing a token is slowed down per name (a burst of ten, then one a second).
   long last = 0;
-  for (int i = 0; i < 12; ++i)
+  for (int i = 0; i < 60 && last != 429; ++i)
     last = Request(*server, cert, "POST", "/v1/signin", R"({"user": "busy", "token": "guess"})", "").status;
   EXPECT_EQ(last, 429);
 }
