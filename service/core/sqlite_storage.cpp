@@ -23,6 +23,7 @@ enum Stmt {
   kScoreCount,
   kSetData,
   kGetData,
+  kPurgeSessions,
   kSetDevice,
   kGetDevice,
   kBegin,
@@ -31,7 +32,7 @@ enum Stmt {
   kCount
 };
 
-const char* const kSql[kCount] = {
+const char* const kSql[kCount] = {  // one per Stmt, in its order
     "SELECT id, name, token_hash FROM accounts WHERE name = ?1",
     "SELECT id, name, token_hash FROM accounts WHERE id = ?1",
     "INSERT INTO accounts (name, token_hash, created_at) VALUES (?1, ?2, strftime('%s','now')) "
@@ -56,6 +57,7 @@ const char* const kSql[kCount] = {
     "INSERT INTO data (account_id, key, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT(account_id, key) DO UPDATE SET value = excluded.value",
     "SELECT value FROM data WHERE account_id = ?1 AND key = ?2",
+    "DELETE FROM sessions WHERE account_id = ?1 AND expires_at <= strftime('%s','now')",
     "INSERT INTO device (slot, account_id) VALUES (1, ?1) ON CONFLICT(slot) DO UPDATE SET account_id = excluded.account_id",
     "SELECT account_id FROM device WHERE slot = 1",
     "BEGIN IMMEDIATE",
@@ -138,6 +140,7 @@ struct Use {
 }  // namespace
 
 SqliteStorage::SqliteStorage(const std::string& path, bool fullSync) : path_(path) {
+  static_assert(kCount <= static_cast<int>(sizeof(statements_) / sizeof(statements_[0])), "room for every statement");
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -217,6 +220,12 @@ long long SqliteStorage::CreateAccount(const std::string& name, const std::strin
 
 void SqliteStorage::AddSession(const std::string& tokenDigest, long long account, long long expiresAt) {
   std::lock_guard lock(mutex_);
+  {
+    // An account's expired sessions go when it signs in again.
+    Use purge{Prepared(kPurgeSessions)};
+    purge->Bind(1, account);
+    purge->Step();
+  }
   Use u{Prepared(kAddSession)};
   u->Bind(1, tokenDigest).Bind(2, account).Bind(3, expiresAt);
   u->Step();

@@ -1,6 +1,7 @@
 // The service's logic on its SQLite storage: accounts and tokens, trophies, the score table,
 // the data store, and refused input that leaves nothing behind.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <iterator>
@@ -191,6 +192,29 @@ TEST_F(ServiceCore, BadInputIsRefusedWithAClearMessage) {
   std::string v;
   ASSERT_TRUE(service.GetData(e.account, "x'; DELETE FROM data;--", true, v));
   EXPECT_EQ(v, "it's \"fine\"");
+}
+
+TEST_F(ServiceCore, ExpiredSessionsAreRefusedAndClearedAtTheNextSignIn) {
+  const SignedIn s = SignInOk("gus");
+  storage.AddSession(Digest("old-session"), s.account, NowSeconds() - 10);
+  long long account = 0;
+  std::string user;
+  EXPECT_EQ(service.Authenticate("old-session", account, user).code, 401);
+  auto sessions = [&] {
+    sqlite3* db = nullptr;
+    sqlite3_open(dir.File("s.db").c_str(), &db);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sessions", -1, &q, nullptr);
+    sqlite3_step(q);
+    const int n = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return n;
+  };
+  EXPECT_EQ(sessions(), 2);
+  SignInOk("gus");
+  EXPECT_EQ(sessions(), 2) << "the expired one went, the new one came";
+  EXPECT_TRUE(service.Authenticate(s.session, account, user));
 }
 
 TEST_F(ServiceCore, RecordsOutliveTheConnection) {
