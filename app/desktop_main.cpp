@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/headless_runner.h"
-#include "service/device/service_device.h"
 #include "backends/desktop/al_audio.h"
 #include "backends/desktop/al_audio_device.h"
 #include "backends/desktop/frame_times.h"
@@ -25,6 +24,7 @@
 #include "backends/desktop/input_recorder.h"
 #include "backends/desktop/scene_renderer.h"
 #include "backends/desktop/window_input.h"
+#include "service/device/service_device.h"
 
 namespace zk::app {
 

@@ -7,11 +7,11 @@
 #include <iostream>
 #include <memory>
 
+#include "app/service_setup.h"
 #include "backends/native/crypt_hasher.h"
 #include "backends/native/curl_web.h"
 #include "backends/native/file_settings_backend.h"
 #include "engine/core/game_config.h"
-#include "app/service_setup.h"
 #include "engine/core/game_service_factory.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
