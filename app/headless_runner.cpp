@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/service_setup.h"
 #include "backends/native/crypt_hasher.h"
 #include "backends/native/curl_web.h"
 #include "backends/native/file_settings_backend.h"
@@ -111,7 +112,9 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   serviceContext.delay = o.serviceDelay;
   serviceContext.log = cfg.logSink;
   std::string why;
-  setup.service = engine::MakeGameService(o.service, serviceContext, why);
+  RegisterServiceForms();
+  const std::string serviceName = ServiceName(o, serviceContext.settings);
+  setup.service = engine::MakeGameService(serviceName, serviceContext, why);
   if (!setup.service) {
     error = "--service: " + why;
     return false;

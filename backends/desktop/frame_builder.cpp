@@ -327,6 +327,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   // scene that draws its own (a widget named "Crosshair") gets no second one.
   if (camObject && world.CursorLocked() && !world.FindByName("Crosshair")) AddCrosshair(screen, scale, frame.ui);
   for (const WidgetBox& box : LayoutWidgets(world, screen)) AddWidget(box, scale, frame.ui);
+  frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
   if (const Toast* toast = toasts_.Current(world.RealTime())) AddToast(*toast, screen, scale, frame.ui);
   if (!options.overlay.empty()) {
     UiDraw back = Box(OverlayRect(LayoutWidgets(world, screen), screen, toasts_.Current(world.RealTime()) != nullptr),

@@ -40,6 +40,7 @@ Rect OverlayRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, bool t
 struct FrameOptions {
   glm::vec2 screenSize{1280.0f, 720.0f};  // framebuffer pixels
   std::string overlay;                     // the frame-time overlay's text; empty hides it
+  std::vector<UiDraw> serviceUi;           // the game service's open window, over the interface
 };
 
 class FrameBuilder {

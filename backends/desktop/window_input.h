@@ -13,6 +13,9 @@
 namespace zk {
 class SceneObject;
 }
+namespace zk::service {
+class ServiceWindows;
+}
 
 namespace zk::desktop {
 
@@ -37,11 +40,17 @@ class WindowInput : public zk::engine::InputSource {
   zk::engine::InputFrame Sample(long long frame) override;
   void RunActions(long long frame, zk::engine::World& world) override;
   void SetCursor(bool locked, bool visible) override;
+  // While one of the service's windows is open it takes the clicks and the typing, and the
+  // game gets no input.
+  void SetServiceWindows(zk::service::ServiceWindows* windows) { serviceWindows_ = windows; }
 
  private:
   GlWindow& window_;
   InputMapper mapper_;
   InputRecorder* recorder_;
+  zk::service::ServiceWindows* serviceWindows_ = nullptr;
+  bool gameCursorLocked_ = false, gameCursorVisible_ = true;
+  bool serviceHadCursor_ = false;
 };
 
 }  // namespace zk::desktop
