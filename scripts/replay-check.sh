@@ -27,15 +27,15 @@ scene_of() {
 
 failed=0
 runs=0
-# Each run: a script, its scene and the seed; every one on a fresh data folder.
+# Each run: a script, its scene, the seed and the platform; every one on a fresh data folder.
 check() {
-  local script=$1 scene=$2 seed=$3
+  local script=$1 scene=$2 seed=$3 platform=$4
   local name
-  name="$(basename "$script" .input) seed $seed"
+  name="$(basename "$script" .input) seed $seed as $platform"
   local n="$work/native" w="$work/web"
   rm -rf "$n" "$w"
   mkdir -p "$n" "$w"
-  local flags=(--scene "$scene" --seed "$seed" --input "$script" --platform desktop --service offline --dump-exact)
+  local flags=(--scene "$scene" --seed "$seed" --input "$script" --platform "$platform" --service offline --dump-exact)
   if ! "$NATIVE" --headless "${flags[@]}" --data-dir "$n/data" --dump "$n/dump" --trace "$n/trace" --log "$n/log"; then
     echo "replay-check: $name: the native run failed"; failed=1; return
   fi
@@ -57,10 +57,12 @@ check() {
 shopt -s nullglob
 for script in assets/demo/*.input tests/app/recordings/*.input; do
   scene=$(scene_of "$script")
-  check "$script" "$scene" 1
+  # As the desktop game and as the web page (some rooms differ between them).
+  check "$script" "$scene" 1 desktop
+  check "$script" "$scene" 1 web
 done
 # The arena's round once more on another seed: its spawns are drawn from the seeded generator.
-check assets/demo/arena.input "$first" 20261224
+check assets/demo/arena.input "$first" 20261224 desktop
 
 [ "$runs" -gt 0 ] || { echo "replay-check: nothing was run"; exit 1; }
 [ "$failed" = 0 ] || { echo "replay-check: the native and the web build played differently"; exit 1; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: the packages, a fresh build with warnings as errors, the web
-# build's portability check and the native-and-web replay comparison, then all tests through CTest, and again in the sanitizer build.
+# build's portability check and the native-and-web replay comparison, then all tests through
+# CTest, and again in the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
