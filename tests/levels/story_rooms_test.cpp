@@ -381,10 +381,11 @@ TEST(Elevator, TheHandIsHolstered10SecondsAndTheMicrophoneAnswers24SecondsAfterT
   EXPECT_TRUE(t.elevator->Waiting2);
   t.fx.StepSeconds(13.7);
   EXPECT_FALSE(t.micCollider->Enabled());
-  EXPECT_NE(t.elevator->Object().GetComponent<Elevator>(), nullptr);
+  SceneObject* lift = &t.elevator->Object();  // the Script is about to go; its object stays
+  EXPECT_NE(lift->GetComponent<Elevator>(), nullptr);
   t.fx.StepSeconds(0.3);
   EXPECT_TRUE(t.micCollider->Enabled());
-  EXPECT_EQ(t.elevator->Object().GetComponent<Elevator>(), nullptr) << "the Script removes itself";
+  EXPECT_EQ(lift->GetComponent<Elevator>(), nullptr) << "the Script removes itself";
   EXPECT_NE(FindByName("Elevator"), nullptr) << "its object stays";
 }
 

@@ -31,6 +31,7 @@
 #include "player/health_kit.h"
 #include "player/pause_menu.h"
 #include "tests/support/fixture.h"
+#include "tests/support/walkthrough.h"
 #include "vocabulary/trophies.h"
 
 namespace zk {
@@ -261,46 +262,12 @@ TEST(StoryScenes, EveryPictureSoundAndControllerExists) {
 
 // --- the walkthroughs --------------------------------------------------------------------------
 
-struct WalkRun {
-  int exitCode = -1;
-  nlohmann::json dump, stored;
-  std::vector<nlohmann::json> trace;
-  std::string log;
-};
+using test::Walk;
+using test::WalkRun;
 
-// Plays the room's walkthrough with the headless runner in a fresh data folder.
-WalkRun Walk(const std::string& scene, const std::string& extra = "") {
-  char tmpl[] = "/tmp/zarnik-story-XXXXXX";
-  const fs::path dir = ::mkdtemp(tmpl);
-  fs::create_directories(dir / "data");
-  const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --scene \"" + scene + "\" --input \"" +
-                          (kAssets / "demo" / (scene + ".input")).string() + "\" --data-dir \"" + (dir / "data").string() +
-                          "\" --dump \"" + (dir / "dump.json").string() + "\" --log \"" + (dir / "log.txt").string() +
-                          "\" --trace \"" + (dir / "trace.jsonl").string() + "\" " + extra + " > /dev/null 2>&1";
-  WalkRun r;
-  const int status = std::system(cmd.c_str());
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.dump = nlohmann::json::parse(ReadFile(dir / "dump.json"), nullptr, false);
-  r.stored = nlohmann::json::parse(ReadFile(dir / "data" / "settings.json"), nullptr, false);
-  std::istringstream trace(ReadFile(dir / "trace.jsonl"));
-  for (std::string line; std::getline(trace, line);) r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
-  r.log = ReadFile(dir / "log.txt");
-  fs::remove_all(dir);
-  return r;
-}
+std::vector<nlohmann::json> Events(const WalkRun& r, const std::string& event) { return r.Events(event); }
 
-std::vector<nlohmann::json> Events(const WalkRun& r, const std::string& event) {
-  std::vector<nlohmann::json> out;
-  for (const auto& e : r.trace)
-    if (e.is_object() && e.value("event", std::string()) == event) out.push_back(e);
-  return out;
-}
-
-const nlohmann::json* DumpObject(const WalkRun& r, const std::string& path) {
-  for (const auto& o : r.dump["objects"])
-    if (o.value("path", std::string()) == path) return &o;
-  return nullptr;
-}
+const nlohmann::json* DumpObject(const WalkRun& r, const std::string& path) { return r.Object(path); }
 
 int StoredInt(const WalkRun& r, const char* key) { return r.stored.is_object() ? r.stored.value(key, 0) : 0; }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "boss_art.h"
 #include "media_clips.h"
 #include "picture_set.h"
 #include "show_art.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   zarnik::assetgen::WriteStoryArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   const auto show = zarnik::assetgen::WriteShowArt(out, fontDir + "/DejaVuSans-Bold.ttf", seed);
   std::printf("assetgen: wrote %zu files of the streamer show\n", show.size());
+  const auto boss = zarnik::assetgen::WriteBossPictures(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf", seed);
+  std::printf("assetgen: wrote %zu pictures of the boss fight\n", boss.size());
   std::printf("assetgen: wrote %zu pictures, %zu sounds and %zu videos under %s\n", pictures.size(), sounds.size(),
               videos.size(), out.c_str());
   return 0;
