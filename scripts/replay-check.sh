@@ -54,6 +54,19 @@ check() {
   [ "$same" = 0 ] || echo "replay-check: $name ($scene): same dump and trace"
 }
 
+# Bad command lines get the same message and exit code from both.
+for bad in "--frames x" "--dt 0" "--no-such-flag" "--scene NoSuchScene --frames 1" "--input $work/none.input"; do
+  # shellcheck disable=SC2086 # each case is a list of arguments
+  n_rc=0; "$NATIVE" --headless $bad --data-dir "$work/bad" > /dev/null 2> "$work/native.err" || n_rc=$?
+  # shellcheck disable=SC2086
+  w_rc=0; node "$WEB" $bad --data-dir "$work/bad" > /dev/null 2> "$work/web.err" || w_rc=$?
+  if [ "$n_rc" != 2 ] || [ "$w_rc" != 2 ] || ! cmp -s "$work/native.err" "$work/web.err"; then
+    echo "replay-check: \"$bad\": native exit $n_rc, web exit $w_rc; messages:"
+    cat "$work/native.err" "$work/web.err"
+    failed=1
+  fi
+done
+
 shopt -s nullglob
 for script in assets/demo/*.input tests/app/recordings/*.input; do
   scene=$(scene_of "$script")
