@@ -48,8 +48,16 @@ inline double CosSeries(double r) {
   return 1.0 - r2 * c;
 }
 
-// The nearest whole number of quarter turns, and what is left of x past it.
+// The nearest whole number of quarter turns, and what is left of x past it. A far-off angle
+// (a broken value more than a billion radians out) is first brought back by whole turns of the
+// double nearest 2 pi: not the true angle any more, but the same on every target, as fmod is
+// exact; NaN and infinity give NaN.
 inline double Reduce(double x, long long& quarter) {
+  if (!(std::fabs(x) < 1e9)) x = std::fmod(x, 2.0 * kPi);
+  if (std::isnan(x)) {
+    quarter = 0;
+    return x;
+  }
   const double k = x * (1.0 / kHalfPi);
   const double n = k < 0 ? static_cast<double>(static_cast<long long>(k - 0.5))
                          : static_cast<double>(static_cast<long long>(k + 0.5));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "engine/core/scene_dump.h"
@@ -58,6 +59,11 @@ TEST(PortableMath, EdgesAndQuadrantsAreTheCLibrarys) {
   EXPECT_EQ(portable::Asin(-2.0), -portable::kHalfPi);  // out of range: clamped
   EXPECT_EQ(portable::Acos(-1.0), portable::kPi);
   EXPECT_EQ(portable::Acos(1.5), 0.0);
+  // Broken angles give a number or NaN, never undefined behaviour.
+  EXPECT_TRUE(std::isnan(portable::Sin(std::numeric_limits<double>::infinity())));
+  EXPECT_TRUE(std::isnan(portable::Cos(std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_LE(std::fabs(portable::Sin(1e300)), 1.0);
+  EXPECT_LE(std::fabs(portable::Cos(-3e18)), 1.0);
   // The float forms are the double results rounded once.
   EXPECT_EQ(portable::Sin(0.5f), static_cast<float>(portable::Sin(0.5)));
   EXPECT_NEAR(portable::Cos(3.0f), std::cos(3.0f), 1e-7f);
