@@ -39,16 +39,6 @@ TEST(Options, ReadsTheHeadlessRunnersFlags) {
   EXPECT_EQ(o.platform, RuntimePlatform::Android);
 }
 
-TEST(Options, DumpsRoundedUnlessAskedForExactNumbers) {
-  Options rounded, exact;
-  std::string error;
-  ASSERT_TRUE(Parse({"--headless", "--dump", "d.json"}, rounded, error)) << error;
-  ASSERT_TRUE(Parse({"--headless", "--dump", "d.json", "--dump-exact"}, exact, error)) << error;
-  EXPECT_FALSE(rounded.dumpExact);
-  EXPECT_TRUE(exact.dumpExact);
-  EXPECT_EQ(exact.dump, "d.json");
-}
-
 TEST(Options, RefusesBadFlagsWithAMessage) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--frames"}, "--frames needs a value"},
@@ -80,6 +70,16 @@ int RunGame(const std::string& args, std::string& output) {
   while (std::fgets(buf.data(), buf.size(), p)) output += buf.data();
   const int status = ::pclose(p);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Options, DumpsRoundedUnlessAskedForExactNumbers) {
+  Options rounded, exact;
+  std::string error;
+  ASSERT_TRUE(Parse({"--headless", "--dump", "d.json"}, rounded, error)) << error;
+  ASSERT_TRUE(Parse({"--headless", "--dump", "d.json", "--dump-exact"}, exact, error)) << error;
+  EXPECT_FALSE(rounded.dumpExact);
+  EXPECT_TRUE(exact.dumpExact);
+  EXPECT_EQ(exact.dump, "d.json");
 }
 
 TEST(HeadlessRunner, BadInputGivesAClearMessageAndExitCodeTwo) {
