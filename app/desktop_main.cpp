@@ -29,7 +29,7 @@ namespace zk::app {
 
 namespace {
 
-namespace desktop = zarnik::desktop;
+namespace desktop = zk::desktop;
 
 constexpr double kLongestFrame = 0.1;  // seconds; a stall (a dragged window) is not replayed as a jump
 

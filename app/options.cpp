@@ -62,7 +62,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--trace") { if (!value(i, a, o.trace)) return false; }
     else if (a == "--service") { if (!value(i, a, o.service)) return false; }
     else if (a == "--service-delay") {
-      if (!value(i, a, v) || !number(v, a, d, false, 0)) return false;
+      if (!value(i, a, v) || !number(v, a, d, false, 0, 86400)) return false;  // at most a day
       o.serviceDelay = d;
     }
     else if (a == "--timedemo") { if (!value(i, a, o.timedemo)) return false; }

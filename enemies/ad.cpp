@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "vocabulary/damage.h"
 #include "vocabulary/names.h"
+#include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
 
 namespace zk {
@@ -16,9 +18,9 @@ constexpr int kSoundChoices = 4;
 constexpr int kActionDamage = 20;
 constexpr int kContactTheft = -5;
 constexpr int kActionTheft = -40;
-constexpr const char* kButtonShotsCounter = "ButtonShots";
+constexpr const char* kButtonShotsCounter = stored::kButtonShots;
 constexpr int kButtonShotsForTrophy = 5;
-constexpr int kPunchDamage = 10;
+constexpr int kPunchDamage = damage::kPunch;
 }  // namespace
 
 void AD::Describe(Describer& d) {
@@ -115,7 +117,7 @@ void AD::Update() {
     if (ManagerCode && !DownloadButton) SendNamedMessage(ManagerCode, names::kAddKey, 2 * Score);
     PlayOneOf(HitSound);
     SpawnEffect(HitCloseButton ? ButtonDiePrefab : DiePrefab, false);
-    if (LastDamageHand) trophies::Unlock("BareHands");
+    if (LastDamageHand) trophies::Unlock(trophies::keys::kBareHands);
     Destroy(&Object());
   }
 }
@@ -146,7 +148,7 @@ void AD::Hit2(int damage) {
   // The counter spans every ad, scene and run on this device.
   const int shots = SettingsStore::GetInt(kButtonShotsCounter) + 1;
   SettingsStore::SetInt(kButtonShotsCounter, shots);
-  if (shots == kButtonShotsForTrophy) trophies::Unlock("ButtonShot");
+  if (shots == kButtonShotsForTrophy) trophies::Unlock(trophies::keys::kButtonShot);
   SpawnEffect(HitPrefab, true);
   if (!GOD) HP -= damage;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vocabulary/names.h"
+#include "vocabulary/stored_keys.h"
 
 namespace zk {
 
@@ -28,7 +29,7 @@ void ScoreMode::Describe(Describer& d) {
 }
 
 void ScoreMode::Start() {
-  if (SettingsStore::GetInt("MusicOFF") == 1 && MusicPlayer) MusicPlayer->SetEnabled(false);
+  if (SettingsStore::GetInt(stored::kMusicOFF) == 1 && MusicPlayer) MusicPlayer->SetEnabled(false);
   Cursor::SetVisible(false);
 }
 
@@ -41,10 +42,10 @@ void ScoreMode::Update() {
 
   if (Player && Player->Name() == names::kDead && !done) {
     // "HighScore" is shared with the streamer show, which may leave a negative best there.
-    if (Score > SettingsStore::GetInt("HighScore")) {
-      SettingsStore::SetInt("HighScore", Score);
+    if (Score > SettingsStore::GetInt(stored::kHighScore)) {
+      SettingsStore::SetInt(stored::kHighScore, Score);
       const std::string extra =
-          std::string("Cheating? ") + (SettingsStore::GetInt("CM") == 1 ? "Yes" : "No") + ".";
+          std::string("Cheating? ") + (SettingsStore::GetInt(stored::kCM) == 1 ? "Yes" : "No") + ".";
       GameService::AddScore(Score, std::to_string(Score), kScoreTable, extra, &ScoreMode::ScoreAdded);
     }
     done = true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "player/pause_menu.h"
+#include "vocabulary/damage.h"
 #include "vocabulary/names.h"
 #include "vocabulary/trophies.h"
 
@@ -12,14 +13,14 @@ namespace zk {
 ZK_REGISTER_SCRIPT(CameraAttack)
 
 namespace {
-constexpr const char* kOldFashion = "OldFashion";
+constexpr const char* kOldFashion = trophies::keys::kOldFashion;
 constexpr int kMagazine = 10;
 constexpr int kMaxHP = 100;
 constexpr int kMaxReserve = 1000;
 
-constexpr int kPunchDamage = 10;
-constexpr int kPowerPunchDamage = 25;
-constexpr int kShotDamage = 50;
+constexpr int kPunchDamage = damage::kPunch;
+constexpr int kPowerPunchDamage = damage::kPowerPunch;
+constexpr int kShotDamage = damage::kShot;
 constexpr float kPunchReach = 1.5f;       // units
 constexpr float kPowerPunchReach = 2.f;   // units
 constexpr float kShotReach = 50.f;        // units
@@ -76,10 +77,10 @@ void CameraAttack::Describe(Describer& d) {
   d.Runtime("reload", reload);
   d.Runtime("inspect", inspect);
 
-  d.Op("Hit", &CameraAttack::Hit);
-  d.Op("Heal", &CameraAttack::Heal);
-  d.Op("Resupply", &CameraAttack::Resupply);
-  d.Op("HasAGun", &CameraAttack::HasAGun);
+  d.Op(names::kHit, &CameraAttack::Hit);
+  d.Op(names::kHeal, &CameraAttack::Heal);
+  d.Op(names::kResupply, &CameraAttack::Resupply);
+  d.Op(names::kHasAGun, &CameraAttack::HasAGun);
   d.Op("Reload", &CameraAttack::Reload);
   d.Op("HoldDownThisInputForAFrame", &CameraAttack::HoldDownThisInputForAFrame);
 }

@@ -4,7 +4,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 AlAudio::AlAudio(AudioOptions options, LogSink log) : log_(SinkOrStderr(std::move(log))) {
   if (!options.openDevice) return;
@@ -175,4 +175,4 @@ void AlAudio::SetMasterVolume(float volume) {
   if (device_ != nullptr) alListenerf(AL_GAIN, volume);
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -13,7 +13,7 @@
 #include "backends/desktop/log_sink.h"
 #include "backends/desktop/pcm_clip.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 using ClipId = int;   // 0 is no clip
 using VoiceId = int;  // 0 is no voice
@@ -86,4 +86,4 @@ class AlAudio {
   unsigned long playCount_ = 0;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

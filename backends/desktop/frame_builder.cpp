@@ -10,7 +10,7 @@
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 namespace {
 
@@ -304,4 +304,4 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   return frame;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -21,7 +21,7 @@ namespace zk::engine {
 class World;
 }
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // The renderer's model matrix of an engine world matrix.
 glm::mat4 MirrorModel(const glm::mat4& engineModel);
@@ -45,4 +45,4 @@ class FrameBuilder {
   ToastQueue toasts_;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

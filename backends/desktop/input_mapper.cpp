@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cmath>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 namespace {
 constexpr float kTriggerDown = 0.5f;  // trigger travel (-1..1) past which it counts as pressed
@@ -111,4 +111,4 @@ zk::engine::InputFrame InputMapper::Map(const InputState& s) {
   return f;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

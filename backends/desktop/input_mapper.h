@@ -13,7 +13,7 @@
 #include "backends/desktop/input_bindings.h"
 #include "engine/core/devices.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class InputMapper {
  public:
@@ -46,4 +46,4 @@ class InputMapper {
 // Engine key names are the window's names in lower case ("Space" is "space", "F3" is "f3").
 std::string EngineKeyName(const std::string& windowKeyName);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 LogSink StderrLogSink() {
   return [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
@@ -11,4 +11,4 @@ LogSink StderrLogSink() {
 
 LogSink SinkOrStderr(LogSink sink) { return sink ? std::move(sink) : StderrLogSink(); }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

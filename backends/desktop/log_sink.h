@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // Receives one complete line, without a trailing newline.
 using LogSink = std::function<void(const std::string&)>;
@@ -15,4 +15,4 @@ LogSink StderrLogSink();
 // The given sink, or the stderr sink when it is empty.
 LogSink SinkOrStderr(LogSink sink);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

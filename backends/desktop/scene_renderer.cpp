@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/headless/headless_devices.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 SceneRenderer::SceneRenderer(GlWindow& window, GlRenderer& renderer, LogSink log)
     : window_(window), renderer_(renderer), log_(SinkOrStderr(std::move(log))) {}
@@ -39,4 +39,4 @@ void SceneRenderer::PreloadPictures(const std::string& assetsDir) {
   }
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

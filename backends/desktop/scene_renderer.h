@@ -10,7 +10,7 @@
 #include "backends/desktop/gl_window.h"
 #include "engine/core/devices.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class SceneRenderer : public zk::engine::RenderDevice {
  public:
@@ -38,4 +38,4 @@ class SceneRenderer : public zk::engine::RenderDevice {
   long long frames_ = 0;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

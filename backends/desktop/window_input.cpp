@@ -2,32 +2,22 @@
 #include "backends/desktop/window_input.h"
 
 #include "backends/desktop/widget_layout.h"
-#include "engine/core/physics_bridge.h"
+#include "engine/core/ui_actions.h"
 #include "engine/core/world.h"
-#include "engine/headless/input_script.h"
 #include "platform/platform.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
+// The control under the pointer is the desktop's to find (it lays the interface out); what the
+// click and the use action then do is the engine's, the same as for input scripts and the web.
 zk::SceneObject* ClickAt(zk::engine::World& world, glm::vec2 screenSize, glm::vec2 point) {
   zk::SceneObject* control = ControlAt(LayoutWidgets(world, screenSize), point);
   if (!control) return nullptr;
-  if (auto* b = control->GetComponent<zk::Button>()) b->Click();
-  else if (auto* t = control->GetComponent<zk::Toggle>()) t->Click();
-  else if (auto* f = control->GetComponent<zk::InputField>()) zk::engine::FocusField(world, f);
+  zk::engine::ClickControl(world, *control);
   return control;
 }
 
-zk::SceneObject* UseAction(zk::engine::World& world) {
-  zk::SceneObject* cam = world.FindWithTag("MainCamera");
-  if (!cam) return nullptr;
-  zk::RayHit hit;
-  if (!world.Physics().Raycast(cam->Position(), cam->Forward(), kUseReach, zk::Physics::DefaultRaycastLayers(), hit) ||
-      !hit.object)
-    return nullptr;
-  world.SendMessage(hit.object, "ACTION", {});
-  return hit.object;
-}
+zk::SceneObject* UseAction(zk::engine::World& world) { return zk::engine::UseFromCamera(world, kUseReach); }
 
 WindowInput::WindowInput(GlWindow& window, InputBindings bindings, InputRecorder* recorder)
     : window_(window), mapper_(std::move(bindings)), recorder_(recorder) {}
@@ -55,4 +45,4 @@ void WindowInput::SetCursor(bool locked, bool visible) {
   window_.SetCursorVisible(visible);
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -8,15 +8,16 @@
 #include "backends/desktop/input_mapper.h"
 #include "backends/desktop/input_recorder.h"
 #include "engine/core/devices.h"
+#include "engine/core/ui_actions.h"
 
 namespace zk {
 class SceneObject;
 }
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // How far the use action reaches from the camera; world units.
-inline constexpr float kUseReach = 3.0f;
+inline constexpr float kUseReach = zk::engine::kUseReach;
 
 // Clicks the topmost control under `point` (framebuffer pixels of a `screenSize` screen): a
 // button or switch is clicked, a text field takes the focus. The control, or none.
@@ -39,4 +40,4 @@ class WindowInput : public zk::engine::InputSource {
   InputRecorder* recorder_;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -72,6 +72,12 @@ class NoticeBoard {
   std::vector<Notice> queued_;
 };
 
+// The engine's way from an object to its world (the game has none).
+struct ObjectAccess {
+  static World& WorldOf(const SceneObject& o) { return *o.world_; }
+};
+inline World& WorldOf(const SceneObject& o) { return ObjectAccess::WorldOf(o); }
+
 class World {
  public:
   World(WorldConfig config, Devices devices);

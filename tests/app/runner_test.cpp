@@ -215,3 +215,27 @@ TEST(HeadlessRunner, TheLogStartsAfreshAndTheDumpIsTheSameTwice) {
 
 }  // namespace
 }  // namespace zk::app
+
+namespace zk::app {
+namespace {
+
+// The libraries the dynamic loader would load for the game executable (as ldd lists them).
+std::string LoadedLibraries() {
+  const std::string cmd = std::string("LD_TRACE_LOADED_OBJECTS=1 \"") + ZARNIK_BINARY + "\" 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  if (p) ::pclose(p);
+  return out;
+}
+
+TEST(HeadlessRunner, NeedsNoDisplayLibraries) {
+  const std::string libs = LoadedLibraries();
+  ASSERT_NE(libs.find("libc.so"), std::string::npos) << libs;  // the listing worked
+  for (const char* display : {"libglfw", "libGLESv2", "libGL.", "libEGL", "libopenal", "libX11", "libxcb", "libasound"})
+    EXPECT_EQ(libs.find(display), std::string::npos) << display << " is loaded by a headless run:\n" << libs;
+}
+
+}  // namespace
+}  // namespace zk::app

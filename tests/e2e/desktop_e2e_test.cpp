@@ -22,7 +22,7 @@ namespace zk::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using zarnik::desktop::RgbaImage;
+using zk::desktop::RgbaImage;
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -67,7 +67,7 @@ struct Workspace {
         p[2] = rgb & 0xFF;
         p[3] = 255;
       }
-    EXPECT_TRUE(zarnik::desktop::WritePng((assets / "textures" / "e2e" / "halves.png").string(), picture));
+    EXPECT_TRUE(zk::desktop::WritePng((assets / "textures" / "e2e" / "halves.png").string(), picture));
   }
   ~Workspace() { fs::remove_all(dir); }
   std::string Assets() const { return (dir / "assets").string(); }
@@ -78,7 +78,7 @@ struct Workspace {
 RgbaImage Load(const std::string& path) {
   RgbaImage image;
   std::string error;
-  EXPECT_TRUE(zarnik::desktop::LoadRgbaImage(path, image, &error)) << path << ": " << error;
+  EXPECT_TRUE(zk::desktop::LoadRgbaImage(path, image, &error)) << path << ": " << error;
   return image;
 }
 

@@ -11,7 +11,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/temp_assets.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 using zk::SceneObject;
@@ -350,4 +350,4 @@ TEST_F(FrameBuilderTest, TheCrosshairShowsWhileTheCursorIsLockedAndTheOverlayWhe
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 bool Has(const std::vector<std::string>& list, const std::string& name) {
@@ -130,4 +130,4 @@ TEST(InputMapper, TheUseActionIsNoButtonOfTheGame) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop
