@@ -3,7 +3,6 @@
 // as the web page does (--platform web); --headless is accepted and implied.
 // Usage: node zarnik_web_headless.js [--scene NAME] [--seed N] [--frames N | --seconds S] ...
 #include <iostream>
-#include <string_view>
 
 #include "app/headless_runner.h"
 #include "app/options.h"
