@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     std::cerr << "zarnik: " << error << "\n" << zk::app::Usage();
     return 2;
   }
+  options.headless = true;
   if (options.help) {
     std::cout << zk::app::Usage();
     return 0;

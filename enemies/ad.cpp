@@ -73,8 +73,19 @@ void AD::Start() {
   Target = FindWithTag(names::kAITarget);
   if (SceneObject* manager = FindWithTag(names::kManager)) ManagerCode = manager->FirstScript();
   if (Player) PlayerCode = Player->FirstScript();
+  FacePlayer();
   if (UI) UIMeshRenderer = UI->GetComponent<MeshRenderer>();
   if (DownloadButton) PlayOneOf(BattleCry);
+}
+
+void AD::FacePlayer() {
+  // A copy comes as its template was turned, often with its back to the player, whose shots at
+  // the close button would then strike the body in front of it. It turns round the upright only.
+  if (!Player) return;
+  Vec3 toPlayer = Player->Position() - Object().Position();
+  toPlayer.y = 0;
+  if (glm::length(toPlayer) < 1e-4f) return;
+  Object().SetRotation(LookRotation(glm::normalize(toPlayer)));
 }
 
 void AD::Update() {

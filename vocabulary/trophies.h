@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,7 +66,11 @@ inline constexpr const char* kLogFailure = "Something went wrong";
 inline constexpr const char* kNoticeUploaded = "Your achievement has been uploaded successfully!";
 inline constexpr const char* kNoticeSavedUntilSync = "You have unlocked a trophy! It's saved until you sync...";
 inline constexpr const char* kNoticeUploadProblem = "There was a problem while uploading your achievement...";
+// Queued first when a trophy is earned, followed by the trophy's title.
+inline constexpr const char* kNoticeUnlockedPrefix = "Trophy unlocked: ";
 
+// The trophy's name as the player reads it: its key in words ("Bare Hands").
+std::string Title(const Trophy& trophy);
 // The trophy of a stored key, or none.
 const Trophy* Find(std::string_view key);
 // The trophies of the re-send list, in its order.

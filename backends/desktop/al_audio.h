@@ -22,6 +22,8 @@ struct AudioOptions {
   bool openDevice = true;  // false makes a silent device (tests, --mute)
   int maxVoices = 32;      // sounds playing at once; the oldest one-shot makes room
   std::string deviceName;  // an output device by name; empty for the system's default
+  // Where the sound libraries' own start-up lines go (debug level); empty drops them.
+  LogSink debugLog;
 };
 
 struct PlayOptions {

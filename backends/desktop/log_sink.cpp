@@ -2,6 +2,7 @@
 #include "backends/desktop/log_sink.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace zk::desktop {
 
@@ -10,5 +11,11 @@ LogSink StderrLogSink() {
 }
 
 LogSink SinkOrStderr(LogSink sink) { return sink ? std::move(sink) : StderrLogSink(); }
+
+LogSink DebugLogSink(LogSink sink) {
+  const char* on = std::getenv("ZARNIK_DEBUG");
+  if (!on || !*on || std::string(on) == "0") return [](const std::string&) {};
+  return [sink = SinkOrStderr(std::move(sink))](const std::string& line) { sink("debug: " + line); };
+}
 
 }  // namespace zk::desktop

@@ -15,4 +15,8 @@ LogSink StderrLogSink();
 // The given sink, or the stderr sink when it is empty.
 LogSink SinkOrStderr(LogSink sink);
 
+// Debug-level lines: passed to `sink` with "debug: " in front when the environment variable
+// ZARNIK_DEBUG is set (to anything but "0"), dropped otherwise.
+LogSink DebugLogSink(LogSink sink);
+
 }  // namespace zk::desktop

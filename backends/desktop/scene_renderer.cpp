@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "engine/core/world.h"
+#include "backends/desktop/service_view.h"
 #include "engine/headless/headless_devices.h"
+#include "service/device/service_device.h"
 
 namespace zk::desktop {
 
@@ -20,6 +22,7 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   FrameOptions options;
   options.screenSize = glm::vec2(drawnSize_);
   options.overlay = overlay_;
+  if (service_) AddServiceWindow(service_->Windows(), options.screenSize, world.RealTime(), options.serviceUi);
   renderer_.Draw(builder_.Build(world, options), drawnSize_);
   ++frames_;
 }

@@ -145,6 +145,9 @@ class World {
 
   // Input of this frame.
   const InputFrame& InputNow() const { return input_; }
+  // A control of the interface took this frame's press of `button` (a click on a menu button):
+  // the game does not see it go down or held.
+  void ConsumeButton(std::string_view button);
   bool CursorLocked() const { return cursorLocked_; }
   bool CursorVisible() const { return cursorVisible_; }
   void SetCursorLocked(bool on);

@@ -161,9 +161,11 @@ TEST(HeadlessRunner, TheServiceSwitchPicksHowTheScoreUploadGoes) {
 }
 
 TEST(HeadlessRunner, AServiceThatIsNotThereIsRefusedWithAMessage) {
-  RunResult r = RunGame("--scene ScoreMode --frames 1 --service local");
+  // A server needs its address.
+  RunResult r = RunGame("--scene ScoreMode --frames 1 --service server");
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.output.find("embedded game service"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("no server address: give --service-url or the setting \"serviceUrl\""), std::string::npos)
+      << r.output;
   r = RunGame("--scene ScoreMode --frames 1 --service cloud");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("\"cloud\" is not a game service"), std::string::npos) << r.output;

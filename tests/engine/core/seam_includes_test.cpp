@@ -30,7 +30,9 @@ std::set<std::string> Allowed(const std::string& side) {
     return s;
   }
   if (side == "engine") return {"platform", "engine"};
-  if (side == "backends") return {"platform", "engine", "backends"};
+  // The online service stands beside the engine: its catalogue is the game's trophy table.
+  if (side == "service") return {"platform", "vocabulary", "engine", "service"};
+  if (side == "backends") return {"platform", "engine", "service", "backends"};
   return {};
 }
 
@@ -41,7 +43,7 @@ std::vector<std::string> CrossingIncludes() {
   std::vector<std::string> out;
   const std::regex include(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
   std::set<std::string> sides = kGame;
-  sides.insert({"platform", "vocabulary", "engine", "backends"});
+  sides.insert({"platform", "vocabulary", "engine", "service", "backends"});
   for (const std::string& side : sides) {
     const fs::path dir = kRoot / side;
     if (!fs::exists(dir)) continue;
@@ -59,7 +61,9 @@ std::vector<std::string> CrossingIncludes() {
         const std::string what = m[2].str();
         const std::string where = fs::relative(entry.path(), kRoot).string() + ":" + std::to_string(number);
         if (m[1] == "<") {
-          if (side != "backends" && std::regex_search(what, kDeviceHeader)) out.push_back(where + " <" + what + ">");
+          // The service keeps its own storage and hashing, like a backend.
+          if (side != "backends" && side != "service" && std::regex_search(what, kDeviceHeader))
+            out.push_back(where + " <" + what + ">");
           continue;
         }
         // Resolved as the compiler does: beside the including file first, then from the root.
