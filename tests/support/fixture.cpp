@@ -79,6 +79,7 @@ Fixture::Fixture(FixtureOptions options) {
   }
   cfg.seed = options.seed;
   cfg.platform = options.platform;
+  cfg.settings = options.settings;
   engine::Devices dev;
   dev.gameService = service_;
   dev.audio = audio_;

@@ -2,6 +2,7 @@
 // Script for messages, and the recording devices at hand.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -65,6 +66,7 @@ struct FixtureOptions {
   RuntimePlatform platform = RuntimePlatform::Desktop;
   std::string assetsDir = ZARNIK_ASSETS_DIR;
   std::string dataDir;  // empty: a fresh folder of the fixture's own, removed with it
+  std::map<std::string, std::string> settings;  // configured settings (addresses, tokens)
 };
 
 class Fixture {
