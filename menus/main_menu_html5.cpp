@@ -51,7 +51,11 @@ void MainMenuHTML5::Update() {
   const int musicOff = SettingsStore::GetInt("MusicOFF");
   if (MusicPlayer) {
     if (musicOff == 1) MusicPlayer->SetEnabled(false);
-    else if (musicOff == 0) MusicPlayer->SetEnabled(true);
+    else if (musicOff == 0 && !MusicPlayer->Enabled()) {
+      // Switched back on: the player starts again, as it did when the menu opened.
+      MusicPlayer->SetEnabled(true);
+      MusicPlayer->Play();
+    }
   }
 }
 

@@ -58,6 +58,7 @@ struct Game {
 };
 
 Game* gGame = nullptr;
+std::shared_ptr<zk::WebRequest> gRequest;  // the page tests' probe request
 
 void LogLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -169,6 +170,38 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_scene_name() {
   return name.c_str();
 }
 EMSCRIPTEN_KEEPALIVE long long zarnik_frame_count() { return gGame && gGame->world ? gGame->world->FrameCount() : 0; }
+EMSCRIPTEN_KEEPALIVE int zarnik_setting_int(const char* key) {
+  return gGame && gGame->world ? gGame->world->Store().GetInt(key ? key : "") : 0;
+}
+// A request through the game's own web device: kind 0 text, 1 picture, 2 form POST (the
+// fields as "name=value" lines). zarnik_request_state then gives "pending" or
+// "done ok|failed STATUS\nERROR\nBODY".
+EMSCRIPTEN_KEEPALIVE void zarnik_request_start(int kind, const char* url, const char* fields) {
+  if (!gGame || !gGame->world) return;
+  zk::FormFields form;
+  std::string lines = fields ? fields : "";
+  for (std::size_t at = 0; at < lines.size();) {
+    std::size_t end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    const std::string line = lines.substr(at, end - at);
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) form.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    at = end + 1;
+  }
+  gRequest = std::make_shared<zk::WebRequest>();
+  const auto k = kind == 1 ? zk::engine::WebDevice::Kind::Picture
+                           : kind == 2 ? zk::engine::WebDevice::Kind::Post : zk::engine::WebDevice::Kind::Text;
+  gGame->world->GetDevices().web->Start(gRequest, k, url ? url : "", form);
+}
+EMSCRIPTEN_KEEPALIVE const char* zarnik_request_state() {
+  static std::string state;
+  if (!gRequest) state = "none";
+  else if (!gRequest->IsDone()) state = "pending";
+  else
+    state = std::string("done ") + (gRequest->Succeeded() ? "ok " : "failed ") + std::to_string(gRequest->StatusCode()) +
+            "\n" + gRequest->Error() + "\n" + gRequest->Text();
+  return state.c_str();
+}
 EMSCRIPTEN_KEEPALIVE const char* zarnik_hash_2a(const char* password, const char* salt) {
   static std::string hash;
   hash = zarnik::web::WebHasher().Hash2a(password ? password : "", salt ? salt : "");

@@ -144,6 +144,11 @@ void GlWindow::PollInput() {
   const glm::ivec2 css = CanvasCssSize();
   if (css.x > 0 && css.y > 0 && css != WindowSize()) glfwSetWindowSize(window_, css.x, css.y);
 
+  // The page delivers its events between frames: what arrived since the last poll is this
+  // frame's input, and the edges start afresh for the next one.
+  const GamepadInput previousPad = input_.gamepad;
+  glfwPollEvents();
+  input_ = pending_;
   pending_.keysPressed.clear();
   pending_.keysReleased.clear();
   pending_.mousePressed = {};
@@ -151,9 +156,6 @@ void GlWindow::PollInput() {
   pending_.mouseDelta = {0.0f, 0.0f};
   pending_.scroll = {0.0f, 0.0f};
   pending_.textTyped.clear();
-  const GamepadInput previousPad = input_.gamepad;
-  glfwPollEvents();
-  input_ = pending_;
 
   // The browser keeps Escape for itself under pointer lock: it ends the lock and the page never
   // sees the key. A lock lost while the game holds it is therefore the player's Escape.

@@ -29,6 +29,9 @@ struct WebMenu {
     musicLabel = fx->Add<Text>(fx->Object("Button6Text"));
     score = fx->Add<Text>(fx->Object("HighScoreText"));
     music = fx->Add<AudioSource>(fx->Object("Music"));
+    music->SetClip(ClipRef{"sounds/show/music_show.wav"});
+    music->SetLoop(true);
+    music->Play();
   }
   SceneObject* Panel(const std::string& name) {
     SceneObject* p = fx->Object(name);
@@ -119,7 +122,8 @@ TEST(MainMenuHTML5, TwoPressesOfASwitchComeBackWhereTheyStarted) {
   m.menu->Button5();
   m.fx->Step(1);
   ASSERT_TRUE(m.fx->StoreFile().document.has_value());
-  EXPECT_NE(m.fx->StoreFile().document->find("\"SubOFF\":1"), std::string::npos) << *m.fx->StoreFile().document;
+  const auto stored = nlohmann::json::parse(*m.fx->StoreFile().document);
+  EXPECT_EQ(stored.value("SubOFF", -1), 1) << *m.fx->StoreFile().document;
 }
 
 TEST(MainMenuHTML5, TheMusicFollowsTheSwitchFromTheNextFrame) {
@@ -130,9 +134,11 @@ TEST(MainMenuHTML5, TheMusicFollowsTheSwitchFromTheNextFrame) {
   EXPECT_TRUE(m.music->Enabled());  // not before the next frame
   m.fx->Step(1);
   EXPECT_FALSE(m.music->Enabled());
+  EXPECT_FALSE(m.music->IsPlaying());
   m.menu->Button6();
   m.fx->Step(1);
   EXPECT_TRUE(m.music->Enabled());
+  EXPECT_TRUE(m.music->IsPlaying()) << "switched back on, the music plays again";
   // A value other than 0 or 1 leaves the player as it is.
   SettingsStore::SetInt("MusicOFF", 5);
   m.music->SetEnabled(false);
@@ -175,7 +181,7 @@ TEST(MainMenuHTML5, TheInformationAndHelpButtonsShowTheirPanels) {
 
 TEST(MainMenuHTML5, TheDownloadButtonOpensTheConfiguredPageOrSaysItHasNone) {
   {
-    WebMenu m({{MainMenuHTML5::kDownloadPageSetting, "https://downloads.zarnik.test/full-game"}});
+    WebMenu m(std::map<std::string, std::string>{{MainMenuHTML5::kDownloadPageSetting, "https://downloads.zarnik.test/full-game"}});
     m.Open();
     m.menu->Button4();
     EXPECT_TRUE(m.fx->Logged("Opening https://downloads.zarnik.test/full-game"));

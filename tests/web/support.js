@@ -92,3 +92,39 @@ async function waitFrames(page, frames, timeout = 60000) {
 }
 
 module.exports = { root, site, startServer, launch, openGame, sceneName, waitForScene, waitFrames };
+
+// Colour statistics of screen regions in a PNG screenshot, counted in the page itself:
+// regions are {name, x, y, w, h, test} with `test` a JS expression over r, g, b.
+async function regionStats(page, png, regions) {
+  return page.evaluate(async ({ b64, regions }) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const out = {};
+    for (const r of regions) {
+      const data = ctx.getImageData(r.x, r.y, r.w, r.h).data;
+      const test = new Function('r', 'g', 'b', 'return ' + r.test);
+      let hits = 0;
+      for (let i = 0; i < data.length; i += 4) if (test(data[i], data[i + 1], data[i + 2])) hits++;
+      out[r.name] = hits / (r.w * r.h);
+    }
+    return out;
+  }, { b64: png.toString('base64'), regions });
+}
+
+// A click at a point of the game's 1280x720 interface (the viewport the tests use).
+async function clickAt(page, x, y) {
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await waitFrames(page, 2);
+  await page.mouse.up();
+  await waitFrames(page, 2);
+}
+
+module.exports.regionStats = regionStats;
+module.exports.clickAt = clickAt;
