@@ -11,7 +11,7 @@ const s = require('./support.js');
 
 const MENU = 'MainMenuWebGL';
 const PLAY = 'HTML 5';
-const shots = path.join(s.root, 'build-web', 'web-test-shots');
+const shots = path.join(s.site, '..', 'web-test-shots');
 fs.mkdirSync(shots, { recursive: true });
 
 let server;
