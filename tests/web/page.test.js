@@ -97,6 +97,38 @@ test('play starts the streamer show and its HUD is on screen', async () => {
   }
 });
 
+test('in the show the player walks, looks, shoots and pauses, and the pause menu leads to the web menu', async () => {
+  const { context, page } = await freshPage('?scene=' + encodeURIComponent(PLAY));
+  try {
+    await s.waitFrames(page, 20);
+    const before = await page.screenshot();
+    await page.mouse.move(640, 360);
+    await s.clickAt(page, 640, 360);  // a shot, and the page's pointer lock asked for
+    await page.keyboard.down('w');
+    await s.waitFrames(page, 60);
+    await page.keyboard.up('w');
+    for (let i = 1; i <= 10; i++) {
+      await page.mouse.move(640 + 25 * i, 360);
+      await s.waitFrames(page, 1);
+    }
+    const moved = await page.screenshot({ path: path.join(shots, 'show-moved.png') });
+    assert.notDeepStrictEqual(moved, before, 'walking and looking changed the view');
+    await page.keyboard.press('Escape');
+    await s.waitFrames(page, 10);
+    const paused = await page.screenshot({ path: path.join(shots, 'show-paused.png') });
+    const stats = await s.regionStats(page, paused, [
+      { name: 'title', x: 540, y: 185, w: 200, h: 45, test: 'r > 220 && g > 220 && b > 220' },
+      { name: 'exit', x: 500, y: 435, w: 280, h: 50, test: 'Math.abs(r - 0x37) < 30 && Math.abs(g - 0x47) < 30 && Math.abs(b - 0x4f) < 30 || r > 200 && g > 200 && b > 200' },
+    ]);
+    assert.ok(stats.title > 0.15, `"Paused" is written (${stats.title})`);
+    assert.ok(stats.exit > 0.6, `the exit button is drawn (${stats.exit})`);
+    await s.clickAt(page, 640, 458);  // "Exit to menu"
+    await s.waitForScene(page, MENU);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a switch changed in the menu survives a reload of the page', async () => {
   const { context, page } = await freshPage();
   try {
