@@ -36,20 +36,22 @@ const nlohmann::json* WalkRun::Object(const std::string& path) const {
   return nullptr;
 }
 
-WalkRun Walk(const std::string& scene, const std::string& extra) {
+WalkRun Walk(const std::string& scene, const std::string& extra, const WalkOptions& options) {
   char tmpl[] = "/tmp/zarnik-walk-XXXXXX";
   const fs::path dir = ::mkdtemp(tmpl);
-  fs::create_directories(dir / "data");
+  const fs::path data = options.dataDir.empty() ? dir / "data" : fs::path(options.dataDir);
+  fs::create_directories(data);
   const fs::path assets = ZARNIK_ASSETS_DIR;
+  const std::string input = options.input.empty() ? scene + ".input" : options.input;
   const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --scene \"" + scene + "\" --input \"" +
-                          (assets / "demo" / (scene + ".input")).string() + "\" --data-dir \"" + (dir / "data").string() +
+                          (assets / "demo" / input).string() + "\" --data-dir \"" + data.string() +
                           "\" --dump \"" + (dir / "dump.json").string() + "\" --log \"" + (dir / "log.txt").string() +
                           "\" --trace \"" + (dir / "trace.jsonl").string() + "\" " + extra + " > /dev/null 2>&1";
   WalkRun r;
   const int status = std::system(cmd.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.dump = nlohmann::json::parse(ReadFile(dir / "dump.json"), nullptr, false);
-  r.stored = nlohmann::json::parse(ReadFile(dir / "data" / "settings.json"), nullptr, false);
+  r.stored = nlohmann::json::parse(ReadFile(data / "settings.json"), nullptr, false);
   std::istringstream trace(ReadFile(dir / "trace.jsonl"));
   for (std::string line; std::getline(trace, line);) r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
   r.log = ReadFile(dir / "log.txt");

@@ -20,7 +20,12 @@ struct WalkRun {
   const nlohmann::json* Object(const std::string& path) const;
 };
 
+struct WalkOptions {
+  std::string input;    // the input script in assets/demo/ (default: <scene>.input)
+  std::string dataDir;  // a data folder to play in and keep (default: a fresh one, removed after)
+};
+
 // `extra`: more runner flags ("--service succeed", "--seconds 30").
-WalkRun Walk(const std::string& scene, const std::string& extra = "");
+WalkRun Walk(const std::string& scene, const std::string& extra = "", const WalkOptions& options = {});
 
 }  // namespace zk::test
