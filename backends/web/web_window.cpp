@@ -142,7 +142,20 @@ void GlWindow::OnChar(GLFWwindow* window, unsigned int codePoint) {
 void GlWindow::PollInput() {
   // The canvas follows the page: its drawing buffer takes the size the page lays it out at.
   const glm::ivec2 css = CanvasCssSize();
-  if (css.x > 0 && css.y > 0 && css != WindowSize()) glfwSetWindowSize(window_, css.x, css.y);
+  // (Not through glfwSetWindowSize: on the page that also leaves or enters fullscreen.)
+  if (css.x > 0 && css.y > 0 && css != WindowSize()) {
+    EM_ASM(
+        {
+          const canvas = Module['canvas'];
+          if (canvas.width != $0) canvas.width = $0;
+          if (canvas.height != $1) canvas.height = $1;
+          if (GLFW.active) {
+            GLFW.active.width = $0;
+            GLFW.active.height = $1;
+          }
+        },
+        css.x, css.y);
+  }
 
   // The page delivers its events between frames: what arrived since the last poll is this
   // frame's input, and the edges start afresh for the next one.

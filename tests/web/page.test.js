@@ -129,6 +129,22 @@ test('in the show the player walks, looks, shoots and pauses, and the pause menu
   }
 });
 
+test('the game follows the page\'s size and goes fullscreen on request', async () => {
+  const { context, page } = await freshPage();
+  try {
+    await s.waitFrames(page, 5);
+    assert.deepStrictEqual(await page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]), [1280, 720]);
+    await page.setViewportSize({ width: 960, height: 540 });
+    await s.waitFrames(page, 5);
+    assert.deepStrictEqual(await page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]), [960, 540]);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'canvas');
+    assert.ok(await page.isHidden('#fullscreen'), 'the button goes while the game fills the screen');
+  } finally {
+    await context.close();
+  }
+});
+
 test('a switch changed in the menu survives a reload of the page', async () => {
   const { context, page } = await freshPage();
   try {

@@ -49,6 +49,7 @@
       page.downloadBytes = progress.wasm.total + progress.data.total;
       page.state = 'running';
       $('loading').classList.add('hidden');
+      if (canvas.requestFullscreen) $('fullscreen').classList.remove('hidden');
       canvas.focus();
     },
     opened(url, ok) {
@@ -88,6 +89,14 @@
   };
   window.zarnikPage = page;
   $('play-again').addEventListener('click', () => window.location.reload());
+  // The whole game on the screen; Escape (the browser's own key) leaves it again.
+  $('fullscreen').addEventListener('click', () => {
+    canvas.requestFullscreen().catch((e) => page.notice('Fullscreen was refused: ' + e.message));
+    canvas.focus();
+  });
+  document.addEventListener('fullscreenchange', () => {
+    $('fullscreen').classList.toggle('hidden', !!document.fullscreenElement);
+  });
 
   // A throw-away canvas asks, so that the game's canvas keeps its own context settings.
   const probe = document.createElement('canvas');
