@@ -139,7 +139,8 @@ test('the game follows the page\'s size and goes fullscreen on request', async (
     assert.deepStrictEqual(await page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]), [960, 540]);
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'canvas');
-    assert.ok(await page.isHidden('#fullscreen'), 'the button goes while the game fills the screen');
+    // The button goes while the game fills the screen.
+    await page.waitForSelector('#fullscreen', { state: 'hidden' });
   } finally {
     await context.close();
   }
