@@ -7,6 +7,7 @@
 #include <string>
 
 #include "boss_art.h"
+#include "keyroom_art.h"
 #include "media_clips.h"
 #include "picture_set.h"
 #include "show_art.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   const auto pictures = zarnik::assetgen::WritePictures(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf",
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
+  zarnik::assetgen::WriteKeyroomArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   zarnik::assetgen::WriteStoryArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   const auto show = zarnik::assetgen::WriteShowArt(out, fontDir + "/DejaVuSans-Bold.ttf", seed);
   std::printf("assetgen: wrote %zu files of the streamer show\n", show.size());
