@@ -192,6 +192,26 @@ test('storage that cannot be written is said on the page and the game runs on', 
   }
 });
 
+test('storage switched off altogether is said on the page and the game starts all the same', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('switched off', 'SecurityError'); },
+    });
+  });
+  try {
+    const page = await s.openGame(context, server.url);
+    await reachMenu(page);
+    assert.deepStrictEqual(await page.evaluate(() => window.zarnikPage.notices),
+      ['Settings are kept for this visit only: the browser\'s storage is not available.']);
+    await s.clickAt(page, 790, 610);  // "Music: ON"
+    const musicOff = await page.evaluate(() => window.Module.ccall('zarnik_setting_int', 'number', ['string'], ['MusicOFF']));
+    assert.strictEqual(musicOff, 1, 'the switch works for the visit');
+  } finally {
+    await context.close();
+  }
+});
+
 test('web requests answer as the native client does, errors included', async () => {
   const { context, page } = await freshPage();
   try {
