@@ -146,6 +146,24 @@ test('the game follows the page\'s size and goes fullscreen on request', async (
   }
 });
 
+test('the download button opens the configured page in a new tab', async () => {
+  const { context, page } = await freshPage();
+  try {
+    await reachMenu(page);
+    const expected = JSON.parse(fs.readFileSync(path.join(s.root, 'assets', 'game.json'), 'utf8')).settings.DownloadPageURL;
+    await context.route('**/*', (route) => (route.request().url().startsWith(server.url) ? route.continue() : route.fulfill({ body: 'elsewhere' })));
+    const tab = context.waitForEvent('page');
+    await s.clickAt(page, 640, 525);  // "Get the full game"
+    const opened = await tab;
+    await opened.waitForLoadState();
+    assert.strictEqual(opened.url(), expected);
+    assert.deepStrictEqual(await page.evaluate(() => window.zarnikPage.openedUrls), [expected]);
+    assert.strictEqual(await s.sceneName(page), MENU, 'the game stays where it was');
+  } finally {
+    await context.close();
+  }
+});
+
 test('a switch changed in the menu survives a reload of the page', async () => {
   const { context, page } = await freshPage();
   try {
