@@ -46,6 +46,17 @@ EM_JS(char*, zk_page_scene, (), {
   return out;
 });
 
+// 1 when the page's sound is running, 0 while the browser holds it back (before the first
+// click or key), -1 without sound.
+EM_JS(int, zk_audio_running, (), {
+  try {
+    if (!AL.currentCtx) return -1;
+    return AL.currentCtx.audioCtx.state === 'running' ? 1 : 0;
+  } catch (e) {
+    return -1;
+  }
+});
+
 struct Game {
   std::unique_ptr<desktop::GlWindow> window;
   desktop::GlRenderer renderer;
@@ -169,6 +180,7 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_scene_name() {
   name = gGame && gGame->world ? gGame->world->SceneName() : std::string();
   return name.c_str();
 }
+EMSCRIPTEN_KEEPALIVE int zarnik_audio_running() { return zk_audio_running(); }
 EMSCRIPTEN_KEEPALIVE long long zarnik_frame_count() { return gGame && gGame->world ? gGame->world->FrameCount() : 0; }
 EMSCRIPTEN_KEEPALIVE int zarnik_setting_int(const char* key) {
   return gGame && gGame->world ? gGame->world->Store().GetInt(key ? key : "") : 0;

@@ -164,6 +164,19 @@ test('the download button opens the configured page in a new tab', async () => {
   }
 });
 
+// Headless Chromium lets sound start without a click, so only the running sound is checked here;
+// in a browser a player opens, the page's sound starts with the first click or key.
+test('the game\'s sound runs once the player has clicked', async () => {
+  const { context, page } = await freshPage();
+  try {
+    await reachMenu(page);
+    await s.clickAt(page, 640, 680);  // on the menu, away from its buttons
+    await page.waitForFunction(() => window.Module._zarnik_audio_running() === 1);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a switch changed in the menu survives a reload of the page', async () => {
   const { context, page } = await freshPage();
   try {
