@@ -6,7 +6,6 @@
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('canvas');
-  const started = performance.now();
   const progress = { wasm: { loaded: 0, total: 0 }, data: { loaded: 0, total: 0 } };
 
   function fail(text) {
@@ -45,7 +44,7 @@
       line.classList.remove('hidden');
     },
     firstFrame() {
-      page.firstFrameMs = Math.round(performance.now() - started);
+      page.firstFrameMs = Math.round(performance.now());  // since the page was opened
       page.downloadBytes = progress.wasm.total + progress.data.total;
       page.state = 'running';
       $('loading').classList.add('hidden');
