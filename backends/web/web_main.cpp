@@ -63,6 +63,7 @@ struct Game {
   std::unique_ptr<desktop::AlAudio> audio;
   std::shared_ptr<desktop::SceneRenderer> scene;
   std::shared_ptr<web::WebHasher> hasher;
+  std::shared_ptr<web::WebVideo> video;
   std::unique_ptr<zk::engine::World> world;
   double last = 0;
   bool firstFrameShown = false;
@@ -135,7 +136,8 @@ int Start() {
   g->scene = std::make_shared<desktop::SceneRenderer>(*g->window, g->renderer, cfg.logSink);
   dev.render = g->scene;
   dev.audio = std::make_shared<desktop::AlAudioDevice>(*g->audio, kAssets);
-  dev.video = std::make_shared<web::WebVideo>();
+  g->video = std::make_shared<web::WebVideo>();
+  dev.video = g->video;
   dev.web = std::make_shared<web::WebFetch>();
   dev.settings = std::make_shared<web::WebSettingsBackend>();
   g->hasher = std::make_shared<web::WebHasher>();
@@ -179,6 +181,12 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_scene_name() {
   static std::string name;
   name = gGame && gGame->world ? gGame->world->SceneName() : std::string();
   return name.c_str();
+}
+// A media file played and stopped through the game's video device, as a VideoPlayer does.
+EMSCRIPTEN_KEEPALIVE void zarnik_video(const char* file, int play) {
+  if (!gGame || !gGame->video || !file) return;
+  if (play) gGame->video->Play(file, false);
+  else gGame->video->Stop(file);
 }
 EMSCRIPTEN_KEEPALIVE int zarnik_audio_running() { return zk_audio_running(); }
 EMSCRIPTEN_KEEPALIVE long long zarnik_frame_count() { return gGame && gGame->world ? gGame->world->FrameCount() : 0; }

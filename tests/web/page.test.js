@@ -177,6 +177,25 @@ test('the game\'s sound runs once the player has clicked', async () => {
   }
 });
 
+test('a video of the media folder plays in the page\'s video element and stops', async () => {
+  const { context, page } = await freshPage();
+  try {
+    const video = (file, play) => page.evaluate(({ file, play }) =>
+      window.Module.ccall('zarnik_video', null, ['string', 'number'], [file, play]), { file, play });
+    await video('Angery_1 (1).mp4', 1);
+    await page.waitForFunction(() => document.getElementById('video').readyState >= 2, null, { timeout: 20000 });
+    assert.ok(await page.isVisible('#video-panel'));
+    const src = await page.evaluate(() => document.getElementById('video').src);
+    assert.strictEqual(src, server.url + 'media/Angery_1%20(1).mp4');
+    await video('Quirbo_01 (1).mp4', 0);  // another file: this one plays on
+    assert.ok(await page.isVisible('#video-panel'));
+    await video('Angery_1 (1).mp4', 0);
+    assert.ok(await page.isHidden('#video-panel'));
+  } finally {
+    await context.close();
+  }
+});
+
 test('a switch changed in the menu survives a reload of the page', async () => {
   const { context, page } = await freshPage();
   try {
