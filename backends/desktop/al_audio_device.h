@@ -7,7 +7,7 @@
 #include "backends/desktop/al_audio.h"
 #include "engine/core/devices.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class AlAudioDevice : public zk::engine::AudioDevice {
  public:
@@ -29,4 +29,4 @@ class AlAudioDevice : public zk::engine::AudioDevice {
   std::map<std::string, ClipId> clips_;  // by clip path, failures too
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

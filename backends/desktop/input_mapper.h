@@ -13,7 +13,7 @@
 #include "backends/desktop/input_bindings.h"
 #include "engine/core/devices.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class InputMapper {
  public:
@@ -29,6 +29,11 @@ class InputMapper {
   bool ClickDown() const { return clickDown_; }
 
   const InputBindings& Bindings() const { return bindings_; }
+  // The buttons bound to the left mouse button.
+  std::vector<std::string> ClickButtons() const;
+  // The interface took the current press of `button`: it is left out of the frames until the
+  // control behind it is let go, so the game sees neither its press nor its release.
+  void Swallow(const std::string& button);
 
  private:
   bool Held(const InputBinding& b, const InputState& s) const;
@@ -38,6 +43,7 @@ class InputMapper {
   InputBindings bindings_;
   std::set<std::string> buttonsHeld_;  // logical state of the previous frame
   std::set<std::string> keysHeld_;
+  std::set<std::string> swallowed_;
   bool useHeld_ = false;
   bool useDown_ = false;
   bool clickDown_ = false;
@@ -46,4 +52,4 @@ class InputMapper {
 // Engine key names are the window's names in lower case ("Space" is "space", "F3" is "f3").
 std::string EngineKeyName(const std::string& windowKeyName);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "engine/core/world.h"
+#include "backends/desktop/service_view.h"
 #include "engine/headless/headless_devices.h"
+#include "service/device/service_device.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 SceneRenderer::SceneRenderer(GlWindow& window, GlRenderer& renderer, LogSink log)
     : window_(window), renderer_(renderer), log_(SinkOrStderr(std::move(log))) {}
@@ -20,6 +22,7 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   FrameOptions options;
   options.screenSize = glm::vec2(drawnSize_);
   options.overlay = overlay_;
+  if (service_) AddServiceWindow(service_->Windows(), options.screenSize, world.RealTime(), options.serviceUi);
   renderer_.Draw(builder_.Build(world, options), drawnSize_);
   ++frames_;
 }
@@ -39,4 +42,4 @@ void SceneRenderer::PreloadPictures(const std::string& assetsDir) {
   }
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

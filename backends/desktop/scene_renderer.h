@@ -10,7 +10,11 @@
 #include "backends/desktop/gl_window.h"
 #include "engine/core/devices.h"
 
-namespace zarnik::desktop {
+namespace zk::service {
+class ServiceDevice;
+}
+
+namespace zk::desktop {
 
 class SceneRenderer : public zk::engine::RenderDevice {
  public:
@@ -23,6 +27,9 @@ class SceneRenderer : public zk::engine::RenderDevice {
 
   // The text of the frame-time overlay; empty hides it.
   void SetOverlay(std::string text) { overlay_ = std::move(text); }
+  // The game service whose notices become toasts and whose windows are drawn (instead of the
+  // test double given at construction).
+  void SetService(std::shared_ptr<zk::service::ServiceDevice> service) { service_ = std::move(service); }
   // Loads every picture under `assetsDir`/textures before the first frame, so that no picture's
   // first frame stalls (ads change pictures as they play).
   void PreloadPictures(const std::string& assetsDir);
@@ -31,6 +38,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
  private:
   GlWindow& window_;
   GlRenderer& renderer_;
+  std::shared_ptr<zk::service::ServiceDevice> service_;
   LogSink log_;
   FrameBuilder builder_;
   std::string overlay_;
@@ -38,4 +46,4 @@ class SceneRenderer : public zk::engine::RenderDevice {
   long long frames_ = 0;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

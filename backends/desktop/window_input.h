@@ -8,15 +8,19 @@
 #include "backends/desktop/input_mapper.h"
 #include "backends/desktop/input_recorder.h"
 #include "engine/core/devices.h"
+#include "engine/core/ui_actions.h"
 
 namespace zk {
 class SceneObject;
 }
+namespace zk::service {
+class ServiceWindows;
+}
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // How far the use action reaches from the camera; world units.
-inline constexpr float kUseReach = 3.0f;
+inline constexpr float kUseReach = zk::engine::kUseReach;
 
 // Clicks the topmost control under `point` (framebuffer pixels of a `screenSize` screen): a
 // button or switch is clicked, a text field takes the focus. The control, or none.
@@ -25,6 +29,10 @@ zk::SceneObject* ClickAt(zk::engine::World& world, glm::vec2 screenSize, glm::ve
 // (default ray layers). The object struck, or none.
 zk::SceneObject* UseAction(zk::engine::World& world);
 
+// A click that a control took: the buttons bound to the left mouse button are taken out of this
+// frame and left out of the next ones until the mouse button is let go.
+void ConsumeClick(zk::engine::World& world, InputMapper& mapper);
+
 class WindowInput : public zk::engine::InputSource {
  public:
   WindowInput(GlWindow& window, InputBindings bindings, InputRecorder* recorder = nullptr);
@@ -32,11 +40,17 @@ class WindowInput : public zk::engine::InputSource {
   zk::engine::InputFrame Sample(long long frame) override;
   void RunActions(long long frame, zk::engine::World& world) override;
   void SetCursor(bool locked, bool visible) override;
+  // While one of the service's windows is open it takes the clicks and the typing, and the
+  // game gets no input.
+  void SetServiceWindows(zk::service::ServiceWindows* windows) { serviceWindows_ = windows; }
 
  private:
   GlWindow& window_;
   InputMapper mapper_;
   InputRecorder* recorder_;
+  zk::service::ServiceWindows* serviceWindows_ = nullptr;
+  bool gameCursorLocked_ = false, gameCursorVisible_ = true;
+  bool serviceHadCursor_ = false;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop
