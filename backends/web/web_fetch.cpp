@@ -6,7 +6,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
-namespace zarnik::web {
+namespace zk::web {
 
 struct WebFetch::Transfer {
   std::shared_ptr<zk::WebRequest> request;
@@ -61,7 +61,7 @@ WebFetch::~WebFetch() {
 void WebFetch::Start(std::shared_ptr<zk::WebRequest> request, Kind kind, const std::string& url,
                      const zk::FormFields& form) {
   if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0 && url.rfind("/", 0) != 0) {
-    request->Complete(false, 0, "", "Unsupported protocol");
+    zk::engine::CompleteRequest(*request, false, 0, "", "Unsupported protocol");
     return;
   }
   auto t = std::make_unique<Transfer>();
@@ -86,7 +86,7 @@ void WebFetch::Start(std::shared_ptr<zk::WebRequest> request, Kind kind, const s
   }
   emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
   if (fetch == nullptr) {
-    t->request->Complete(false, 0, "", "the web device could not start a request");
+    zk::engine::CompleteRequest(*t->request, false, 0, "", "the web device could not start a request");
     return;
   }
   transfers_.emplace(fetch, std::move(t));
@@ -104,22 +104,22 @@ void WebFetch::Poll() {
     std::string body = fetch->data && fetch->numBytes > 0 ? std::string(fetch->data, static_cast<std::size_t>(fetch->numBytes))
                                                           : std::string();
     if (body.size() > limits_.maxBodyBytes) {
-      t.request->Complete(false, status, "", "the answer is larger than allowed");
+      zk::engine::CompleteRequest(*t.request, false, status, "", "the answer is larger than allowed");
     } else if (status == 0) {
       const bool timedOut = emscripten_get_now() - t.started >= static_cast<double>(limits_.totalTimeoutMs);
-      t.request->Complete(false, 0, "",
+      zk::engine::CompleteRequest(*t.request, false, 0, "",
                           timedOut ? "Operation timed out after " + std::to_string(limits_.totalTimeoutMs) + " milliseconds"
                                    : "Couldn't connect to server");
     } else if (status < 200 || status >= 300) {
-      t.request->Complete(false, status, std::move(body), "HTTP/1.1 " + std::to_string(status));
+      zk::engine::CompleteRequest(*t.request, false, status, std::move(body), "HTTP/1.1 " + std::to_string(status));
     } else if (t.kind == Kind::Picture && !LooksLikePng(body)) {
-      t.request->Complete(false, status, "", "the answer is not a PNG picture");
+      zk::engine::CompleteRequest(*t.request, false, status, "", "the answer is not a PNG picture");
     } else {
-      t.request->Complete(true, status, std::move(body), "");
+      zk::engine::CompleteRequest(*t.request, true, status, std::move(body), "");
     }
     emscripten_fetch_close(fetch);
     it = transfers_.erase(it);
   }
 }
 
-}  // namespace zarnik::web
+}  // namespace zk::web

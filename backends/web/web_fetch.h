@@ -12,7 +12,7 @@
 
 struct emscripten_fetch_t;
 
-namespace zarnik::web {
+namespace zk::web {
 
 class WebFetch : public zk::engine::WebDevice {
  public:
@@ -37,4 +37,4 @@ class WebFetch : public zk::engine::WebDevice {
 // The form's fields as a urlencoded body: every byte but letters, digits and "-._~" as %XX.
 std::string EncodeForm(const zk::FormFields& form);
 
-}  // namespace zarnik::web
+}  // namespace zk::web

@@ -4,7 +4,7 @@
 
 #include <emscripten/emscripten.h>
 
-namespace zarnik::web {
+namespace zk::web {
 namespace {
 
 // The page loads bcryptjs as a script of its own; it is found under the global name it gives
@@ -53,4 +53,4 @@ std::string WebHasher::Hash2a(const std::string& password, const std::string& sa
   return out;
 }
 
-}  // namespace zarnik::web
+}  // namespace zk::web

@@ -5,7 +5,7 @@
 
 #include "engine/core/devices.h"
 
-namespace zarnik::web {
+namespace zk::web {
 
 class WebHasher : public zk::engine::PasswordHasher {
  public:
@@ -14,4 +14,4 @@ class WebHasher : public zk::engine::PasswordHasher {
   std::string Hash2a(const std::string& password, const std::string& salt) override;
 };
 
-}  // namespace zarnik::web
+}  // namespace zk::web

@@ -29,8 +29,8 @@
 
 namespace {
 
-namespace desktop = zarnik::desktop;
-namespace web = zarnik::web;
+namespace desktop = zk::desktop;
+namespace web = zk::web;
 
 constexpr const char* kAssets = "/assets";  // the preloaded package
 constexpr const char* kData = "/data";      // in memory: the settings live in the browser's storage
@@ -224,7 +224,7 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_request_state() {
 }
 EMSCRIPTEN_KEEPALIVE const char* zarnik_hash_2a(const char* password, const char* salt) {
   static std::string hash;
-  hash = zarnik::web::WebHasher().Hash2a(password ? password : "", salt ? salt : "");
+  hash = zk::web::WebHasher().Hash2a(password ? password : "", salt ? salt : "");
   return hash.c_str();
 }
 }

@@ -3,7 +3,7 @@
 
 #include <emscripten/emscripten.h>
 
-namespace zarnik::web {
+namespace zk::web {
 namespace {
 
 EM_JS(void, zk_page_notice, (const char* line), {
@@ -39,4 +39,4 @@ void MarkFirstFrame() { zk_page_first_frame(); }
 void OpenInBrowser(const std::string& url) { zk_page_open(url.c_str()); }
 void ShowStartScreen() { zk_page_quit(); }
 
-}  // namespace zarnik::web
+}  // namespace zk::web

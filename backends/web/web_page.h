@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace zarnik::web {
+namespace zk::web {
 
 // Shows `line` in the page's notice line (and the browser's console).
 void ShowPageNotice(const std::string& line);
@@ -15,4 +15,4 @@ void OpenInBrowser(const std::string& url);
 // The game has quit: the page shows its start screen again.
 void ShowStartScreen();
 
-}  // namespace zarnik::web
+}  // namespace zk::web

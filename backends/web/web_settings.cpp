@@ -6,7 +6,7 @@
 
 #include "backends/web/web_page.h"
 
-namespace zarnik::web {
+namespace zk::web {
 namespace {
 
 // 0 stored, 1 none stored, 2 the storage cannot be used. The text comes back in *out (malloc'd).
@@ -85,4 +85,4 @@ std::string WebSettingsBackend::KeepAside() {
   return zk_storage_move(key_.c_str(), aside.c_str()) ? aside : std::string();
 }
 
-}  // namespace zarnik::web
+}  // namespace zk::web

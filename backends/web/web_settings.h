@@ -7,7 +7,7 @@
 
 #include "engine/core/devices.h"
 
-namespace zarnik::web {
+namespace zk::web {
 
 class WebSettingsBackend : public zk::engine::SettingsBackend {
  public:
@@ -22,4 +22,4 @@ class WebSettingsBackend : public zk::engine::SettingsBackend {
   bool told_ = false;  // the page has shown the storage line once
 };
 
-}  // namespace zarnik::web
+}  // namespace zk::web

@@ -2,7 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
-namespace zarnik::web {
+namespace zk::web {
 namespace {
 
 EM_JS(void, zk_video_play, (const char* url, const char* file, int loop), {
@@ -39,4 +39,4 @@ void WebVideo::Play(const std::string& file, bool loop) {
 
 void WebVideo::Stop(const std::string& file) { zk_video_stop(file.c_str()); }
 
-}  // namespace zarnik::web
+}  // namespace zk::web

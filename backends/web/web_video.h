@@ -6,7 +6,7 @@
 
 #include "engine/core/devices.h"
 
-namespace zarnik::web {
+namespace zk::web {
 
 class WebVideo : public zk::engine::VideoDevice {
  public:
@@ -19,4 +19,4 @@ class WebVideo : public zk::engine::VideoDevice {
   std::string mediaUrl_;
 };
 
-}  // namespace zarnik::web
+}  // namespace zk::web

@@ -12,7 +12,7 @@
 
 #include "backends/desktop/key_names.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
@@ -259,4 +259,4 @@ void GlWindow::SetVsync(bool) {}  // the page draws at the browser's own pace
 void GlWindow::SetTitle(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
 double GlWindow::Time() const { return emscripten_get_now() / 1000.0; }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop
