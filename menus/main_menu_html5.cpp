@@ -2,6 +2,8 @@
 // and the six buttons.
 #include "menus/main_menu_html5.h"
 
+#include "vocabulary/stored_keys.h"
+
 namespace zk {
 
 ZK_REGISTER_SCRIPT(MainMenuHTML5)
@@ -38,17 +40,17 @@ void MainMenuHTML5::Describe(Describer& d) {
 
 void MainMenuHTML5::Start() {
   // The next entry into the streamer show greets the player again.
-  SettingsStore::SetInt("HTMLFirstTime", 0);
-  SetLabel(HighScoreText, "High Score = " + std::to_string(SettingsStore::GetInt("HighScore")) + " points");
-  SetLabel(Button6Text, SettingsStore::GetInt("MusicOFF") != 0 ? kMusicOff : kMusicOn);
-  SetLabel(Button5Text, SettingsStore::GetInt("SubOFF") != 0 ? kSubtitlesOff : kSubtitlesOn);
+  SettingsStore::SetInt(stored::kHTMLFirstTime, 0);
+  SetLabel(HighScoreText, "High Score = " + std::to_string(SettingsStore::GetInt(stored::kHighScore)) + " points");
+  SetLabel(Button6Text, SettingsStore::GetInt(stored::kMusicOFF) != 0 ? kMusicOff : kMusicOn);
+  SetLabel(Button5Text, SettingsStore::GetInt(stored::kSubOFF) != 0 ? kSubtitlesOff : kSubtitlesOn);
   Cursor::SetVisible(true);
 }
 
 void MainMenuHTML5::Update() {
   Cursor::SetVisible(true);
   Cursor::SetLocked(false);
-  const int musicOff = SettingsStore::GetInt("MusicOFF");
+  const int musicOff = SettingsStore::GetInt(stored::kMusicOFF);
   if (MusicPlayer) {
     if (musicOff == 1) MusicPlayer->SetEnabled(false);
     else if (musicOff == 0 && !MusicPlayer->Enabled()) {
@@ -94,7 +96,7 @@ void MainMenuHTML5::Switch(const char* key, Ref<Text>& label, const char* offTex
   }
 }
 
-void MainMenuHTML5::Button5() { Switch("SubOFF", Button5Text, kSubtitlesOff, kSubtitlesOn); }
-void MainMenuHTML5::Button6() { Switch("MusicOFF", Button6Text, kMusicOff, kMusicOn); }
+void MainMenuHTML5::Button5() { Switch(stored::kSubOFF, Button5Text, kSubtitlesOff, kSubtitlesOn); }
+void MainMenuHTML5::Button6() { Switch(stored::kMusicOFF, Button6Text, kMusicOff, kMusicOn); }
 
 }  // namespace zk
