@@ -188,6 +188,10 @@ EMSCRIPTEN_KEEPALIVE void zarnik_video(const char* file, int play) {
   if (play) gGame->video->Play(file, false);
   else gGame->video->Stop(file);
 }
+// What the game's own quit does (App::Quit), for the page's tests.
+EMSCRIPTEN_KEEPALIVE void zarnik_quit() {
+  if (gGame && gGame->world) gGame->world->RequestQuit();
+}
 EMSCRIPTEN_KEEPALIVE int zarnik_audio_running() { return zk_audio_running(); }
 EMSCRIPTEN_KEEPALIVE long long zarnik_frame_count() { return gGame && gGame->world ? gGame->world->FrameCount() : 0; }
 EMSCRIPTEN_KEEPALIVE int zarnik_setting_int(const char* key) {

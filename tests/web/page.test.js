@@ -196,6 +196,24 @@ test('a video of the media folder plays in the page\'s video element and stops',
   }
 });
 
+test('quitting the game shows the page\'s start screen, and it plays again from there', async () => {
+  const { context, page } = await freshPage();
+  try {
+    await reachMenu(page);
+    await page.evaluate(() => window.Module._zarnik_quit());
+    await page.waitForFunction(() => window.zarnikPage.state === 'quit');
+    assert.ok(await page.isVisible('#start'));
+    const frames = await page.evaluate(() => Number(window.Module._zarnik_frame_count()));
+    await page.waitForTimeout(300);
+    assert.strictEqual(await page.evaluate(() => Number(window.Module._zarnik_frame_count())), frames, 'the game stopped');
+    await Promise.all([page.waitForNavigation(), page.click('#play-again')]);
+    await page.waitForFunction(() => window.zarnikPage && window.zarnikPage.state === 'running', null, { timeout: 120000 });
+    await reachMenu(page);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a switch changed in the menu survives a reload of the page', async () => {
   const { context, page } = await freshPage();
   try {
