@@ -67,7 +67,6 @@ TEST(LevelLoader, ReleasingEscapeReturnsAtOnceButPressingItDoesNot) {
   EXPECT_FALSE(l.Returned());
   l.fx->Input().KeyUp("escape");
   l.fx->Step(1);
-  EXPECT_TRUE(l.panel->ActiveSelf() || l.Returned());
   EXPECT_TRUE(l.Returned());
 }
 
