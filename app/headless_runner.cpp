@@ -10,9 +10,7 @@
 #include <system_error>
 
 #include "app/service_setup.h"
-#include "backends/native/crypt_hasher.h"
-#include "backends/native/curl_web.h"
-#include "backends/native/file_settings_backend.h"
+#include "app/target_devices.h"
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
 #include "engine/core/scene_dump.h"
@@ -96,9 +94,7 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   };
 
   engine::Devices& dev = setup.devices;
-  dev.settings = std::make_shared<native::FileSettingsBackend>(cfg.dataDir);
-  dev.web = std::make_shared<native::CurlWeb>();
-  dev.hasher = std::make_shared<native::CryptHasher>();
+  AddTargetDevices(cfg.dataDir, dev);
   dev.input = setup.script;
   engine::GameServiceContext serviceContext;
   serviceContext.dataDir = cfg.dataDir;
@@ -148,7 +144,7 @@ long long FixedFrameCount(const Options& o, const engine::InputScript* script) {
 bool WriteDump(const Options& o, const engine::World& world, std::string& error) {
   if (o.dump.empty()) return true;
   std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
-  out << engine::DumpWorld(world);
+  out << engine::DumpWorld(world, o.dumpExact ? engine::DumpNumbers::Exact : engine::DumpNumbers::Rounded);
   if (!out) {
     error = "--dump: " + o.dump + " cannot be written";
     return false;
