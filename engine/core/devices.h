@@ -38,11 +38,16 @@ class RenderDevice {
   virtual bool Capture(const std::string& path) = 0;
 };
 
+// Decodes and shows the videos of the players, each known by its player id.
 class VideoDevice {
  public:
   virtual ~VideoDevice() = default;
-  virtual void Play(const std::string& file, bool loop) = 0;
-  virtual void Stop(const std::string& file) = 0;
+  // Player `id` starts the file at `path` from its beginning; returns the file's length in
+  // seconds, or a negative number when the file cannot be read.
+  virtual double Open(int id, const std::string& path, bool loop) = 0;
+  virtual void Close(int id) = 0;
+  // The player's picture is the one at `seconds` into the file; called every frame it plays.
+  virtual void Show(int id, double seconds) { (void)id; (void)seconds; }
 };
 
 class WebDevice {

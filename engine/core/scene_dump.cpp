@@ -95,6 +95,15 @@ std::string DumpWorld(const World& world) {
     objects.push_back(jo);
   }
   root["objects"] = objects;
+  // The video clocks: which file each player shows and how far into it it is.
+  ojson videos = ojson::array();
+  for (SceneObject* o : world.Objects()) {
+    for (VideoPlayer* v : o->GetComponents<VideoPlayer>()) {
+      videos.push_back({{"object", o->Name()}, {"file", v->File()}, {"playing", v->IsPlaying()},
+                        {"looping", v->Looping()}, {"time", Round(v->Time())}, {"length", Round(v->Length())}});
+    }
+  }
+  if (!videos.empty()) root["videos"] = videos;
   return root.dump(1) + "\n";
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "engine/core/animator_system.h"
@@ -291,6 +292,8 @@ void World::ClearScene() {
     if (!o->parent_) roots.push_back(o.get());
   for (SceneObject* o : roots) FreeObject(o);
   delayedDestroy_.clear();
+  for (auto& [id, player] : videos_) devices_.video->Close(id);
+  videos_.clear();
   physics_->OnSceneCleared();
 }
 
@@ -396,6 +399,7 @@ void World::Step(double dt) {
   devices_.gameService->Poll();
   routines_.ResumeDue(frame_, gameTime_, realTime_);
   animators_->Update(deltaTime_);
+  AdvanceVideos();
   // 6. After-frame hooks.
   RunLateUpdates();
   // 7. Rendering, screenshots, then end-of-frame waits.
@@ -418,6 +422,50 @@ void World::Step(double dt) {
   }
   inFrame_ = false;
   ++frame_;
+}
+
+void World::StartVideo(VideoPlayer& player) {
+  VideoDevice& device = *devices_.video;
+  if (player.playing_) device.Close(player.id_);
+  const double length = device.Open(player.id_, config_.assetsDir + "/media/" + player.file_, player.looping_);
+  player.time_ = 0;
+  if (length < 0) {
+    Log("Video \"" + player.file_ + "\" could not be read from " + config_.assetsDir + "/media");
+    player.playing_ = false;
+    player.length_ = 0;
+    return;
+  }
+  player.playing_ = true;
+  player.length_ = static_cast<float>(length);
+  for (auto& [id, ref] : videos_)
+    if (id == player.id_) return;
+  videos_.emplace_back(player.id_, Ref<VideoPlayer>(&player));
+  device.Show(player.id_, 0);
+}
+
+void World::AdvanceVideos() {
+  VideoDevice& device = *devices_.video;
+  for (auto it = videos_.begin(); it != videos_.end();) {
+    VideoPlayer* p = it->second.Get();
+    // A player that is gone, switched off or inactive lets its decoder go.
+    if (!p || !p->playing_ || !p->Object().ActiveInHierarchy()) {
+      if (p && p->playing_) p->playing_ = false;
+      device.Close(it->first);
+      it = videos_.erase(it);
+      continue;
+    }
+    p->time_ += static_cast<float>(deltaTime_);
+    if (p->length_ > 0 && p->time_ >= p->length_) {
+      if (p->looping_) {
+        p->time_ = std::fmod(p->time_, p->length_);
+      } else {
+        p->time_ = p->length_;
+        p->playing_ = false;
+      }
+    }
+    device.Show(it->first, p->time_);
+    ++it;
+  }
 }
 
 void World::StepFrames(int frames, double dt) {

@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/script.h"
+#include "platform/video.h"
 
 namespace zk::engine {
 
@@ -139,6 +140,9 @@ class World {
   SceneLoader& Loader() { return *loader_; }
   void RequestScreenshot(std::string path) { screenshots_.push_back(std::move(path)); }
   void RequestQuit() { quitRequested_ = true; }
+  // Starts a video player's file from its beginning (VideoPlayer::Play); its clock then runs in
+  // game time, once a frame after the Routines.
+  void StartVideo(VideoPlayer& player);
   bool QuitRequested() const { return quitRequested_; }
   // Life token of a Script, for callbacks that must not outlive it.
   std::weak_ptr<LifeToken> Token(const Script& s) const { return s.Life(); }
@@ -152,6 +156,7 @@ class World {
   // Typed text of this frame into the focused text field ("backspace" deletes, "enter" ends).
   void ApplyTyping();
   void FinishFrame();
+  void AdvanceVideos();
   void FreeObject(SceneObject* object);
   void OnDeactivated(SceneObject& object);
   void CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out);
@@ -186,6 +191,7 @@ class World {
   bool cursorLocked_ = false, cursorVisible_ = true;
   std::vector<std::string> logLines_;
   std::vector<std::string> screenshots_;
+  std::vector<std::pair<int, Ref<VideoPlayer>>> videos_;  // playing players by id
   bool quitRequested_ = false;
   bool inFrame_ = false;
   unsigned long long physicsEpoch_ = 0;
