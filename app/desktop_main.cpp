@@ -107,6 +107,9 @@ int RunDesktop(const Options& o) {
   auto scene = std::make_shared<desktop::SceneRenderer>(*window, renderer, setup.service, setup.config.logSink);
   setup.devices.render = scene;
   setup.devices.audio = std::make_shared<desktop::AlAudioDevice>(audio, assets);
+  auto video = std::make_shared<desktop::DesktopVideo>(deviceLog);
+  scene->SetVideo(video);
+  setup.devices.video = video;
   if (!scripted) {
     desktop::InputBindings bindings = desktop::LoadBindings(assets + "/input/bindings.json",
                                                             setup.config.dataDir + "/bindings.json", deviceLog);

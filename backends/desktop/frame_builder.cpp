@@ -1,6 +1,8 @@
 // The World as one frame of plain data: what the renderer draws, decided without GL.
 #include "backends/desktop/frame_builder.h"
 
+#include "backends/desktop/desktop_video.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -125,6 +127,15 @@ void AlignText(zk::TextAlign a, UiDraw& d) {
   }
 }
 
+// A video player on the object shows its picture in place of the object's own once it has
+// started (and keeps its last picture when a clip that does not loop is over).
+std::string VideoTextureOf(const SceneObject& o, const std::string& own) {
+  const auto* video = o.GetComponent<zk::VideoPlayer>();
+  if (video && video->Enabled() && video->PlayerId() > 0 && (video->IsPlaying() || video->Time() > 0))
+    return VideoTextureName(video->PlayerId());
+  return own;
+}
+
 UiDraw Box(const Rect& r, glm::vec4 color, std::string texture = {}) {
   UiDraw d;
   d.rect = r;
@@ -143,10 +154,13 @@ void AddWidget(const WidgetBox& box, float scale, std::vector<UiDraw>& ui) {
     c.a *= alpha;
     if (c.a > 0.0f) ui.push_back(Box(r, c, img->sprite.path));
   }
-  if (auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled() && !raw->texture.path.empty()) {
-    glm::vec4 c = ToVec(raw->color);
-    c.a *= alpha;
-    ui.push_back(Box(r, c, raw->texture.path));
+  if (auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled()) {
+    const std::string texture = VideoTextureOf(o, raw->texture.path);
+    if (!texture.empty()) {
+      glm::vec4 c = ToVec(raw->color);
+      c.a *= alpha;
+      ui.push_back(Box(r, c, texture));
+    }
   }
   if (auto* s = o.GetComponent<zk::Slider>(); s && s->Enabled()) {
     ui.push_back(Box(r, ToVec(s->backColor)));
@@ -275,7 +289,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       d.mesh = ToMeshKind(renderer->Mesh());
       d.model = MirrorModel(adjust * o->WorldMatrix());
       d.baseColor = ToVec(materials[0].color);
-      d.texture = materials[0].mainTexture.path;
+      d.texture = VideoTextureOf(*o, materials[0].mainTexture.path);
       d.unlit = materials[0].unlit;
       // The second material fills a picture's clear parts when the scene gives it a colour.
       if (!d.texture.empty() && materials[1].color != zk::Color{}) {

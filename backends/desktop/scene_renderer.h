@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/desktop/desktop_video.h"
 #include "backends/desktop/frame_builder.h"
 #include "backends/desktop/gl_renderer.h"
 #include "backends/desktop/gl_window.h"
@@ -32,6 +33,8 @@ class SceneRenderer : public zk::engine::RenderDevice {
   // first frame stalls (ads change pictures as they play).
   void PreloadPictures(const std::string& assetsDir);
   long long FramesDrawn() const { return frames_; }
+  // The video device whose pictures are uploaded before each frame (may be null).
+  void SetVideo(std::shared_ptr<DesktopVideo> video) { video_ = std::move(video); }
 
  private:
   GlWindow& window_;
@@ -39,6 +42,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
   std::shared_ptr<zk::engine::FakeGameService> notices_;
   LogSink log_;
   FrameBuilder builder_;
+  std::shared_ptr<DesktopVideo> video_;
   std::string overlay_;
   glm::ivec2 drawnSize_{0};
   long long frames_ = 0;
