@@ -14,7 +14,7 @@ if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # their best score, and shows the same thing every time.
   demo_data=$(mktemp -d)
   trap 'rm -rf "$demo_data"' EXIT
-  "$BUILD/app/zarnik" --headless --seconds 20 --input assets/demo/arena.input --data-dir "$demo_data"
+  "$BUILD/app/zarnik" --headless --scene ScoreMode --seconds 20 --input assets/demo/arena.input --data-dir "$demo_data"
   exit
 fi
 exec "$BUILD/app/zarnik" "$@"

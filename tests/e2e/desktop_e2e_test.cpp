@@ -245,6 +245,46 @@ TEST(DesktopGame, APlayedRunIsRecordedAndReplaysHeadlessToTheSameState) {
   EXPECT_TRUE(a == b) << "the headless replay of the recording ends elsewhere than the played run";
 }
 
+// The game as it starts without flags: the main menu over its background video, whose
+// picture moves on between two screenshots, and Quit (the exit question answered yes) ends it.
+TEST(DesktopGame, OpensOnTheMenuWhoseVideoPlaysAndQuitQuits) {
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  w.Write("menu.input",
+          "4s click \"Exit Button\"\n"
+          "4.5s click \"Yes Button\"\n"
+          "30s call MainMenu Credits\n");  // never reached: the game has quit by then
+  const std::string env = "ZARNIK_CAPTURE_AT=30=" + w.Path("early.png") + ",120=" + w.Path("one.png") + ",200=" +
+                          w.Path("two.png") + ",250=" + w.Path("asked.png");
+  ASSERT_EQ(Zarnik(w, "menu", "--data-dir " + w.Path("data") + " --input " + w.Path("menu.input") + " --dump " +
+                                  w.Path("menu.json"), env),
+            0)
+      << ReadFile(w.Path("menu.err"));
+  const std::string dump = ReadFile(w.Path("menu.json"));
+  EXPECT_NE(dump.find("\"scene\": \"MainMenu\""), std::string::npos) << "the first scene is the menu";
+  EXPECT_NE(dump.find("\"frame\": 271,"), std::string::npos) << "the game ended after the answer's frame, not at 30 s";
+  const RgbaImage early = Load(w.Path("early.png")), one = Load(w.Path("one.png")), two = Load(w.Path("two.png"));
+  EXPECT_GT(LightPixels(one, {60, 40, 420, 200}), 500) << "the title and the best-score line";
+  // Right of the buttons the video shows; before it starts the backdrop there is plain.
+  const Region video{560, 120, 1240, 380};
+  auto differs = [&](const RgbaImage& a, const RgbaImage& b) {
+    long long changed = 0;
+    for (int y = video.y0; y < video.y1; ++y)
+      for (int x = video.x0; x < video.x1; ++x) {
+        const std::uint8_t* p = &a.pixels[(y * a.width + x) * 4];
+        const std::uint8_t* q = &b.pixels[(y * b.width + x) * 4];
+        if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++changed;
+      }
+    return static_cast<double>(changed) / ((video.x1 - video.x0) * (video.y1 - video.y0));
+  };
+  EXPECT_GT(differs(early, one), 0.2) << "the video appears after a second";
+  EXPECT_GT(differs(one, two), 0.1) << "and its picture changes as it plays";
+  const RgbaImage asked = Load(w.Path("asked.png"));
+  EXPECT_LT(MeanLuminance(asked, {0, 0, 1280, 100}), MeanLuminance(one, {0, 0, 1280, 100}))
+      << "the exit question dims the menu";
+  EXPECT_GT(LightPixels(asked, {260, 220, 1020, 500}), 800) << "its question and its answers";
+}
+
 TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {
   Workspace w;
   EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --scene Room --frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);
