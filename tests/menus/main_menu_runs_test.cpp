@@ -1,0 +1,138 @@
+// The main menu's input scripts (assets/demo/MainMenu*.input) played by the headless runner as
+// a player would: what they leave in the log, the dump and the stored settings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct MenuRun {
+  int exitCode = -1;
+  json dump, stored;
+  std::string log;
+  int Count(const std::string& line) const {
+    int n = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  }
+};
+
+// Runs the game headless from its first scene with `script`, in a fresh data folder that
+// starts with `settings` (a settings.json document, or nothing).
+MenuRun Play(const std::string& script, const std::string& settings = "", const std::string& extra = "") {
+  char tmpl[] = "/tmp/zarnik-menu-XXXXXX";
+  const fs::path dir = ::mkdtemp(tmpl);
+  fs::create_directories(dir / "data");
+  if (!settings.empty()) std::ofstream(dir / "data" / "settings.json") << settings;
+  const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --data-dir \"" + (dir / "data").string() +
+                          "\" --dump \"" + (dir / "dump.json").string() + "\" --log \"" + (dir / "log.txt").string() +
+                          "\" --input \"" + (fs::path(ZARNIK_ASSETS_DIR) / "demo" / script).string() + "\" " + extra +
+                          " > /dev/null 2>&1";
+  MenuRun r;
+  const int status = std::system(cmd.c_str());
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.dump = json::parse(ReadFile(dir / "dump.json"), nullptr, false);
+  r.stored = json::parse(ReadFile(dir / "data" / "settings.json"), nullptr, false);
+  r.log = ReadFile(dir / "log.txt");
+  fs::remove_all(dir);
+  return r;
+}
+
+int StoredInt(const MenuRun& r, const char* key) {
+  return r.stored.is_object() && r.stored.contains(key) && r.stored[key].is_number() ? r.stored[key].get<int>() : 0;
+}
+
+TEST(MainMenuRuns, AFreshInstallThroughEveryControl) {
+  // Three seconds past the last click: the menu the game comes back to has started its video
+  // and made its sign-in check.
+  const MenuRun r = Play("MainMenu.input", "", "--seconds 68");
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  EXPECT_EQ(r.Count("Input script line"), 0) << r.log;
+  EXPECT_EQ(r.Count("Error"), 0) << r.log;
+  EXPECT_EQ(r.Count("Opening https://example.org/zarnik"), 1) << r.log;
+  // The trophy, leaderboard and sync buttons each ask, and so do two of the menu's starts.
+  EXPECT_EQ(r.Count("Session Check Failed"), 5) << r.log;
+  EXPECT_EQ(r.Count("Notice: You're not signed in!"), 2) << r.log;
+  EXPECT_EQ(r.Count("Notice: You must be signed in to show your trophies..."), 1);
+  EXPECT_EQ(r.Count("Notice: Sign in to upload your high score to the scoreboard!"), 1);
+  EXPECT_EQ(r.Count("Notice: Can't sync... You're not signed in!"), 1);
+  EXPECT_EQ(r.Count("Notice: You have unlocked a trophy! It's saved until you sync..."), 1) << r.log;
+  EXPECT_EQ(StoredInt(r, "ExplodingHeadSyndrome"), 1);
+  EXPECT_EQ(StoredInt(r, "MusicOFF"), 0);
+  EXPECT_EQ(StoredInt(r, "SubOFF"), 1);
+  EXPECT_EQ(StoredInt(r, "HTMLFirstTime"), 0);
+  EXPECT_EQ(StoredInt(r, "Progress"), 0);
+  // The first room is asked for; until it exists the game comes back to the menu.
+  EXPECT_EQ(r.Count("Scene \"Room1\""), 1) << r.log;
+  ASSERT_TRUE(r.dump.is_object());
+  EXPECT_EQ(r.dump["scene"], "MainMenu");
+  ASSERT_TRUE(r.dump.contains("videos"));
+  EXPECT_EQ(r.dump["videos"][0]["file"], "Quirbo_01 (1).mp4");
+  EXPECT_EQ(r.dump["videos"][0]["playing"], true);
+}
+
+TEST(MainMenuRuns, AFinishedStoryOpensTheScoreMode) {
+  const MenuRun r = Play("MainMenu_StoryDone.input", R"({"Progress": 8, "HighScore": 4200})");
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  EXPECT_EQ(r.Count("Input script line"), 0) << r.log;
+  EXPECT_EQ(StoredInt(r, "Progress"), 8) << "both questions were answered no";
+  EXPECT_EQ(StoredInt(r, "HighScore"), 4200);
+  ASSERT_TRUE(r.dump.is_object());
+  EXPECT_EQ(r.dump["scene"], "ScoreMode");
+}
+
+TEST(MainMenuRuns, TheHiddenCornersAndQuit) {
+  const MenuRun r = Play("MainMenu_Hidden.input", R"({"Progress": 5, "HighScore": 300, "SubOFF": 1, "BareHands": 1})");
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  EXPECT_EQ(r.Count("Input script line"), 0) << r.log;
+  // The reset emptied the store after the cheat: only what the menu wrote since is there.
+  for (const char* key : {"Progress", "HighScore", "SubOFF", "BareHands", "CM", "MusicOFF"})
+    EXPECT_EQ(StoredInt(r, key), 0) << key;
+  ASSERT_TRUE(r.dump.is_object());
+  EXPECT_EQ(r.dump["scene"], "MainMenu");
+  EXPECT_LT(r.dump["frame"].get<int>(), 600) << "the game quit at the answer";
+}
+
+TEST(MainMenuRuns, TheCheatStaysUntilTheReset) {
+  const MenuRun r = Play("MainMenu_Hidden.input", R"({"Progress": 5})", "--frames 80");  // stops before the reset
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  EXPECT_EQ(StoredInt(r, "CM"), 1);
+  EXPECT_EQ(StoredInt(r, "Progress"), 0);
+  EXPECT_EQ(StoredInt(r, "MusicOFF"), 1) << "switched off after the cheat turned it on";
+}
+
+TEST(MainMenuRuns, TheWebBuildHidesTheExit) {
+  const MenuRun r = Play("MainMenu_StoryDone.input", R"({"Progress": 8})", "--platform web --frames 20 --scene MainMenu");
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  ASSERT_TRUE(r.dump.is_object());
+  bool found = false;
+  for (const auto& o : r.dump["objects"])
+    if (o["name"] == "Exit Button") {
+      found = true;
+      EXPECT_EQ(o["active"], false);
+    }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace zk
