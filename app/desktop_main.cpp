@@ -17,6 +17,7 @@
 #include "app/headless_runner.h"
 #include "backends/desktop/al_audio.h"
 #include "backends/desktop/al_audio_device.h"
+#include "backends/desktop/desktop_options.h"
 #include "backends/desktop/frame_times.h"
 #include "backends/desktop/gl_renderer.h"
 #include "backends/desktop/gl_window.h"
@@ -106,16 +107,26 @@ int RunDesktop(const Options& o) {
   }
   auto scene = std::make_shared<desktop::SceneRenderer>(*window, renderer, setup.service, setup.config.logSink);
   setup.devices.render = scene;
-  setup.devices.audio = std::make_shared<desktop::AlAudioDevice>(audio, assets);
+  auto audioDevice = std::make_shared<desktop::AlAudioDevice>(audio, assets);
+  setup.devices.audio = audioDevice;
   auto video = std::make_shared<desktop::DesktopVideo>(deviceLog);
   scene->SetVideo(video);
   setup.devices.video = video;
+  std::shared_ptr<desktop::WindowInput> windowInput;
   if (!scripted) {
     desktop::InputBindings bindings = desktop::LoadBindings(assets + "/input/bindings.json",
                                                             setup.config.dataDir + "/bindings.json", deviceLog);
-    setup.devices.input =
+    windowInput =
         std::make_shared<desktop::WindowInput>(*window, std::move(bindings), o.record.empty() ? nullptr : &recorder);
+    setup.devices.input = windowInput;
   }
+  // A scripted run keeps the window it was asked for: the player's options change what is
+  // shown and heard, never what the script does.
+  auto options = std::make_shared<desktop::DesktopOptions>(assets, setup.config.dataDir, *window, *scene,
+                                                           windowInput.get(), audioDevice.get(), deviceLog);
+  const bool windowFlags = o.fullscreen || o.width != 1280 || o.height != 720;
+  if (!scripted) options->ApplyAtStart(options->Loaded() && !windowFlags && !timedemo);
+  setup.devices.options = options;
 
   engine::World world(setup.config, setup.devices);
   if (!world.LoadScene(setup.firstScene, &error)) {
@@ -140,6 +151,8 @@ int RunDesktop(const Options& o) {
     const double begin = window->Time();
     window->PollInput();
     if (window->Input().WasKeyPressed("F3")) overlay = !overlay;
+    const auto& keys = window->Input();
+    if (keys.WasKeyPressed("Enter") && (keys.IsKeyDown("LeftAlt") || keys.IsKeyDown("RightAlt"))) options->ToggleFullscreen();
     scene->SetOverlay(overlay ? meter.Line() : std::string());
     if (auto it = captures.find(world.FrameCount()); it != captures.end())
       for (const std::string& path : it->second) world.RequestScreenshot(path);

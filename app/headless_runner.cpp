@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "backends/native/crypt_hasher.h"
 #include "backends/native/curl_web.h"
 #include "backends/native/file_settings_backend.h"
 #include "engine/core/game_config.h"
 #include "engine/core/scene_dump.h"
+#include "engine/core/stored_options.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_devices.h"
 #include "engine/headless/input_script.h"
@@ -67,6 +69,14 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
 
   engine::Devices& dev = setup.devices;
   dev.settings = std::make_shared<native::FileSettingsBackend>(cfg.dataDir);
+  {
+    std::ifstream defaults(cfg.assetsDir + "/input/bindings.json", std::ios::binary);
+    std::stringstream text;
+    text << defaults.rdbuf();
+    dev.options = std::make_shared<engine::StoredOptions>(
+        std::make_shared<native::FileSettingsBackend>(cfg.dataDir, "options.json"),
+        std::make_shared<native::FileSettingsBackend>(cfg.dataDir, "bindings.json"), text.str());
+  }
   dev.web = std::make_shared<native::CurlWeb>();
   dev.hasher = std::make_shared<native::CryptHasher>();
   dev.input = setup.script;

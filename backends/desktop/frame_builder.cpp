@@ -261,7 +261,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     frame.camera.rotation = MirrorRotation(camObject->Rotation());
   }
   if (camera) {
-    frame.camera.verticalFovDegrees = camera->fieldOfView;
+    frame.camera.verticalFovDegrees = options.fieldOfView > 0 ? options.fieldOfView : camera->fieldOfView;
     frame.camera.nearPlane = camera->nearPlane;
     frame.camera.farPlane = camera->farPlane;
     frame.clearColor = ToVec(camera->background);

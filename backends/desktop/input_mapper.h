@@ -29,6 +29,8 @@ class InputMapper {
   bool ClickDown() const { return clickDown_; }
 
   const InputBindings& Bindings() const { return bindings_; }
+  // New bindings from the next frame on; what is held stays held.
+  void SetBindings(InputBindings bindings) { bindings_ = std::move(bindings); }
 
  private:
   bool Held(const InputBinding& b, const InputState& s) const;

@@ -24,6 +24,8 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   FrameOptions options;
   options.screenSize = glm::vec2(drawnSize_);
   options.overlay = overlay_;
+  options.fieldOfView = fieldOfView_;
+  options.pointer = pointer_;
   if (video_) video_->Upload(renderer_);
   renderer_.Draw(builder_.Build(world, options), drawnSize_);
   ++frames_;

@@ -29,6 +29,9 @@ class SceneRenderer : public zk::engine::RenderDevice {
 
   // The text of the frame-time overlay; empty hides it.
   void SetOverlay(std::string text) { overlay_ = std::move(text); }
+  // The player's field of view (0 keeps the scene camera's) and the mouse, for the next frames.
+  void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+  void SetPointer(glm::vec2 pointer) { pointer_ = pointer; }
   // Loads every picture under `assetsDir`/textures before the first frame, so that no picture's
   // first frame stalls (ads change pictures as they play).
   void PreloadPictures(const std::string& assetsDir);
@@ -44,6 +47,8 @@ class SceneRenderer : public zk::engine::RenderDevice {
   FrameBuilder builder_;
   std::shared_ptr<DesktopVideo> video_;
   std::string overlay_;
+  float fieldOfView_ = 0;
+  glm::vec2 pointer_{-1.0f, -1.0f};
   glm::ivec2 drawnSize_{0};
   long long frames_ = 0;
 };

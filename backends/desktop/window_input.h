@@ -32,6 +32,7 @@ class WindowInput : public zk::engine::InputSource {
   zk::engine::InputFrame Sample(long long frame) override;
   void RunActions(long long frame, zk::engine::World& world) override;
   void SetCursor(bool locked, bool visible) override;
+  void SetBindings(InputBindings bindings) { mapper_.SetBindings(std::move(bindings)); }
 
  private:
   GlWindow& window_;

@@ -10,6 +10,7 @@
 
 #include "platform/assets.h"
 #include "platform/math.h"
+#include "platform/options.h"
 #include "platform/web.h"
 
 namespace zk::engine {
@@ -89,6 +90,23 @@ class GameServiceDevice {
   virtual void ShowLeaderboards() {}
   // Delivers the answers that are due; called once a frame on the game thread.
   virtual void Poll() = 0;
+};
+
+// The player's options and controls (platform/options.h), kept by the target.
+class OptionsDevice {
+ public:
+  virtual ~OptionsDevice() = default;
+  virtual const PlayerOptions& Values() const = 0;
+  virtual void SetValues(const PlayerOptions& options) = 0;
+  virtual const std::vector<std::string>& Actions() const = 0;
+  virtual std::string ControlOf(const std::string& action) const = 0;
+  virtual void Bind(const std::string& action, const std::string& control) = 0;
+  virtual void ResetBindings() = 0;
+  // A key (by its engine name, "t", "space") pressed while an action waits for its control.
+  virtual void BeginRebind(const std::string& action) = 0;
+  virtual const std::string& Rebinding() const = 0;
+  virtual void KeyPressed(const std::string& engineKey) = 0;
+  virtual std::string TakeProblem() = 0;
 };
 
 class PasswordHasher {

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <unordered_set>
 
 #include "engine/core/animator_system.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/physics_bridge.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/stored_options.h"
 #include "engine/headless/headless_devices.h"
 #include "platform/audio.h"
 #include "platform/render.h"
@@ -46,6 +49,13 @@ World::World(WorldConfig config, Devices devices) : config_(std::move(config)), 
   if (!devices_.gameService) devices_.gameService = std::make_shared<FakeGameService>();
   if (!devices_.hasher) devices_.hasher = std::make_shared<NullHasher>();
   if (!devices_.input) devices_.input = std::make_shared<NoInput>();
+  if (!devices_.options) {
+    std::ifstream in(config_.assetsDir + "/input/bindings.json", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    devices_.options = std::make_shared<StoredOptions>(std::make_shared<MemorySettingsBackend>(),
+                                                       std::make_shared<MemorySettingsBackend>(), text.str());
+  }
   rng_.Seed(config_.seed);
   settings_ = std::make_unique<Settings>(devices_.settings, [this](const std::string& l) { Log(l); });
   physics_ = std::make_unique<PhysicsBridge>(*this);
@@ -384,8 +394,18 @@ void World::Step(double dt) {
   gameTime_ += deltaTime_;
   realTime_ += dt;
 
-  // 1. Input.
+  // 1. Input. A key pressed while the options wait for a control binds it and does nothing else.
   input_ = devices_.input->Sample(frame_);
+  if (!devices_.options->Rebinding().empty() && !input_.keysDown.empty()) {
+    devices_.options->KeyPressed(input_.keysDown.front());
+    input_ = InputFrame();
+  }
+  if (frame_ == 0) {
+    if (const std::string problem = devices_.options->TakeProblem(); !problem.empty()) {
+      Log(problem);
+      devices_.gameService->Notify(problem, {});
+    }
+  }
   devices_.input->RunActions(frame_, *this);
   ApplyTyping();
   // 2. Start hooks.

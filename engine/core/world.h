@@ -50,6 +50,7 @@ struct Devices {
   std::shared_ptr<GameServiceDevice> gameService;
   std::shared_ptr<PasswordHasher> hasher;
   std::shared_ptr<InputSource> input;
+  std::shared_ptr<OptionsDevice> options;
 };
 
 class World {
