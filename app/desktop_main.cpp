@@ -121,11 +121,11 @@ int RunDesktop(const Options& o) {
     setup.devices.input = windowInput;
   }
   // A scripted run keeps the window it was asked for: the player's options change what is
-  // shown and heard, never what the script does.
+  // shown and heard, never what the script does. The command line's window flags win too.
   auto options = std::make_shared<desktop::DesktopOptions>(assets, setup.config.dataDir, *window, *scene,
                                                            windowInput.get(), audioDevice.get(), deviceLog);
   const bool windowFlags = o.fullscreen || o.width != 1280 || o.height != 720;
-  if (!scripted) options->ApplyAtStart(options->Loaded() && !windowFlags && !timedemo);
+  options->ApplyAtStart(!scripted && options->Loaded() && !windowFlags);
   setup.devices.options = options;
 
   engine::World world(setup.config, setup.devices);

@@ -196,11 +196,9 @@ void StoredOptions::KeyPressed(const std::string& engineKey) {
 
 std::string StoredOptions::ControlName(const std::string& engineKey) const {
   std::string name = engineKey;
-  if (name.size() <= 3) {  // letters, digits, F-keys
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  } else {
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  }
+  if (name.empty()) return name;
+  // "f5" is "F5"; everything else ("t", "up", "space") takes a capital first letter.
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
   return name;
 }
 
