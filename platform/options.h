@@ -10,7 +10,7 @@ namespace zk {
 struct PlayerOptions {
   float sensitivity = 0.1f;     // "Mouse X"/"Mouse Y" units per pixel of mouse motion
   bool invertY = false;
-  float fieldOfView = 60;       // vertical, degrees
+  float fieldOfView = 65;       // vertical, degrees (the arena camera's own)
   float masterVolume = 1;       // 0..1, each
   float musicVolume = 0.8f;
   float effectsVolume = 1;

@@ -223,8 +223,10 @@ void StoredOptions::SetValues(const PlayerOptions& options) {
 }
 
 void StoredOptions::SaveOptions() {
-  const json o = {{"fieldOfView", values_.fieldOfView},     {"masterVolume", values_.masterVolume},
-                  {"musicVolume", values_.musicVolume},     {"effectsVolume", values_.effectsVolume},
+  // Written with the few digits the menu's steps give, not the float's last ones.
+  auto tidy = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+  const json o = {{"fieldOfView", tidy(values_.fieldOfView)},     {"masterVolume", tidy(values_.masterVolume)},
+                  {"musicVolume", tidy(values_.musicVolume)},     {"effectsVolume", tidy(values_.effectsVolume)},
                   {"fullscreen", values_.fullscreen},       {"windowWidth", values_.windowWidth},
                   {"windowHeight", values_.windowHeight},   {"vsync", values_.vsync}};
   std::string error;

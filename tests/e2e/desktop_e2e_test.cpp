@@ -285,6 +285,54 @@ TEST(DesktopGame, OpensOnTheMenuWhoseVideoPlaysAndQuitQuits) {
   EXPECT_GT(LightPixels(asked, {260, 220, 1020, 500}), 800) << "its question and its answers";
 }
 
+// The options as a player sets them in the menu: kept in the data folder, so that the next
+// start has the same controls; a wider field of view shows more of the arena.
+TEST(DesktopGame, OptionsAreKeptAndAWiderFieldOfViewShowsMore) {
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  w.Write("set.input",
+          "0.3s click \"Options Button\"\n"
+          "0.5s click \"Sensitivity Up\"\n"
+          "0.7s click \"Field of view Up\"\n"
+          "0.8s click \"Field of view Up\"\n"
+          "0.9s click \"Field of view Up\"\n"
+          "1.2s click \"Bind Reload\"\n"
+          "1.4s keytap t\n");
+  ASSERT_EQ(Zarnik(w, "set", "--data-dir " + w.Path("data") + " --input " + w.Path("set.input")), 0)
+      << ReadFile(w.Path("set.err"));
+  const std::string bindings = ReadFile(w.Path("data/bindings.json"));
+  EXPECT_NE(bindings.find("\"Reload\": [\n      \"T\""), std::string::npos) << bindings;
+  EXPECT_NE(bindings.find("\"sensitivity\": 0.12"), std::string::npos) << bindings;
+  EXPECT_NE(ReadFile(w.Path("data/options.json")).find("\"fieldOfView\": 80.0"), std::string::npos);
+  // The next start reads them back: the options panel shows the new key (its label is wider).
+  w.Write("look.input", "0.3s click \"Options Button\"\n");
+  ASSERT_EQ(Zarnik(w, "look", "--data-dir " + w.Path("data") + " --input " + w.Path("look.input") + " --frames 40",
+                   "ZARNIK_CAPTURE_AT=35=" + w.Path("again.png")),
+            0);
+  ASSERT_EQ(Zarnik(w, "fresh", "--data-dir " + w.Path("fresh") + " --input " + w.Path("look.input") + " --frames 40",
+                   "ZARNIK_CAPTURE_AT=35=" + w.Path("fresh.png")),
+            0);
+  const RgbaImage again = Load(w.Path("again.png")), fresh = Load(w.Path("fresh.png"));
+  EXPECT_NE(LightPixels(again, {80, 90, 300, 130}), LightPixels(fresh, {80, 90, 300, 130})) << "sensitivity 0.12, not 0.10";
+  EXPECT_NE(LightPixels(again, {710, 380, 1170, 418}), LightPixels(fresh, {710, 380, 1170, 418})) << "Reload: T";
+  // The arena at 80 degrees and at the game's own 65: the far wall takes a smaller share.
+  w.Write("arena.input", "0.5s call MANAGER AddKey 0\n");
+  for (const char* dir : {"data", "fresh"})
+    ASSERT_EQ(Zarnik(w, std::string("arena_") + dir,
+                     "--scene ScoreMode --data-dir " + w.Path(dir) + " --input " + w.Path("arena.input") + " --frames 30",
+                     std::string("ZARNIK_CAPTURE_AT=20=") + w.Path(std::string("arena_") + dir + ".png")),
+              0);
+  const RgbaImage wide = Load(w.Path("arena_data.png")), plain = Load(w.Path("arena_fresh.png"));
+  long long changed = 0;
+  for (int y = 100; y < 500; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const std::uint8_t* p = &wide.pixels[(y * wide.width + x) * 4];
+      const std::uint8_t* q = &plain.pixels[(y * plain.width + x) * 4];
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++changed;
+    }
+  EXPECT_GT(changed, 1280 * 400 / 10) << "the same place looks different through a wider lens";
+}
+
 TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {
   Workspace w;
   EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --scene Room --frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);

@@ -53,7 +53,7 @@ TEST(OptionsMenu, EveryValueChangesAtOnceAndShows) {
   const Case cases[] = {
       {"Sensitivity Up", "Sensitivity Label", "Mouse sensitivity: 0.10", "Mouse sensitivity: 0.12"},
       {"Invert Y Change", "Invert Y Label", "Invert Y: Off", "Invert Y: On"},
-      {"Field of view Up", "Field of view Label", "Field of view: 60", "Field of view: 65"},
+      {"Field of view Up", "Field of view Label", "Field of view: 65", "Field of view: 70"},
       {"Master Down", "Master Label", "Master volume: 100%", "Master volume: 90%"},
       {"Music Up", "Music Label", "Music volume: 80%", "Music volume: 90%"},
       {"Effects Down", "Effects Label", "Effects volume: 100%", "Effects volume: 90%"},
@@ -66,7 +66,7 @@ TEST(OptionsMenu, EveryValueChangesAtOnceAndShows) {
     p.Click(c.button);
     EXPECT_EQ(p.Label(c.label), c.after) << c.button;
   }
-  EXPECT_FLOAT_EQ(Options::Get().fieldOfView, 65);
+  EXPECT_FLOAT_EQ(Options::Get().fieldOfView, 70);
   EXPECT_FLOAT_EQ(Options::Get().sensitivity, 0.12f);
   for (int i = 0; i < 20; ++i) p.Click("Master Up");
   EXPECT_EQ(p.Label("Master Label"), "Master volume: 100%") << "no further than full";
