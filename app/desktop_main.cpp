@@ -157,6 +157,13 @@ int RunDesktop(const Options& o) {
     if (auto it = captures.find(world.FrameCount()); it != captures.end())
       for (const std::string& path : it->second) world.RequestScreenshot(path);
 
+    {
+      // The hover and focus highlights of the frame about to be drawn (mouse in framebuffer pixels).
+      const glm::vec2 windowSize(window->WindowSize()), framebuffer(window->FramebufferSize());
+      const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);
+      scene->SetPointer(window->Input().mousePosition * ratio);
+      scene->SetFocused(windowInput ? windowInput->Focused() : nullptr);
+    }
     const double dt = fixedStep || frame == 0 ? o.dt : std::clamp(begin - last, 0.0, kLongestFrame);
     last = begin;
     world.Step(dt);

@@ -144,7 +144,10 @@ UiDraw Box(const Rect& r, glm::vec4 color, std::string texture = {}) {
   return d;
 }
 
-void AddWidget(const WidgetBox& box, float scale, std::vector<UiDraw>& ui) {
+// A control under the mouse, or with the keyboard's focus, is drawn lighter; the focus is framed.
+enum class Highlight { None, Hover, Focus };
+
+void AddWidget(const WidgetBox& box, float scale, std::vector<UiDraw>& ui, Highlight highlight = Highlight::None) {
   const SceneObject& o = *box.object;
   const float alpha = AnimatedAlpha(o);
   if (alpha <= 0.0f) return;
@@ -152,7 +155,16 @@ void AddWidget(const WidgetBox& box, float scale, std::vector<UiDraw>& ui) {
   if (auto* img = o.GetComponent<zk::Image>(); img && img->Enabled()) {
     glm::vec4 c = ToVec(img->color);
     c.a *= alpha;
+    if (highlight != Highlight::None) c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.0f), 0.22f), std::max(c.a, 0.9f));
     if (c.a > 0.0f) ui.push_back(Box(r, c, img->sprite.path));
+  }
+  if (highlight == Highlight::Focus) {
+    const float t = std::max(2.0f * scale, 1.0f);
+    const glm::vec4 gold{1.0f, 0.84f, 0.2f, alpha};
+    ui.push_back(Box({r.x - t, r.y - t, r.width + 2 * t, t}, gold));
+    ui.push_back(Box({r.x - t, r.y + r.height, r.width + 2 * t, t}, gold));
+    ui.push_back(Box({r.x - t, r.y, t, r.height}, gold));
+    ui.push_back(Box({r.x + r.width, r.y, t, r.height}, gold));
   }
   if (auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled()) {
     const std::string texture = VideoTextureOf(o, raw->texture.path);
@@ -304,7 +316,16 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   // The crosshair sits under the interface: panels that free the cursor hide it anyway. A
   // scene that draws its own (a widget named "Crosshair") gets no second one.
   if (camObject && world.CursorLocked() && !world.FindByName("Crosshair")) AddCrosshair(screen, scale, frame.ui);
-  for (const WidgetBox& box : LayoutWidgets(world, screen)) AddWidget(box, scale, frame.ui);
+  const std::vector<WidgetBox> boxes = LayoutWidgets(world, screen);
+  const SceneObject* hovered = world.CursorLocked() ? nullptr : ControlAt(boxes, options.pointer);
+  for (const WidgetBox& box : boxes) {
+    Highlight h = Highlight::None;
+    if (box.object == options.focused) h = Highlight::Focus;
+    else if (box.object == hovered && box.object->GetComponent<zk::Button>() &&
+             !box.object->GetComponent<zk::Button>()->onClick.empty())
+      h = Highlight::Hover;
+    AddWidget(box, scale, frame.ui, h);
+  }
   if (const Toast* toast = toasts_.Current(world.RealTime())) AddToast(*toast, screen, scale, frame.ui);
   if (!options.overlay.empty()) {
     UiDraw back = Box({8, 8, 300, 30}, {0, 0, 0, 0.6f});

@@ -35,6 +35,7 @@ struct FrameOptions {
   std::string overlay;                     // the frame-time overlay's text; empty hides it
   float fieldOfView = 0;                   // the player's vertical field of view, degrees; 0 keeps the camera's
   glm::vec2 pointer{-1.0f, -1.0f};         // the mouse on the framebuffer, for the hover highlight; off-screen for none
+  const void* focused = nullptr;           // the SceneObject the keyboard or pad focus is on, or none
 };
 
 class FrameBuilder {

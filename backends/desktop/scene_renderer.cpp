@@ -26,6 +26,7 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   options.overlay = overlay_;
   options.fieldOfView = fieldOfView_;
   options.pointer = pointer_;
+  options.focused = focused_;
   if (video_) video_->Upload(renderer_);
   renderer_.Draw(builder_.Build(world, options), drawnSize_);
   ++frames_;

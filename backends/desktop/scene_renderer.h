@@ -11,6 +11,9 @@
 #include "backends/desktop/gl_window.h"
 #include "engine/core/devices.h"
 
+namespace zk {
+class SceneObject;
+}
 namespace zk::engine {
 class FakeGameService;
 }
@@ -32,6 +35,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
   // The player's field of view (0 keeps the scene camera's) and the mouse, for the next frames.
   void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
   void SetPointer(glm::vec2 pointer) { pointer_ = pointer; }
+  void SetFocused(const zk::SceneObject* focused) { focused_ = focused; }
   // Loads every picture under `assetsDir`/textures before the first frame, so that no picture's
   // first frame stalls (ads change pictures as they play).
   void PreloadPictures(const std::string& assetsDir);
@@ -49,6 +53,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
   std::string overlay_;
   float fieldOfView_ = 0;
   glm::vec2 pointer_{-1.0f, -1.0f};
+  const zk::SceneObject* focused_ = nullptr;
   glm::ivec2 drawnSize_{0};
   long long frames_ = 0;
 };

@@ -1,6 +1,8 @@
 // Window input: sampled once a frame by the World, actions run right after sampling.
 #include "backends/desktop/window_input.h"
 
+#include <algorithm>
+
 #include "backends/desktop/widget_layout.h"
 #include "engine/core/physics_bridge.h"
 #include "engine/core/world.h"
@@ -32,8 +34,23 @@ zk::SceneObject* UseAction(zk::engine::World& world) {
 WindowInput::WindowInput(GlWindow& window, InputBindings bindings, InputRecorder* recorder)
     : window_(window), mapper_(std::move(bindings)), recorder_(recorder) {}
 
+namespace {
+void Erase(std::vector<std::string>& list, const std::string& name) {
+  list.erase(std::remove(list.begin(), list.end(), name), list.end());
+}
+}  // namespace
+
 zk::engine::InputFrame WindowInput::Sample(long long frame) {
   zk::engine::InputFrame f = mapper_.Map(window_.Input());
+  move_ = navigation_.Read(window_.Input());
+  if (move_ == NavMove::Press && navigation_.Focused()) holdSubmit_ = true;
+  if (holdSubmit_) {
+    const bool released = std::find(f.buttonsUp.begin(), f.buttonsUp.end(), "Submit") != f.buttonsUp.end();
+    Erase(f.buttonsDown, "Submit");
+    Erase(f.buttonsHeld, "Submit");
+    Erase(f.buttonsUp, "Submit");
+    if (released) holdSubmit_ = false;
+  }
   if (recorder_) recorder_->Frame(frame, f);
   return f;
 }
@@ -46,6 +63,17 @@ void WindowInput::RunActions(long long frame, zk::engine::World& world) {
     if (zk::SceneObject* o = ClickAt(world, framebuffer, window_.Input().mousePosition * ratio); o && recorder_)
       recorder_->Action(frame, "click", o->Name());
   }
+  if (world.CursorLocked()) {
+    navigation_.Clear();
+  } else if (move_ != NavMove::None || navigation_.Focused()) {
+    const glm::vec2 framebuffer(window_.FramebufferSize());
+    if (zk::SceneObject* o = navigation_.Apply(LayoutWidgets(world, framebuffer), move_)) {
+      if (auto* b = o->GetComponent<zk::Button>()) b->Click();
+      else if (auto* t = o->GetComponent<zk::Toggle>()) t->Click();
+      if (recorder_) recorder_->Action(frame, "click", o->Name());
+    }
+  }
+  move_ = NavMove::None;
   if (mapper_.UseDown())
     if (zk::SceneObject* o = UseAction(world); o && recorder_) recorder_->Action(frame, "use", o->Name());
 }

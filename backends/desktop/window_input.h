@@ -7,6 +7,7 @@
 #include "backends/desktop/gl_window.h"
 #include "backends/desktop/input_mapper.h"
 #include "backends/desktop/input_recorder.h"
+#include "backends/desktop/menu_navigation.h"
 #include "engine/core/devices.h"
 
 namespace zk {
@@ -33,11 +34,16 @@ class WindowInput : public zk::engine::InputSource {
   void RunActions(long long frame, zk::engine::World& world) override;
   void SetCursor(bool locked, bool visible) override;
   void SetBindings(InputBindings bindings) { mapper_.SetBindings(std::move(bindings)); }
+  // The control the keyboard or pad focus is on, for the highlight; none while the mouse rules.
+  const zk::SceneObject* Focused() const { return navigation_.Focused(); }
 
  private:
   GlWindow& window_;
   InputMapper mapper_;
   InputRecorder* recorder_;
+  MenuNavigation navigation_;
+  NavMove move_ = NavMove::None;
+  bool holdSubmit_ = false;  // Enter pressed the focused control: its "Submit" goes nowhere
 };
 
 }  // namespace zarnik::desktop

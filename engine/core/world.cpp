@@ -396,8 +396,16 @@ void World::Step(double dt) {
 
   // 1. Input. A key pressed while the options wait for a control binds it and does nothing else.
   input_ = devices_.input->Sample(frame_);
+  if (!swallowKey_.empty()) {
+    // The bound key's release (and the button it makes) is not for the game either.
+    const bool held = std::find(input_.keysHeld.begin(), input_.keysHeld.end(), swallowKey_) != input_.keysHeld.end();
+    const bool up = std::find(input_.keysUp.begin(), input_.keysUp.end(), swallowKey_) != input_.keysUp.end();
+    if (up) input_ = InputFrame();
+    if (!held) swallowKey_.clear();
+  }
   if (!devices_.options->Rebinding().empty() && !input_.keysDown.empty()) {
-    devices_.options->KeyPressed(input_.keysDown.front());
+    swallowKey_ = input_.keysDown.front();
+    devices_.options->KeyPressed(swallowKey_);
     input_ = InputFrame();
   }
   if (frame_ == 0) {

@@ -193,6 +193,7 @@ class World {
   std::vector<std::string> logLines_;
   std::vector<std::string> screenshots_;
   std::vector<std::pair<int, Ref<VideoPlayer>>> videos_;  // playing players by id
+  std::string swallowKey_;  // a key just bound in the options: its release goes nowhere
   bool quitRequested_ = false;
   bool inFrame_ = false;
   unsigned long long physicsEpoch_ = 0;

@@ -325,6 +325,34 @@ TEST(MainMenuLinks, CreditsLoadLevelAndOpenURL) {
   EXPECT_EQ(m.Fx().World().SceneName(), "Credits");
 }
 
+TEST(MainMenuPanels, EscapeAnswersTheTopmostPanel) {
+  Menu m({{"Progress", 3}});
+  m.Step();
+  m.Click("New Game Button");
+  m.Click("Help Button");  // under the question: both open
+  EXPECT_TRUE(m.Shown("AlertPanel") && m.Shown("HelpPanel"));
+  m.Fx().Input().KeyDown("escape");
+  m.Step();
+  EXPECT_TRUE(m.Shown("AlertPanel")) << "on the release, as every Escape of the game";
+  m.Fx().Input().KeyUp("escape");
+  m.Step();
+  EXPECT_FALSE(m.Shown("AlertPanel")) << "the question is answered no";
+  EXPECT_FALSE(m.Script().NewGame);
+  EXPECT_TRUE(m.Shown("HelpPanel")) << "one panel a press";
+  m.Fx().Input().Press("Cancel");
+  m.Step();
+  m.Fx().Input().Release("Cancel");
+  m.Step();
+  EXPECT_FALSE(m.Shown("HelpPanel"));
+  EXPECT_EQ(m.Stored("Progress"), 3);
+  m.Fx().Input().Press("Cancel");
+  m.Step();
+  m.Fx().Input().Release("Cancel");
+  m.Step();  // nothing open: nothing happens
+  EXPECT_EQ(m.Requested(), "");
+  EXPECT_FALSE(m.Fx().World().QuitRequested());
+}
+
 TEST(MainMenuHidden, CheatAndResetCorners) {
   Menu m({{"Progress", 6}, {"MusicOFF", 1}, {"SubOFF", 1}, {"HighScore", 77}, {"Stupid", 1}});
   m.Step();

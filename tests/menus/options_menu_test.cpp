@@ -80,7 +80,9 @@ TEST(OptionsMenu, TheNextKeyBindsAndDoesNothingElse) {
   p.Fx().Input().KeyDown("escape");
   p.Fx().Step();
   EXPECT_EQ(p.Label("Bind Reload"), "Reload: R");
-  EXPECT_TRUE(FindByName("OptionsPanel")->ActiveInHierarchy());
+  p.Fx().Input().KeyUp("escape");
+  p.Fx().Step();
+  EXPECT_TRUE(FindByName("OptionsPanel")->ActiveInHierarchy()) << "that Escape only kept the key; the panel stays";
   p.Click("Bind Reload");
   p.Fx().Input().KeyDown("e");  // the use action's key: bound, and shown as a conflict
   p.Fx().Step();
