@@ -252,7 +252,7 @@ void MainMenu::ShowThrophies() {
 }
 
 void MainMenu::ShowLeaderboards() {
-  GameService::CheckSession(GuardedBy(*this, [this](std::optional<bool> answer) {
+  GameService::CheckSession(GuardedBy(*this, [](std::optional<bool> answer) {
     if (answer) {
       App::Log(SessionLine(*answer));
     } else {
