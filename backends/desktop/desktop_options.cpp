@@ -42,8 +42,13 @@ void DesktopOptions::Applied() {
   }
   scene_.SetFieldOfView(o.fieldOfView);
   if (audio_) audio_->SetVolumes(o.masterVolume, o.musicVolume, o.effectsVolume);
-  // The controls as the files now hold them (the player's file was just written).
-  if (input_) input_->SetBindings(LoadBindings(defaultsPath_, playerPath_, log_));
+  // The controls as the files now hold them (the player's file was just written). An entry the
+  // input cannot use (an unknown key name) is told in the game as well as in the log.
+  if (input_)
+    input_->SetBindings(LoadBindings(defaultsPath_, playerPath_, [this](const std::string& line) {
+      log_(line);
+      Report(line);
+    }));
 }
 
 void DesktopOptions::ApplyAtStart(bool window) {

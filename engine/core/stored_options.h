@@ -41,6 +41,8 @@ class StoredOptions : public OptionsDevice {
   virtual void Applied() {}
   // The control name of an engine key name: "t" is "T", "space" "Space", "f5" "F5".
   virtual std::string ControlName(const std::string& engineKey) const;
+  // Adds a line to the problem told once in the game.
+  void Report(const std::string& problem);
 
  private:
   // The list that holds an action's controls in a bindings document, made when missing.
@@ -48,7 +50,6 @@ class StoredOptions : public OptionsDevice {
   std::vector<std::string> Effective(const std::string& action) const;
   void SaveOptions();
   void SaveBindings();
-  void Report(const std::string& problem);
 
   std::shared_ptr<SettingsBackend> optionsFile_, bindingsFile_;
   nlohmann::json defaults_ = nlohmann::json::object();
