@@ -105,7 +105,7 @@ int RunDesktop(const Options& o) {
     std::cerr << "zarnik: " << error << "\n";
     return 2;
   }
-  auto scene = std::make_shared<desktop::SceneRenderer>(*window, renderer, setup.service, setup.config.logSink);
+  auto scene = std::make_shared<desktop::SceneRenderer>(*window, renderer, setup.config.logSink);
   setup.devices.render = scene;
   auto audioDevice = std::make_shared<desktop::AlAudioDevice>(audio, assets);
   setup.devices.audio = audioDevice;
@@ -129,6 +129,7 @@ int RunDesktop(const Options& o) {
   setup.devices.options = options;
 
   engine::World world(setup.config, setup.devices);
+  AttachRun(setup, world);
   if (!world.LoadScene(setup.firstScene, &error)) {
     std::cerr << "zarnik: scene \"" << setup.firstScene << "\": " << error << "\n";
     return 2;
@@ -179,6 +180,7 @@ int RunDesktop(const Options& o) {
     if (timedemo) frameMillis.push_back(millis);
   }
 
+  if (setup.trace) setup.trace->flush();
   if (!WriteDump(o, world, error)) {
     std::cerr << "zarnik: " << error << "\n";
     return 2;

@@ -12,6 +12,7 @@
 #include "backends/native/curl_web.h"
 #include "backends/native/file_settings_backend.h"
 #include "engine/core/game_config.h"
+#include "engine/core/game_service_factory.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/stored_options.h"
 #include "engine/core/world.h"
@@ -36,7 +37,8 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
 
   std::shared_ptr<std::ofstream> logFile;
   if (!o.log.empty()) {
-    logFile = std::make_shared<std::ofstream>(o.log, std::ios::app);
+    // Each run starts its log afresh.
+    logFile = std::make_shared<std::ofstream>(o.log, std::ios::trunc);
     if (!*logFile) {
       error = "--log: " + o.log + " cannot be written";
       return false;
@@ -80,14 +82,41 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   dev.web = std::make_shared<native::CurlWeb>();
   dev.hasher = std::make_shared<native::CryptHasher>();
   dev.input = setup.script;
-  setup.service = std::make_shared<engine::FakeGameService>();
+  engine::GameServiceContext serviceContext;
+  serviceContext.dataDir = cfg.dataDir;
+  serviceContext.assetsDir = cfg.assetsDir;
+  serviceContext.settings = cfg.settings;
+  serviceContext.delay = o.serviceDelay;
+  serviceContext.log = cfg.logSink;
+  std::string why;
+  setup.service = engine::MakeGameService(o.service, serviceContext, why);
+  if (!setup.service) {
+    error = "--service: " + why;
+    return false;
+  }
   dev.gameService = setup.service;
+
+  if (!o.trace.empty()) {
+    auto traceFile = std::make_shared<std::ofstream>(o.trace, std::ios::binary | std::ios::trunc);
+    if (!*traceFile) {
+      error = "--trace: " + o.trace + " cannot be written";
+      return false;
+    }
+    setup.trace = traceFile;
+  }
 
   setup.firstScene = o.scene;
   if (setup.firstScene.empty())
     setup.firstScene = o.platform == RuntimePlatform::Web ? setup.game.webFirstScene : setup.game.firstScene;
   cfg.fallbackScene = o.platform == RuntimePlatform::Web ? setup.game.webFirstScene : setup.game.firstScene;
   return true;
+}
+
+void AttachRun(RunSetup& setup, engine::World& world) {
+  if (setup.trace) {
+    std::shared_ptr<std::ostream> out = setup.trace;
+    world.AddTraceListener([out](const engine::TraceEvent& e) { *out << engine::TraceLine(e) << '\n'; });
+  }
 }
 
 long long FixedFrameCount(const Options& o, const engine::InputScript* script) {
@@ -115,6 +144,7 @@ int RunHeadless(const Options& o) {
     return 2;
   }
   engine::World world(setup.config, setup.devices);
+  AttachRun(setup, world);
   if (!world.LoadScene(setup.firstScene, &error)) {
     std::cerr << "zarnik: scene \"" << setup.firstScene << "\": " << error << "\n";
     return 2;
@@ -123,10 +153,10 @@ int RunHeadless(const Options& o) {
   const long long frames = FixedFrameCount(o, o.input.empty() ? nullptr : setup.script.get());
   for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
     world.Step(o.dt);
-    for (const auto& n : setup.service->notices) setup.config.logSink("Notice: " + n.text);
-    setup.service->notices.clear();
+    for (const auto& n : world.Notices().Take()) setup.config.logSink("Notice: " + n.text);
   }
 
+  if (setup.trace) setup.trace->flush();
   if (!WriteDump(o, world, error)) {
     std::cerr << "zarnik: " << error << "\n";
     return 2;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/options.h"
@@ -19,13 +20,16 @@ struct RunSetup {
   engine::WorldConfig config;
   engine::Devices devices;                           // settings file, web, hash, service, input
   std::shared_ptr<engine::InputScript> script;       // the scripted input (empty without one)
-  std::shared_ptr<engine::FakeGameService> service;  // offline: no account here
+  std::shared_ptr<engine::GameServiceDevice> service;  // the one --service picked
+  std::shared_ptr<std::ostream> trace;               // --trace's file, when asked
   std::string firstScene;
 };
 
 // Fills `setup` from the options; `inputPath` is the input script to play (may be empty).
 // False with `error` set to the line to print.
 bool PrepareRun(const Options& options, const std::string& inputPath, RunSetup& setup, std::string& error);
+// Hooks the run's outputs (the --trace file) to its World, before the first scene loads.
+void AttachRun(RunSetup& setup, engine::World& world);
 // The frames a run lasts: --frames, --seconds at the fixed frame duration, else one second
 // past the script's last command (600 frames without a script).
 long long FixedFrameCount(const Options& options, const engine::InputScript* script);

@@ -9,7 +9,8 @@ namespace zk::app {
 
 const char* Usage() {
   return "usage: zarnik [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--frames N | --seconds S]\n"
-         "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--platform desktop|android|web]\n"
+         "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--trace FILE]\n"
+         "              [--service offline|fail|succeed|local] [--service-delay S] [--platform desktop|android|web]\n"
          "              [--assets DIR] [--fullscreen] [--width W] [--height H] [--timedemo SCRIPT]\n"
          "              [--record FILE]\n";
 }
@@ -29,11 +30,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     out = argv[++i];
     return true;
   };
-  auto number = [&](const std::string& s, std::string_view flag, double& out, bool whole, double min) {
+  // Values past `max` would not fit what they set (or mean a run that never ends).
+  auto number = [&](const std::string& s, std::string_view flag, double& out, bool whole, double min,
+                    double max = 1e9) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     if (s.empty() || *end != '\0' || !std::isfinite(out) || out < min || (whole && out != std::floor(out))) {
       error = std::string(flag) + ": \"" + s + "\" is not a valid " + (whole ? "whole number" : "number");
+      return false;
+    }
+    if (out > max) {
+      error = std::string(flag) + ": \"" + s + "\" is too large (at most " + std::to_string(static_cast<long long>(max)) + ")";
       return false;
     }
     return true;
@@ -51,10 +58,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--input") { if (!value(i, a, o.input)) return false; }
     else if (a == "--log") { if (!value(i, a, o.log)) return false; }
     else if (a == "--dump") { if (!value(i, a, o.dump)) return false; }
+    else if (a == "--trace") { if (!value(i, a, o.trace)) return false; }
+    else if (a == "--service") { if (!value(i, a, o.service)) return false; }
+    else if (a == "--service-delay") {
+      if (!value(i, a, v) || !number(v, a, d, false, 0)) return false;
+      o.serviceDelay = d;
+    }
     else if (a == "--timedemo") { if (!value(i, a, o.timedemo)) return false; }
     else if (a == "--record") { if (!value(i, a, o.record)) return false; }
     else if (a == "--seed") {
-      if (!value(i, a, v) || !number(v, a, d, true, 0)) return false;
+      if (!value(i, a, v) || !number(v, a, d, true, 0, 9007199254740992.0)) return false;  // 2^53: exact as typed
       o.seed = static_cast<unsigned long long>(d);
     } else if (a == "--frames") {
       if (!value(i, a, v) || !number(v, a, d, true, 0)) return false;
@@ -70,7 +83,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       }
       o.dt = d;
     } else if (a == "--width" || a == "--height") {
-      if (!value(i, a, v) || !number(v, a, d, true, 64)) return false;
+      if (!value(i, a, v) || !number(v, a, d, true, 64, 16384)) return false;
       (a == "--width" ? o.width : o.height) = static_cast<int>(d);
     } else if (a == "--platform") {
       if (!value(i, a, v)) return false;

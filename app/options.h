@@ -21,6 +21,9 @@ struct Options {
   std::string input;
   std::string log;                   // empty: standard output
   std::string dump;
+  std::string trace;                 // JSON lines of the run's events
+  std::string service = "offline";   // offline, fail, succeed, local (or a registered one)
+  double serviceDelay = 0;           // seconds before fail/succeed answer
   RuntimePlatform platform = RuntimePlatform::Desktop;
   // Window only.
   bool fullscreen = false;

@@ -30,6 +30,11 @@ class Animator : public Behaviour {
   double StateLength() const;
   // Triggers fired since the object was created, by name (for tests and the view model).
   int TriggerCount(std::string_view name) const;
+  // Every boolean set so far, every trigger (true while pending), every trigger's count.
+  const std::map<std::string, bool, std::less<>>& Bools() const { return bools_; }
+  const std::map<std::string, bool, std::less<>>& Triggers() const { return triggers_; }
+  const std::map<std::string, int, std::less<>>& TriggerCounts() const { return triggerCounts_; }
+  const std::string& ControllerName() const { return controllerName_; }
   void Describe(Describer& d) override;
 
  private:

@@ -24,6 +24,8 @@ class AudioSource : public Behaviour {
   void Play();
   void Stop();
   bool IsPlaying() const;
+  // Started by Play and not stopped since (a looping source plays on until stopped).
+  bool Started() const { return started_; }
   void Describe(Describer& d) override;
 
  protected:
@@ -37,6 +39,7 @@ class AudioSource : public Behaviour {
   bool playOnAwake_ = false;
   float volume_ = 1.f;
   int voice_ = 0;  // the device's voice of Play(), 0 when none
+  bool started_ = false;  // Play() was called and no Stop since (whether or not a device sounds)
 };
 
 }  // namespace zk

@@ -67,7 +67,7 @@ class SceneObject : public Lived {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   int Layer() const { return layer_; }
   void SetLayer(int layer);
 
@@ -152,6 +152,7 @@ class SceneObject : public Lived {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
+  bool freeing_ = false;  // in the batch the world is freeing now
   unsigned long long serial_ = 0;
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};

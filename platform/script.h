@@ -28,9 +28,25 @@ struct LayerMask {
 struct OpArg {
   std::variant<std::monostate, double, std::string> value;
   bool HasNumber() const { return std::holds_alternative<double>(value); }
-  // A floating-point argument reaches an int operation as the same whole number.
-  int AsInt() const { return HasNumber() ? static_cast<int>(std::get<double>(value)) : 0; }
-  float AsFloat() const { return HasNumber() ? static_cast<float>(std::get<double>(value)) : 0.f; }
+  // A floating-point argument reaches an int operation as the same whole number (toward zero;
+  // values beyond an int's range never reach an operation, see Fits).
+  int AsInt() const {
+    if (!HasNumber()) return 0;
+    const double v = std::get<double>(value);
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return 0;
+    return static_cast<int>(v);
+  }
+  float AsFloat() const {
+    if (!HasNumber()) return 0.f;
+    const double v = std::get<double>(value);
+    return v >= -3.4e38 && v <= 3.4e38 ? static_cast<float>(v) : 0.f;
+  }
+  // Whether the number fits a whole-number (`whole`) or real operation parameter.
+  bool Fits(bool whole) const {
+    if (!HasNumber()) return true;
+    const double v = std::get<double>(value);
+    return whole ? (v > -2147483649.0 && v < 2147483648.0) : (v >= -3.4e38 && v <= 3.4e38);
+  }
   std::string AsText() const {
     return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
   }
@@ -179,9 +195,11 @@ struct Collision {
 class Script : public Behaviour {
  public:
   Script* AsScript() final { return this; }
+  // The hooks a Script does not override cost nothing per frame: the engine stops calling
+  // them once it has seen the default run.
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnTriggerEnter(Collider&) {}
 

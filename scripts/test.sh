@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: the packages, a fresh build with warnings as errors, the web
-# build's portability check, then all tests through CTest.
+# build's portability check, then all tests through CTest, and again in the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,3 +9,5 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNIK_WERRO
 cmake --build "$BUILD"
 bash scripts/web-check.sh "$BUILD-web"
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"
+# The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+bash scripts/sanitize.sh "$BUILD-san"

@@ -2,6 +2,7 @@
 #include "backends/desktop/input_bindings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -134,7 +135,9 @@ bool ApplyBindings(const std::string& text, const std::string& fileName, InputBi
       } else if (section == "keys") {
         ParseList(value, "key \"" + name + "\"", fileName, into.keys[name], problems);
       } else {
-        const bool number = value.is_number();
+        // Infinite or absurd speeds would send the view spinning; such a value is refused.
+        const bool number = value.is_number() && std::isfinite(value.get<double>()) &&
+                            std::fabs(value.get<double>()) <= 1000.0;
         if (section == "mouse" && name == "sensitivity" && number) into.mouseSensitivity = value.get<float>();
         else if (section == "mouse" && name == "invertY" && value.is_boolean()) into.invertY = value.get<bool>();
         else if (section == "gamepad" && name == "lookSpeed" && number) into.padLookSpeed = value.get<float>();

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "engine/core/world.h"
+#include "platform/widgets.h"
+
 namespace zarnik::desktop {
 
 namespace {
@@ -19,6 +22,15 @@ std::string Number(float v) {
 std::string Quoted(const std::string& name) {
   if (name.empty() || name.find_first_of(" \t#") != std::string::npos) return "\"" + name + "\"";
   return name;
+}
+
+// Whether typing now goes into a masked (password) field of the running world.
+bool TypingIntoMaskedField() {
+  zk::engine::World* world = zk::engine::World::Current();
+  if (!world) return false;
+  for (zk::SceneObject* o : world->Objects())
+    if (auto* field = o->GetComponent<zk::InputField>(); field && field->focused && field->password) return true;
+  return false;
 }
 
 }  // namespace
@@ -62,7 +74,15 @@ bool InputRecorder::Open(const std::string& path, std::string& error) {
 
 void InputRecorder::Frame(long long frame, const zk::engine::InputFrame& input) {
   if (!out_.is_open()) return;
-  const std::string lines = ScriptLinesOf(frame, input, lastAxes_);
+  // A recording is a plain file that gets shared: what goes into a password field stays out.
+  std::string lines;
+  if (!input.typedText.empty() && TypingIntoMaskedField()) {
+    zk::engine::InputFrame kept = input;
+    kept.typedText.clear();
+    lines = ScriptLinesOf(frame, kept, lastAxes_);
+  } else {
+    lines = ScriptLinesOf(frame, input, lastAxes_);
+  }
   if (lines.empty()) return;
   out_ << lines;
   out_.flush();

@@ -8,17 +8,13 @@
 
 namespace zarnik::desktop {
 
-SceneRenderer::SceneRenderer(GlWindow& window, GlRenderer& renderer,
-                             std::shared_ptr<zk::engine::FakeGameService> notices, LogSink log)
-    : window_(window), renderer_(renderer), notices_(std::move(notices)), log_(SinkOrStderr(std::move(log))) {}
+SceneRenderer::SceneRenderer(GlWindow& window, GlRenderer& renderer, LogSink log)
+    : window_(window), renderer_(renderer), log_(SinkOrStderr(std::move(log))) {}
 
 void SceneRenderer::Draw(const zk::engine::World& world) {
-  if (notices_) {
-    for (const auto& n : notices_->notices) {
-      log_("Notice: " + n.text);
-      builder_.Toasts().Push(n.text, n.icon.path);
-    }
-    notices_->notices.clear();
+  for (const auto& n : world.Notices().Take()) {
+    log_("Notice: " + n.text);
+    builder_.Toasts().Push(n.text, n.icon.path);
   }
   drawnSize_ = window_.FramebufferSize();
   FrameOptions options;

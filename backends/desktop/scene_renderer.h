@@ -14,18 +14,14 @@
 namespace zk {
 class SceneObject;
 }
-namespace zk::engine {
-class FakeGameService;
-}
 
 namespace zarnik::desktop {
 
 class SceneRenderer : public zk::engine::RenderDevice {
  public:
-  // `notices` is the game service whose queued notices become toasts (may be null);
-  // `log` receives one "Notice: ..." line per notice, as the headless run prints them.
-  SceneRenderer(GlWindow& window, GlRenderer& renderer, std::shared_ptr<zk::engine::FakeGameService> notices,
-                LogSink log = {});
+  // The world's queued notices become toasts; `log` receives one "Notice: ..." line per
+  // notice, as the headless run prints them.
+  SceneRenderer(GlWindow& window, GlRenderer& renderer, LogSink log = {});
 
   void Draw(const zk::engine::World& world) override;
   bool Capture(const std::string& path) override;
@@ -46,7 +42,6 @@ class SceneRenderer : public zk::engine::RenderDevice {
  private:
   GlWindow& window_;
   GlRenderer& renderer_;
-  std::shared_ptr<zk::engine::FakeGameService> notices_;
   LogSink log_;
   FrameBuilder builder_;
   std::shared_ptr<DesktopVideo> video_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/animator_system.h"
+#include "engine/core/object_address.h"
 #include "engine/core/physics_bridge.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
@@ -10,6 +11,15 @@ namespace zk {
 
 namespace {
 engine::World& W(const Component& c) { return c.Object().GetWorld(); }
+
+// Traces an event about a component's object (only while someone listens).
+void TraceAbout(const Component& c, const char* event, engine::TraceFields fields) {
+  if (!c.Attached()) return;
+  engine::World& w = W(c);
+  if (!w.Tracing()) return;
+  fields.insert(fields.begin(), {"object", engine::ObjectPath(c.Object())});
+  w.Trace(event, std::move(fields));
+}
 
 void RunBindings(std::vector<OpBinding>& bindings) {
   for (OpBinding& b : bindings) {
@@ -163,11 +173,25 @@ void Light::Describe(Describer& d) {
 // --- animation --------------------------------------------------------------------------------
 
 void Animator::SetTrigger(std::string_view name) {
-  triggers_[std::string(name)] = true;
+  bool& pending = triggers_[std::string(name)];
+  const bool was = pending;
+  pending = true;
   ++triggerCounts_[std::string(name)];
+  // Setting a trigger that is still pending changes nothing a player could see.
+  if (!was) TraceAbout(*this, "animator.trigger", {{"trigger", std::string(name)}});
 }
-void Animator::ResetTrigger(std::string_view name) { triggers_[std::string(name)] = false; }
-void Animator::SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+void Animator::ResetTrigger(std::string_view name) {
+  auto it = triggers_.find(name);
+  if (it == triggers_.end() || !it->second) return;
+  it->second = false;
+  TraceAbout(*this, "animator.reset", {{"trigger", std::string(name)}});
+}
+void Animator::SetBool(std::string_view name, bool value) {
+  auto [it, added] = bools_.try_emplace(std::string(name), value);
+  if (!added && it->second == value) return;  // traced when it changes
+  it->second = value;
+  TraceAbout(*this, "animator.bool", {{"name", std::string(name)}, {"value", value}});
+}
 bool Animator::GetBool(std::string_view name) const {
   auto it = bools_.find(name);
   return it != bools_.end() && it->second;
@@ -190,16 +214,22 @@ void Animator::Describe(Describer& d) {
 void AudioSource::PlayOneShot(const ClipRef& clip, float volumeScale) {
   if (!Enabled() || !Object().ActiveInHierarchy() || clip.Empty()) return;
   W(*this).GetDevices().audio->Play(clip, volume_ * volumeScale, false, spatial_, Object().Position());
+  TraceAbout(*this, "sound.play", {{"clip", clip.path}, {"loop", false}, {"oneShot", true}});
 }
 void AudioSource::Play() {
   if (!Enabled() || !Object().ActiveInHierarchy() || clip_.Empty()) return;
   auto& dev = *W(*this).GetDevices().audio;
   if (voice_) dev.Stop(voice_);
   voice_ = dev.Play(clip_, volume_, loop_, spatial_, Object().Position());
+  started_ = true;
+  TraceAbout(*this, "sound.play", {{"clip", clip_.path}, {"loop", loop_}, {"oneShot", false}});
 }
 void AudioSource::Stop() {
   if (voice_) W(*this).GetDevices().audio->Stop(voice_);
   voice_ = 0;
+  if (!started_) return;
+  started_ = false;
+  TraceAbout(*this, "sound.stop", {{"clip", clip_.path}});
 }
 bool AudioSource::IsPlaying() const { return voice_ && W(*this).GetDevices().audio->IsPlaying(voice_); }
 void AudioSource::OnEnabledChanged() {
@@ -223,6 +253,7 @@ void AudioSource::Describe(Describer& d) {
 void VideoPlayer::SetFile(std::string file) {
   if (playing_) Stop();
   file_ = std::move(file);
+  TraceAbout(*this, "video.source", {{"file", file_}});
   if (playOnAwake_ && Attached() && Object().ActiveInHierarchy()) Play();
 }
 void VideoPlayer::Play() {
@@ -230,9 +261,13 @@ void VideoPlayer::Play() {
   static int nextId = 1;
   if (id_ == 0) id_ = nextId++;
   W(*this).StartVideo(*this);
+  if (playing_) TraceAbout(*this, "video.play", {{"file", file_}, {"loop", looping_}});
 }
 void VideoPlayer::Stop() {
-  if (playing_ && Attached()) W(*this).GetDevices().video->Close(id_);
+  if (playing_ && Attached()) {
+    W(*this).GetDevices().video->Close(id_);
+    TraceAbout(*this, "video.stop", {{"file", file_}});
+  }
   playing_ = false;
 }
 void VideoPlayer::OnEnabledChanged() {

@@ -2,6 +2,7 @@
 // children; fields set by name; references to objects of the same file or to templates.
 #include "engine/core/scene_loader.h"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -30,18 +31,34 @@ struct Fault {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
-float Num(const json& j, const std::string& what) {
+std::string NumberText(const json& j) { return j.dump(); }
+
+// A number within [-limit, limit]; infinities, NaN and absurd sizes are refused here, where
+// the file and field can still be named, rather than breaking physics or navigation later.
+float Num(const json& j, const std::string& what, double limit = kSceneNumberLimit) {
   if (!j.is_number()) throw Fault{what + " must be a number"};
-  return j.get<float>();
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > limit)
+    throw Fault{what + ": " + NumberText(j) + " is out of range (at most " + json(limit).dump() + " either way)"};
+  return static_cast<float>(v);
 }
 
-Vec3 ReadVec3(const json& j, const std::string& what) {
+Vec3 ReadVec3(const json& j, const std::string& what, double limit = kSceneNumberLimit) {
   if (j.is_number()) {
-    float v = j.get<float>();
+    float v = Num(j, what, limit);
     return {v, v, v};
   }
   if (!j.is_array() || j.size() != 3) throw Fault{what + " must be [x, y, z]"};
-  return {Num(j[0], what), Num(j[1], what), Num(j[2], what)};
+  return {Num(j[0], what, limit), Num(j[1], what, limit), Num(j[2], what, limit)};
+}
+
+// A whole number that fits an int; larger values are an error, not a silent wrap.
+int WholeNumber(const json& j, const std::string& what) {
+  if (!j.is_number_integer()) throw Fault{what + " must be a whole number"};
+  if (j.is_number_unsigned() ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
+                             : (j.get<std::int64_t>() < INT32_MIN || j.get<std::int64_t>() > INT32_MAX))
+    throw Fault{what + ": " + NumberText(j) + " is out of range for a whole number"};
+  return static_cast<int>(j.get<std::int64_t>());
 }
 
 Vec2 ReadVec2(const json& j, const std::string& what) {
@@ -67,9 +84,10 @@ Color ReadColor(const json& j, const std::string& what) {
 
 int ReadLayer(const json& j, const std::string& what) {
   if (j.is_number_integer()) {
-    int v = j.get<int>();
-    if (v < 0 || v > 31) throw Fault{what + " must be a layer 0 to 31"};
-    return v;
+    const bool inRange = j.is_number_unsigned() ? j.get<std::uint64_t>() <= 31
+                                                : j.get<std::int64_t>() >= 0 && j.get<std::int64_t>() <= 31;
+    if (!inRange) throw Fault{what + ": " + NumberText(j) + " is not a layer (0 to 31)"};
+    return static_cast<int>(j.get<std::int64_t>());
   }
   if (j.is_string()) {
     int v = Physics::LayerFromName(j.get<std::string>());
@@ -109,10 +127,7 @@ class Binder : public Describer {
   }
 
  private:
-  void Set(int* p, const json& j, const std::string& what) {
-    if (!j.is_number_integer()) throw Fault{what + " must be a whole number"};
-    *p = j.get<int>();
-  }
+  void Set(int* p, const json& j, const std::string& what) { *p = WholeNumber(j, what); }
   void Set(float* p, const json& j, const std::string& what) { *p = Num(j, what); }
   void Set(bool* p, const json& j, const std::string& what) {
     if (!j.is_boolean()) throw Fault{what + " must be true or false"};
@@ -124,7 +139,9 @@ class Binder : public Describer {
   }
   void Set(LayerMask* p, const json& j, const std::string& what) {
     if (j.is_number_integer()) {
-      p->bits = j.get<unsigned>();
+      if (j.is_number_unsigned() ? j.get<std::uint64_t>() > 0xffffffffull : j.get<std::int64_t>() < 0)
+        throw Fault{what + ": " + NumberText(j) + " is not a layer mask (0 to 4294967295, or a list of layers)"};
+      p->bits = static_cast<unsigned>(j.get<std::uint64_t>());
       return;
     }
     if (!j.is_array()) throw Fault{what + " must be a list of layers"};
@@ -258,11 +275,15 @@ class Builder {
   std::vector<SceneObject*> created;  // every object, to undo a failed build
   std::vector<PendingRef> refs;
 
-  SceneObject* Build(const json& j, SceneObject* parent, const std::string& path) {
+  SceneObject* Build(const json& j, SceneObject* parent, const std::string& path, int depth = 0) {
     if (!j.is_object()) throw Fault{file_ + ": object at " + Quote(path) + " must be a JSON object"};
     SceneObject* o = nullptr;
+    if (j.contains("name") && !j["name"].is_string())
+      throw Fault{file_ + ": object at " + Quote(path.empty() ? "(top level)" : path) + ": \"name\" must be a text"};
     std::string name = j.value("name", std::string());
-    if (j.contains("name") && !j["name"].is_string()) throw Fault{file_ + ": object at " + Quote(path) + ": \"name\" must be a text"};
+    if (depth > kMaxSceneDepth)
+      throw Fault{file_ + ": object " + Quote(path + "/" + name) + " is nested more than " +
+                  std::to_string(kMaxSceneDepth) + " deep (templates included)"};
     const std::string label = path.empty() ? name : path + "/" + name;
     if (j.contains("template")) {
       if (!j["template"].is_string()) throw Fault{file_ + ": object " + Quote(label) + ": \"template\" must be a text"};
@@ -273,7 +294,7 @@ class Builder {
       // A template builds with its own references, then the placement may override its values.
       Builder inner(world_, loader_, world_.Config().assetsDir + "/templates/" + tname + ".json", templ_);
       try {
-        o = inner.Build(*tj, parent, "");
+        o = inner.Build(*tj, parent, "", depth + 1);
         inner.ResolveRefs();
       } catch (...) {
         created.insert(created.end(), inner.created.begin(), inner.created.end());
@@ -296,9 +317,9 @@ class Builder {
         o->SetTag(j["tag"].get<std::string>());
       }
       if (j.contains("layer")) o->SetLayer(ReadLayer(j["layer"], "\"layer\""));
-      if (j.contains("position")) o->SetLocalPosition(ReadVec3(j["position"], "\"position\""));
-      if (j.contains("rotation")) o->SetLocalEulerAngles(ReadVec3(j["rotation"], "\"rotation\""));
-      if (j.contains("scale")) o->SetLocalScale(ReadVec3(j["scale"], "\"scale\""));
+      if (j.contains("position")) o->SetLocalPosition(ReadVec3(j["position"], "\"position\"", kSceneCoordinateLimit));
+      if (j.contains("rotation")) o->SetLocalEulerAngles(ReadVec3(j["rotation"], "\"rotation\"", kSceneAngleLimit));
+      if (j.contains("scale")) o->SetLocalScale(ReadVec3(j["scale"], "\"scale\"", kSceneCoordinateLimit));
     } catch (Fault& f) {
       throw Fault{where + ": " + f.message};
     }
@@ -321,7 +342,7 @@ class Builder {
     }
     if (j.contains("children")) {
       if (!j["children"].is_array()) throw Fault{where + ": \"children\" must be a list"};
-      for (const json& cj : j["children"]) Build(cj, o, label.empty() ? o->Name() : label);
+      for (const json& cj : j["children"]) Build(cj, o, label.empty() ? o->Name() : label, depth + 1);
     }
     if (j.contains("active")) {
       if (!j["active"].is_boolean()) throw Fault{where + ": \"active\" must be true or false"};
@@ -409,6 +430,7 @@ void Awake(SceneObject* o) {
 bool SceneLoader::BuildFromJson(const json& doc, const std::string& fileLabel, SceneObject* parent,
                                 std::vector<SceneObject*>& roots, std::string& error) {
   Builder b(world_, *this, fileLabel, [this](const std::string& n, std::string& e) { return LoadTemplate(n, e); });
+  std::string fault;
   try {
     if (doc.is_object() && doc.contains("objects")) {
       if (!doc["objects"].is_array()) throw Fault{fileLabel + ": \"objects\" must be a list"};
@@ -418,12 +440,19 @@ bool SceneLoader::BuildFromJson(const json& doc, const std::string& fileLabel, S
     }
     b.ResolveRefs();
   } catch (Fault& f) {
-    error = f.message;
+    fault = f.message;
+  } catch (const json::exception& e) {
+    // Every field is checked before it is read; this only keeps an unforeseen case from
+    // ending the game.
+    fault = fileLabel + ": " + e.what();
+  }
+  if (!fault.empty()) {
+    error = fault;
     // Undo: free the roots of what was built (children go with them).
     std::vector<SceneObject*> built;
     for (SceneObject* o : b.created)
       if (o->Parent() == parent) built.push_back(o);
-    for (SceneObject* o : built) world_.DestroyImmediate(o);
+    world_.FreeObjects(built);
     roots.clear();
     return false;
   }

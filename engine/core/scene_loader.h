@@ -16,6 +16,14 @@ namespace zk::engine {
 
 class World;
 
+// What a scene or template file may hold. Positions and sizes beyond these, infinities and NaN
+// are refused at load with the file, object and field named; physics and navigation are
+// exact within them and stay defined (clamped, never out of bounds) beyond them.
+inline constexpr double kSceneCoordinateLimit = 100000.0;  // units, each way, per axis
+inline constexpr double kSceneAngleLimit = 36000.0;        // degrees
+inline constexpr double kSceneNumberLimit = 1.0e9;         // any other real-valued field
+inline constexpr int kMaxSceneDepth = 64;                  // objects nested in objects, templates included
+
 class SceneLoader {
  public:
   explicit SceneLoader(World& world);

@@ -1,5 +1,6 @@
 // The platform's free functions, served by the current world.
 #include <filesystem>
+#include <type_traits>
 
 #include "engine/core/physics_bridge.h"
 #include "engine/core/world.h"
@@ -16,15 +17,6 @@ bool Contains(const std::vector<std::string>& list, std::string_view name) {
   return false;
 }
 
-// Service answers run inside the frame of the world that asked.
-template <class Fn>
-Fn OnGameThread(Fn fn) {
-  engine::World* world = &W();
-  return [world, fn = std::move(fn)](auto... args) {
-    world->MakeCurrent();
-    if (fn) fn(args...);
-  };
-}
 }  // namespace
 
 // --- scene ------------------------------------------------------------------------------------
@@ -125,7 +117,10 @@ bool FileExists(std::string_view path) {
   return std::filesystem::exists(std::filesystem::path(std::string(path)), ec);
 }
 void CaptureScreenshot(std::string_view path) { W().RequestScreenshot(std::string(path)); }
-void OpenURL(std::string_view url) { W().Log("Opening " + std::string(url)); }
+void OpenURL(std::string_view url) {
+  W().Trace("url.open", {{"url", std::string(url)}});
+  W().Log("Opening " + std::string(url));
+}
 void Quit() { W().RequestQuit(); }
 std::string Setting(std::string_view name) {
   auto it = W().Config().settings.find(std::string(name));
@@ -152,27 +147,80 @@ int LayerFromName(std::string_view name) {
 // --- online -----------------------------------------------------------------------------------
 
 namespace GameService {
-void CheckSession(SessionCallback done) {
-  W().GetDevices().gameService->CheckSession(OnGameThread(std::move(done)));
+namespace {
+// Traces the call, and its answer when it comes.
+engine::TraceFields Call(const char* operation, engine::TraceFields fields) {
+  fields.insert(fields.begin(), {"operation", std::string(operation)});
+  if (W().Tracing()) W().Trace("service.call", fields);
+  return fields;
 }
+template <class Answer>
+void TraceAnswer(engine::World& world, engine::TraceFields fields, const Answer& answer) {
+  if (!world.Tracing()) return;
+  if constexpr (std::is_same_v<Answer, std::optional<bool>>) {
+    fields.emplace_back("answer", engine::TraceValue());
+    if (answer) fields.back().second.emplace<bool>(*answer);
+  } else {
+    fields.emplace_back("answer", static_cast<bool>(answer));
+  }
+  world.Trace("service.answer", std::move(fields));
+}
+}  // namespace
+
+void CheckSession(SessionCallback done) {
+  engine::World* world = &W();
+  auto fields = Call("session", {});
+  world->GetDevices().gameService->CheckSession(
+      [world, fields, done = std::move(done)](std::optional<bool> answer) {
+        world->MakeCurrent();
+        TraceAnswer(*world, fields, answer);
+        if (done) done(answer);
+      });
+}
+namespace {
+engine::GameServiceDevice::DoneCallback Done(engine::World* world, engine::TraceFields fields, DoneCallback done) {
+  return [world, fields = std::move(fields), done = std::move(done)](bool ok) {
+    world->MakeCurrent();
+    TraceAnswer(*world, fields, ok);
+    if (done) done(ok);
+  };
+}
+}  // namespace
 void UnlockTrophy(int trophyId, DoneCallback done) {
-  W().GetDevices().gameService->UnlockTrophy(trophyId, OnGameThread(std::move(done)));
+  auto fields = Call("trophy", {{"trophy", static_cast<long long>(trophyId)}});
+  W().GetDevices().gameService->UnlockTrophy(trophyId, Done(&W(), std::move(fields), std::move(done)));
 }
 void AddScore(int value, std::string_view displayText, int tableId, std::string_view extraText, DoneCallback done) {
+  auto fields = Call("score", {{"score", static_cast<long long>(value)},
+                               {"display", std::string(displayText)},
+                               {"table", static_cast<long long>(tableId)},
+                               {"extra", std::string(extraText)}});
   W().GetDevices().gameService->AddScore(value, std::string(displayText), tableId, std::string(extraText),
-                                         OnGameThread(std::move(done)));
+                                         Done(&W(), std::move(fields), std::move(done)));
 }
 void SetData(std::string_view key, std::string_view value, bool global, DoneCallback done) {
+  auto fields = Call("data", {{"key", std::string(key)}, {"value", std::string(value)}, {"global", global}});
   W().GetDevices().gameService->SetData(std::string(key), std::string(value), global,
-                                        OnGameThread(std::move(done)));
+                                        Done(&W(), std::move(fields), std::move(done)));
 }
 void Notify(std::string_view text, const TextureRef& icon) {
+  W().Trace("notice", {{"text", std::string(text)}, {"icon", icon.path}});
+  W().Notices().Push({std::string(text), icon});
   W().GetDevices().gameService->Notify(std::string(text), icon);
 }
 bool InterfacePresent() { return W().FindWithTag("GameService") != nullptr; }
-void ShowSignIn() { W().GetDevices().gameService->ShowSignIn(); }
-void ShowTrophies() { W().GetDevices().gameService->ShowTrophies(); }
-void ShowLeaderboards() { W().GetDevices().gameService->ShowLeaderboards(); }
+void ShowSignIn() {
+  W().Trace("service.window", {{"window", std::string("signIn")}});
+  W().GetDevices().gameService->ShowSignIn();
+}
+void ShowTrophies() {
+  W().Trace("service.window", {{"window", std::string("trophies")}});
+  W().GetDevices().gameService->ShowTrophies();
+}
+void ShowLeaderboards() {
+  W().Trace("service.window", {{"window", std::string("leaderboards")}});
+  W().GetDevices().gameService->ShowLeaderboards();
+}
 }  // namespace GameService
 
 namespace PasswordHash {
@@ -182,20 +230,26 @@ std::string Hash2a(std::string_view password, std::string_view salt) {
 }  // namespace PasswordHash
 
 namespace Web {
-std::shared_ptr<WebRequest> Get(std::string_view url) {
+namespace {
+std::shared_ptr<WebRequest> Start(engine::WebDevice::Kind kind, std::string_view url, const FormFields& fields) {
   auto r = std::make_shared<WebRequest>();
-  W().GetDevices().web->Start(r, engine::WebDevice::Kind::Text, std::string(url), {});
+  if (W().Tracing()) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : fields) names.push_back(name);  // never the values
+    const bool post = kind == engine::WebDevice::Kind::Post;
+    W().TraceWebRequest(r, post ? "POST" : "GET", std::string(url), std::move(names),
+                        kind == engine::WebDevice::Kind::Picture ? "picture" : post ? "form" : "text");
+  }
+  W().GetDevices().web->Start(r, kind, std::string(url), fields);
   return r;
 }
+}  // namespace
+std::shared_ptr<WebRequest> Get(std::string_view url) { return Start(engine::WebDevice::Kind::Text, url, {}); }
 std::shared_ptr<WebRequest> GetTexture(std::string_view url) {
-  auto r = std::make_shared<WebRequest>();
-  W().GetDevices().web->Start(r, engine::WebDevice::Kind::Picture, std::string(url), {});
-  return r;
+  return Start(engine::WebDevice::Kind::Picture, url, {});
 }
 std::shared_ptr<WebRequest> PostForm(std::string_view url, const FormFields& fields) {
-  auto r = std::make_shared<WebRequest>();
-  W().GetDevices().web->Start(r, engine::WebDevice::Kind::Post, std::string(url), fields);
-  return r;
+  return Start(engine::WebDevice::Kind::Post, url, fields);
 }
 }  // namespace Web
 

@@ -1,6 +1,8 @@
 // Settings store: a flat JSON object of ints and texts.
 #include "engine/core/settings.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 namespace zk::engine {
@@ -11,8 +13,16 @@ Settings::Settings(std::shared_ptr<SettingsBackend> backend, Log log)
   std::string error;
   std::optional<std::string> doc = backend_->Load(error);
   if (!doc && error.empty()) return;  // first run
-  if (doc && Parse(*doc, error)) return;
-  // Damaged or unreadable: keep it aside and start as a first run, never writing over it.
+  if (!doc) {
+    // Could not be read at all (permissions, a disk fault): it may be perfectly good, so it is
+    // neither moved nor written over; this run goes on with nothing stored.
+    writable_ = false;
+    log_("Settings could not be read (" + error +
+         "); the file is left as it is and this run will not save settings");
+    return;
+  }
+  if (Parse(*doc, error)) return;
+  // Read, and not a settings document: keep it aside and start as a first run.
   const std::string aside = backend_->KeepAside();
   if (aside.empty()) {
     writable_ = false;
@@ -32,6 +42,7 @@ int Settings::GetInt(std::string_view key) const {
 }
 
 void Settings::SetInt(std::string_view key, int value) {
+  unreadable_.erase(std::string(key));
   auto it = values_.find(key);
   if (it != values_.end() && it->second == std::variant<int, std::string>(value)) return;
   values_[std::string(key)] = value;
@@ -46,12 +57,14 @@ std::string Settings::GetString(std::string_view key) const {
 }
 
 void Settings::SetString(std::string_view key, std::string_view value) {
+  unreadable_.erase(std::string(key));
   values_[std::string(key)] = std::string(value);
   dirty_ = true;
 }
 
 void Settings::DeleteAll() {
   values_.clear();
+  unreadable_.clear();
   dirty_ = true;
 }
 
@@ -72,7 +85,13 @@ std::string Settings::Serialize() const {
     if (const int* i = std::get_if<int>(&v)) j[k] = *i;
     else j[k] = std::get<std::string>(v);
   }
-  return j.dump(2) + "\n";
+  for (const auto& [k, raw] : unreadable_) j[k] = nlohmann::ordered_json::parse(raw);
+  // Keys in one order whichever table they came from.
+  nlohmann::ordered_json sorted = nlohmann::ordered_json::object();
+  std::map<std::string, const nlohmann::ordered_json*> order;
+  for (auto it = j.begin(); it != j.end(); ++it) order[it.key()] = &it.value();
+  for (const auto& [k, v] : order) sorted[k] = *v;
+  return sorted.dump(2) + "\n";
 }
 
 bool Settings::Parse(const std::string& document, std::string& error) {
@@ -82,22 +101,26 @@ bool Settings::Parse(const std::string& document, std::string& error) {
     return false;
   }
   decltype(values_) parsed;
+  decltype(unreadable_) unreadable;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it->is_number_integer()) {
-      const long long v = it->get<long long>();
-      if (v < INT32_MIN || v > INT32_MAX) {
-        error = "value of \"" + it.key() + "\" is out of range";
-        return false;
-      }
-      parsed[it.key()] = static_cast<int>(v);
+    const bool fitsInt = it->is_number_integer() &&
+                         (it->is_number_unsigned() ? it->get<std::uint64_t>() <= INT32_MAX
+                                                   : it->get<std::int64_t>() >= INT32_MIN &&
+                                                         it->get<std::int64_t>() <= INT32_MAX);
+    if (fitsInt) {
+      parsed[it.key()] = static_cast<int>(it->get<std::int64_t>());
     } else if (it->is_string()) {
       parsed[it.key()] = it->get<std::string>();
     } else {
-      error = "value of \"" + it.key() + "\" is neither an int nor a text";
-      return false;
+      // One bad value does not cost the others: it reads as missing, and is written back as it
+      // was until the game stores that key again.
+      unreadable[it.key()] = it->dump();
+      if (log_) log_("Settings: \"" + it.key() + "\" holds " + it->dump(-1).substr(0, 40) +
+                     ", which is neither a whole number nor a text; it reads as missing");
     }
   }
   values_ = std::move(parsed);
+  unreadable_ = std::move(unreadable);
   return true;
 }
 

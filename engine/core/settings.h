@@ -38,6 +38,7 @@ class Settings {
   std::shared_ptr<SettingsBackend> backend_;
   Log log_;
   std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+  std::map<std::string, std::string> unreadable_;  // key -> its value as found (JSON), kept as is
   bool dirty_ = false;
   bool writable_ = true;  // false when a damaged file could not be kept aside
 };

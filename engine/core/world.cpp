@@ -9,6 +9,8 @@
 
 #include "engine/core/animator_system.h"
 #include "engine/core/component_registry.h"
+#include "engine/core/game_service_factory.h"
+#include "engine/core/object_address.h"
 #include "engine/core/physics_bridge.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/stored_options.h"
@@ -35,6 +37,26 @@ class OpCollector : public Describer {
 };
 }  // namespace
 
+// Set by the default per-frame hooks: the Script just called does not override that hook.
+bool gDefaultHookRan = false;
+}  // namespace zk::engine
+
+namespace zk {
+void Script::Update() { engine::gDefaultHookRan = true; }
+void Script::LateUpdate() { engine::gDefaultHookRan = true; }
+void SceneObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  if (world_) world_->UnindexTag(*this);
+  tag_ = std::move(tag);
+  if (world_) world_->IndexTag(*this);
+}
+}  // namespace zk
+
+namespace zk::engine {
+namespace {
+constexpr const char* kUntagged = "Untagged";
+}  // namespace
+
 World* World::Current() { return gCurrent; }
 void World::MakeCurrent() { gCurrent = this; }
 
@@ -46,7 +68,7 @@ World::World(WorldConfig config, Devices devices) : config_(std::move(config)), 
   if (!devices_.video) devices_.video = std::make_shared<RecordingVideo>();
   if (!devices_.web) devices_.web = std::make_shared<NullWeb>();
   if (!devices_.settings) devices_.settings = std::make_shared<MemorySettingsBackend>();
-  if (!devices_.gameService) devices_.gameService = std::make_shared<FakeGameService>();
+  if (!devices_.gameService) devices_.gameService = std::make_shared<CannedGameService>(CannedGameService::Mode::Offline);
   if (!devices_.hasher) devices_.hasher = std::make_shared<NullHasher>();
   if (!devices_.input) devices_.input = std::make_shared<NoInput>();
   if (!devices_.options) {
@@ -71,7 +93,70 @@ World::~World() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
+void NoticeBoard::Push(Notice notice) {
+  constexpr std::size_t kKept = 256;
+  if (queued_.size() >= kKept) queued_.erase(queued_.begin());
+  queued_.push_back(std::move(notice));
+}
+
+std::vector<Notice> NoticeBoard::Take() {
+  std::vector<Notice> out;
+  out.swap(queued_);
+  return out;
+}
+
+void World::Trace(std::string event, TraceFields fields) {
+  if (traceListeners_.empty()) return;
+  TraceEvent e;
+  e.frame = frame_;
+  e.gameTime = gameTime_;
+  e.event = std::move(event);
+  e.fields = std::move(fields);
+  for (const TraceListener& l : traceListeners_) l(e);
+}
+
+void World::TraceWebRequest(const std::shared_ptr<WebRequest>& request, std::string method, std::string url,
+                            std::vector<std::string> fieldNames, std::string kind) {
+  if (traceListeners_.empty()) return;
+  TraceFields f{{"method", method}, {"url", url}, {"kind", std::move(kind)}};
+  if (method == "POST") f.emplace_back("fields", std::move(fieldNames));
+  Trace("web.request", std::move(f));
+  watchedRequests_.push_back({request, std::move(method), std::move(url)});
+}
+
+void World::TraceFinishedRequests() {
+  for (std::size_t i = 0; i < watchedRequests_.size();) {
+    WatchedRequest& w = watchedRequests_[i];
+    if (!w.request->IsDone()) {
+      ++i;
+      continue;
+    }
+    Trace("web.done", {{"method", w.method},
+                       {"url", w.url},
+                       {"succeeded", w.request->Succeeded()},
+                       {"status", static_cast<long long>(w.request->StatusCode())},
+                       {"error", w.request->Error()}});
+    watchedRequests_.erase(watchedRequests_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void World::RequestQuit() {
+  if (!quitRequested_) Trace("quit");
+  quitRequested_ = true;
+}
+
+void World::StopVoice(AudioSource& src) {
+  if (src.voice_) devices_.audio->Stop(src.voice_);
+  src.voice_ = 0;
+  if (!src.started_) return;
+  src.started_ = false;
+  if (Tracing()) Trace("sound.stop", {{"object", ObjectPath(src.Object())}, {"clip", src.clip_.path}});
+}
+
 void World::Log(std::string_view line) {
+  // The sink gets every line; the world keeps only the recent ones, so hours of play do not
+  // pile up memory.
+  if (logLines_.size() >= kKeptLogLines) logLines_.erase(logLines_.begin(), logLines_.begin() + kKeptLogLines / 2);
   logLines_.emplace_back(line);
   if (config_.logSink) config_.logSink(logLines_.back());
 }
@@ -80,12 +165,10 @@ void World::Log(std::string_view line) {
 // Objects
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
-  std::unique_ptr<SceneObject> o(new SceneObject());
-  o->name_ = std::move(name);
-  o->world_ = this;
-  o->serial_ = nextSerial_++;
-  SceneObject* raw = o.get();
-  objects_.push_back(std::move(o));
+  auto* raw = new SceneObject();
+  raw->name_ = std::move(name);
+  raw->world_ = this;
+  raw->serial_ = nextSerial_++;
   objectList_.push_back(raw);
   if (parent) {
     raw->parent_ = parent;
@@ -99,7 +182,11 @@ Component* World::AddComponent(SceneObject& object, std::unique_ptr<Component> c
   Component* c = component.get();
   c->object_ = &object;
   object.components_.push_back(std::move(component));
-  if (auto* s = dynamic_cast<Script*>(c)) scripts_.push_back(s);
+  if (auto* s = c->AsScript()) {
+    starting_.push_back(s);
+    updating_.push_back(s);
+    lateUpdating_.push_back(s);
+  }
   if (auto* a = dynamic_cast<Animator*>(c)) animators_->Add(a);
   physics_->OnComponentAdded(c);
   return c;
@@ -137,61 +224,114 @@ void World::CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out) 
   for (SceneObject* c : object->children_) CollectSubtree(c, out);
 }
 
-void World::FreeObject(SceneObject* object) {
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(object, subtree);
-  std::unordered_set<const void*> gone;
-  for (SceneObject* o : subtree) {
-    gone.insert(o);
+void World::IndexTag(SceneObject& o) {
+  if (o.tag_ == kUntagged) return;
+  std::vector<SceneObject*>& list = tagIndex_[o.tag_];
+  // Creation order: a re-tagged old object goes back to its place.
+  auto at = std::upper_bound(list.begin(), list.end(), &o,
+                             [](const SceneObject* a, const SceneObject* b) { return a->serial_ < b->serial_; });
+  list.insert(at, &o);
+}
+
+void World::UnindexTag(SceneObject& o) {
+  if (o.tag_ == kUntagged) return;
+  auto it = tagIndex_.find(o.tag_);
+  if (it == tagIndex_.end()) return;
+  auto& list = it->second;
+  list.erase(std::remove(list.begin(), list.end(), &o), list.end());
+  if (list.empty()) tagIndex_.erase(it);
+}
+
+void World::FreeObjects(const std::vector<SceneObject*>& roots) {
+  // 1. Mark the whole batch; a root inside another root's subtree is taken once.
+  std::vector<SceneObject*> gone;
+  for (SceneObject* root : roots) {
+    if (!root || root->freeing_) continue;
+    const std::size_t first = gone.size();
+    gone.push_back(root);
+    for (std::size_t i = first; i < gone.size(); ++i) {
+      gone[i]->freeing_ = true;
+      for (SceneObject* c : gone[i]->children_)
+        if (!c->freeing_) gone.push_back(c);
+    }
+  }
+  if (gone.empty()) return;
+
+  // 2. What each component holds in the engine's systems.
+  bool tagged = false;
+  for (SceneObject* o : gone) {
+    tagged = tagged || o->tag_ != kUntagged;
     for (auto& c : o->components_) {
-      gone.insert(c.get());
-      if (auto* s = dynamic_cast<Script*>(c.get())) routines_.StopOwner(s);
+      if (auto* s = c->AsScript()) routines_.StopOwner(s);
       if (auto* a = dynamic_cast<Animator*>(c.get())) animators_->Remove(a);
-      if (auto* src = dynamic_cast<AudioSource*>(c.get()); src && src->voice_) {
-        devices_.audio->Stop(src->voice_);
-        src->voice_ = 0;
-      }
+      if (auto* src = dynamic_cast<AudioSource*>(c.get())) StopVoice(*src);
       physics_->OnComponentRemoved(c.get());
     }
   }
-  if (object->parent_) {
-    auto& sib = object->parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), object), sib.end());
-    object->parent_ = nullptr;
-  }
-  // Null the Script slots now (an update loop may be running), compact at the end of the frame.
-  for (Script*& s : scripts_)
-    if (s && gone.count(s)) {
-      s = nullptr;
-      scriptsDirty_ = true;
-    }
-  objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(),
-                                   [&](SceneObject* o) { return gone.count(o) != 0; }),
-                    objectList_.end());
-  pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                       [&](SceneObject* o) { return gone.count(o) != 0; }),
+
+  // 3. One pass over each list the objects are in.
+  const auto freeing = [](const SceneObject* o) { return o->freeing_; };
+  std::vector<SceneObject*> parents;
+  for (SceneObject* o : gone)
+    if (o->parent_ && !o->parent_->freeing_) parents.push_back(o->parent_);
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (SceneObject* p : parents)
+    p->children_.erase(std::remove_if(p->children_.begin(), p->children_.end(), freeing), p->children_.end());
+  objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), freeing), objectList_.end());
+  pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(), freeing),
                         pendingDestroy_.end());
   pendingRemove_.erase(std::remove_if(pendingRemove_.begin(), pendingRemove_.end(),
-                                      [&](Component* c) { return gone.count(c) != 0; }),
+                                      [](Component* c) { return c->Object().freeing_; }),
                        pendingRemove_.end());
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [&](const std::unique_ptr<SceneObject>& o) { return gone.count(o.get()) != 0; }),
-                 objects_.end());
+  if (tagged) {
+    for (auto it = tagIndex_.begin(); it != tagIndex_.end();) {
+      auto& list = it->second;
+      list.erase(std::remove_if(list.begin(), list.end(), freeing), list.end());
+      it = list.empty() ? tagIndex_.erase(it) : std::next(it);
+    }
+  }
+  // Hook loops may be running: their slots are emptied now and compacted after the frame.
+  for (auto* list : {&starting_, &updating_, &lateUpdating_})
+    for (Script*& s : *list)
+      if (s && s->Object().freeing_) {
+        s = nullptr;
+        scriptsDirty_ = true;
+      }
+  if (hookLoops_ == 0) CompactScriptLists();
+
+  // 4. Free them, children before their parents.
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+    (*it)->parent_ = nullptr;
+    (*it)->children_.clear();
+    delete *it;
+  }
+}
+
+void World::CompactScriptLists() {
+  if (!scriptsDirty_) return;
+  for (auto* list : {&starting_, &updating_, &lateUpdating_})
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+  scriptsDirty_ = false;
 }
 
 void World::OnDeactivated(SceneObject& object) {
   for (auto& c : object.components_) {
     if (auto* s = dynamic_cast<Script*>(c.get())) routines_.StopOwner(s);
-    if (auto* src = dynamic_cast<AudioSource*>(c.get()); src && src->voice_) {
-      devices_.audio->Stop(src->voice_);
-      src->voice_ = 0;
-    }
+    if (auto* src = dynamic_cast<AudioSource*>(c.get())) StopVoice(*src);
   }
 }
 
 SceneObject* World::FindWithTag(std::string_view tag) const {
-  for (SceneObject* o : objectList_)
-    if (o->tag_ == tag && o->activeInHierarchy_ && !o->destroyed_) return o;
+  if (tag == kUntagged) {
+    for (SceneObject* o : objectList_)
+      if (o->tag_ == tag && o->activeInHierarchy_ && !o->destroyed_) return o;
+    return nullptr;
+  }
+  auto it = tagIndex_.find(std::string(tag));
+  if (it == tagIndex_.end()) return nullptr;
+  for (SceneObject* o : it->second)
+    if (o->activeInHierarchy_ && !o->destroyed_) return o;
   return nullptr;
 }
 
@@ -238,7 +378,7 @@ void World::SendMessage(SceneObject* target, std::string_view name, const OpArg&
       if (!s) continue;
       if (const OpInvoker* op = FindOperation(*s, name)) {
         answered = true;
-        op->call(*s, arg);
+        if (ArgumentFits(*op, arg, name, target->name_)) op->call(*s, arg);
       }
     }
   }
@@ -249,8 +389,18 @@ void World::SendMessage(SceneObject* target, std::string_view name, const OpArg&
 bool World::Invoke(Script& script, std::string_view name, const OpArg& arg) {
   const OpInvoker* op = FindOperation(script, name);
   if (!op) return false;
-  op->call(script, arg);
+  if (ArgumentFits(*op, arg, name, script.Object().Name())) op->call(script, arg);
   return true;
+}
+
+bool World::ArgumentFits(const OpInvoker& op, const OpArg& arg, std::string_view name, const std::string& target) {
+  using P = OpInvoker::Param;
+  if ((op.param != P::Int && op.param != P::Float) || arg.Fits(op.param == P::Int)) return true;
+  std::ostringstream v;
+  v << std::get<double>(arg.value);
+  Log("Error: message \"" + std::string(name) + "\" sent to \"" + target + "\": " + v.str() + " is out of range for " +
+      (op.param == P::Int ? "a whole number" : "a number"));
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,33 +424,36 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   std::vector<SceneObject*> roots;
   std::string err;
   // Build the new scene beside the old one, so that a faulty file leaves the old one running.
-  const std::size_t firstNew = objects_.size();
+  const std::size_t firstNew = objectList_.size();
   if (!loader_->BuildScene(name, roots, err)) {
     Log("Scene \"" + name + "\" was not loaded: " + err);
+    Trace("scene.failed", {{"scene", name}, {"error", err}});
     if (error) *error = err;
     return false;
   }
   std::vector<SceneObject*> old;
   for (std::size_t i = 0; i < firstNew; ++i)
-    if (!objects_[i]->parent_) old.push_back(objects_[i].get());
-  for (SceneObject* o : old) FreeObject(o);
+    if (!objectList_[i]->parent_) old.push_back(objectList_[i]);
+  FreeObjects(old);
   delayedDestroy_.clear();
   settings_->Flush();
   sceneName_ = name;
   physics_->OnSceneLoaded();
+  Trace("scene.loaded", {{"scene", name}});
   return true;
 }
 
 void World::RequestSceneLoad(std::string name) {
+  Trace("scene.load", {{"scene", name}});
   pendingScene_ = std::move(name);
   hasPendingScene_ = true;
 }
 
 void World::ClearScene() {
   std::vector<SceneObject*> roots;
-  for (auto& o : objects_)
-    if (!o->parent_) roots.push_back(o.get());
-  for (SceneObject* o : roots) FreeObject(o);
+  for (SceneObject* o : objectList_)
+    if (!o->parent_) roots.push_back(o);
+  FreeObjects(roots);
   delayedDestroy_.clear();
   for (auto& [id, player] : videos_) devices_.video->Close(id);
   videos_.clear();
@@ -311,33 +464,66 @@ void World::ClearScene() {
 // The frame
 
 void World::RunStarts() {
-  // New Scripts added by a Start are started in this same pass (the list grows).
-  for (std::size_t i = 0; i < scripts_.size(); ++i) {
-    Script* s = scripts_[i];
-    if (!s || s->started_ || !s->Enabled()) continue;
+  if (starting_.empty()) return;
+  ++hookLoops_;
+  // New Scripts added by a Start are started in this same pass (the list grows). A Script that
+  // cannot start yet (disabled, inactive) keeps its place.
+  bool startedAny = false;
+  for (std::size_t i = 0; i < starting_.size(); ++i) {
+    Script* s = starting_[i];
+    if (!s) continue;
+    if (s->started_) {
+      starting_[i] = nullptr;
+      startedAny = true;
+      continue;
+    }
+    if (!s->Enabled()) continue;
     SceneObject& o = s->Object();
     if (!o.activeInHierarchy_ || o.destroyed_) continue;
     s->started_ = true;
+    starting_[i] = nullptr;
+    startedAny = true;
     s->Start();
+  }
+  --hookLoops_;
+  if (startedAny) {
+    scriptsDirty_ = true;
+    if (hookLoops_ == 0) CompactScriptLists();
   }
 }
 
 void World::RunUpdates() {
-  const std::size_t n = scripts_.size();
+  ++hookLoops_;
+  const std::size_t n = updating_.size();
+  Script* const* list = updating_.data();
   for (std::size_t i = 0; i < n; ++i) {
-    Script* s = scripts_[i];
+    Script* s = list[i];
     if (!s || !s->started_ || !s->Enabled() || !s->Object().activeInHierarchy_) continue;
     s->Update();
+    if (gDefaultHookRan) {  // no per-frame hook of its own: not called again
+      gDefaultHookRan = false;
+      updating_[i] = nullptr;
+      scriptsDirty_ = true;
+    }
+    list = updating_.data();  // a hook may have added Scripts
   }
+  --hookLoops_;
 }
 
 void World::RunLateUpdates() {
-  const std::size_t n = scripts_.size();
+  ++hookLoops_;
+  const std::size_t n = lateUpdating_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Script* s = scripts_[i];
+    Script* s = lateUpdating_[i];
     if (!s || !s->started_ || !s->Enabled() || !s->Object().activeInHierarchy_) continue;
     s->LateUpdate();
+    if (gDefaultHookRan) {
+      gDefaultHookRan = false;
+      lateUpdating_[i] = nullptr;
+      scriptsDirty_ = true;
+    }
   }
+  --hookLoops_;
 }
 
 void World::FinishFrame() {
@@ -350,15 +536,20 @@ void World::FinishFrame() {
     }
     delayedDestroy_.swap(keep);
   }
-  while (!pendingDestroy_.empty()) FreeObject(pendingDestroy_.front());
+  if (!pendingDestroy_.empty()) {
+    std::vector<SceneObject*> batch;
+    batch.swap(pendingDestroy_);
+    FreeObjects(batch);
+  }
   std::vector<Component*> removing;
   removing.swap(pendingRemove_);
   for (Component* c : removing) {
     SceneObject& o = c->Object();
-    if (auto* s = dynamic_cast<Script*>(c)) {
+    if (auto* s = c->AsScript()) {
       routines_.StopOwner(s);
-      for (Script*& slot : scripts_)
-        if (slot == s) slot = nullptr;
+      for (auto* list : {&starting_, &updating_, &lateUpdating_})
+        for (Script*& slot : *list)
+          if (slot == s) slot = nullptr;
       scriptsDirty_ = true;
     }
     if (auto* a = dynamic_cast<Animator*>(c)) animators_->Remove(a);
@@ -368,10 +559,7 @@ void World::FinishFrame() {
                                [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
                 comps.end());
   }
-  if (scriptsDirty_) {
-    scripts_.erase(std::remove(scripts_.begin(), scripts_.end(), nullptr), scripts_.end());
-    scriptsDirty_ = false;
-  }
+  CompactScriptLists();
 }
 
 void World::ApplyTyping() {
@@ -414,10 +602,11 @@ void World::Step(double dt) {
       devices_.gameService->Notify(problem, {});
     }
   }
+  // 2. Start hooks; then the scripted actions of this frame (clicks, use actions, calls), so
+  // that a frame-0 command finds the scene's Scripts started.
+  RunStarts();
   devices_.input->RunActions(frame_, *this);
   ApplyTyping();
-  // 2. Start hooks.
-  RunStarts();
   // 3. Physics in fixed steps, with the contact and trigger hooks.
   physics_->Step(deltaTime_);
   // 4. Per-frame hooks.
@@ -425,6 +614,7 @@ void World::Step(double dt) {
   // 5. Routines whose wait is over; finished requests and service answers first.
   devices_.web->Poll();
   devices_.gameService->Poll();
+  if (!watchedRequests_.empty()) TraceFinishedRequests();
   routines_.ResumeDue(frame_, gameTime_, realTime_);
   animators_->Update(deltaTime_);
   AdvanceVideos();
@@ -432,8 +622,11 @@ void World::Step(double dt) {
   RunLateUpdates();
   // 7. Rendering, screenshots, then end-of-frame waits.
   devices_.render->Draw(*this);
-  for (const std::string& path : screenshots_)
-    if (!devices_.render->Capture(path)) Log("Screenshot could not be written: " + path);
+  for (const std::string& path : screenshots_) {
+    const bool written = devices_.render->Capture(path);
+    Trace("screenshot", {{"path", path}, {"written", written}});
+    if (!written) Log("Screenshot could not be written: " + path);
+  }
   screenshots_.clear();
   if (SceneObject* cam = FindWithTag("MainCamera")) devices_.audio->SetListener(cam->Position(), cam->Rotation());
   devices_.audio->Update();

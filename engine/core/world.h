@@ -15,10 +15,15 @@
 #include "engine/core/rng.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/settings.h"
+#include "engine/core/trace.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/script.h"
 #include "platform/video.h"
+
+namespace zk {
+class AudioSource;
+}
 
 namespace zk::engine {
 
@@ -51,6 +56,22 @@ struct Devices {
   std::shared_ptr<PasswordHasher> hasher;
   std::shared_ptr<InputSource> input;
   std::shared_ptr<OptionsDevice> options;
+};
+
+// The game service's notices waiting to be shown (the desktop draws them as toasts, the
+// headless runner prints them). Holds the latest few hundred when nobody takes them.
+struct Notice {
+  std::string text;
+  TextureRef icon;
+};
+class NoticeBoard {
+ public:
+  void Push(Notice notice);
+  std::vector<Notice> Take();
+  const std::vector<Notice>& Queued() const { return queued_; }
+
+ private:
+  std::vector<Notice> queued_;
 };
 
 class World {
@@ -101,6 +122,8 @@ class World {
   bool Invoke(Script& script, std::string_view name, const OpArg& arg);
   // The operation table of a Script type (built once per type).
   const OpInvoker* FindOperation(Script& script, std::string_view name);
+  // False, with an error line, when a number does not fit the operation's parameter.
+  bool ArgumentFits(const OpInvoker& op, const OpArg& arg, std::string_view name, const std::string& target);
 
   // Routines.
   RoutineScheduler& Routines() { return routines_; }
@@ -128,7 +151,9 @@ class World {
   Settings& Store() { return *settings_; }
   Rng& Random() { return rng_; }
   void Log(std::string_view line);
+  // The most recent log lines (at most kKeptLogLines), oldest first.
   const std::vector<std::string>& LogLines() const { return logLines_; }
+  static constexpr std::size_t kKeptLogLines = 8192;
   const WorldConfig& Config() const { return config_; }
   void SetFallbackScene(std::string name) { config_.fallbackScene = std::move(name); }
   // Counts changes that the physics world must hear of (moves, activity, layers, physics
@@ -140,16 +165,28 @@ class World {
   AnimatorSystem& Animators() { return *animators_; }
   SceneLoader& Loader() { return *loader_; }
   void RequestScreenshot(std::string path) { screenshots_.push_back(std::move(path)); }
-  void RequestQuit() { quitRequested_ = true; }
+  void RequestQuit();
   // Starts a video player's file from its beginning (VideoPlayer::Play); its clock then runs in
   // game time, once a frame after the Routines.
   void StartVideo(VideoPlayer& player);
   bool QuitRequested() const { return quitRequested_; }
+  // Notices of the game service not yet shown.
+  NoticeBoard& Notices() const { return *notices_; }
+
+  // The event trace (see trace.h): listeners hear every event; none costs nothing.
+  void AddTraceListener(TraceListener listener) { traceListeners_.push_back(std::move(listener)); }
+  bool Tracing() const { return !traceListeners_.empty(); }
+  void Trace(std::string event, TraceFields fields = {});
+  // A web request started by the game: traced now, and its outcome once it is done.
+  void TraceWebRequest(const std::shared_ptr<WebRequest>& request, std::string method, std::string url,
+                       std::vector<std::string> fieldNames, std::string kind);
+
   // Life token of a Script, for callbacks that must not outlive it.
   std::weak_ptr<LifeToken> Token(const Script& s) const { return s.Life(); }
 
  private:
   friend class zk::SceneObject;
+  friend class zk::Script;
   friend class SceneLoader;
   void RunStarts();
   void RunUpdates();
@@ -158,9 +195,17 @@ class World {
   void ApplyTyping();
   void FinishFrame();
   void AdvanceVideos();
-  void FreeObject(SceneObject* object);
+  // Frees the objects (and their subtrees) in one pass over the world's lists.
+  void FreeObjects(const std::vector<SceneObject*>& roots);
+  void FreeObject(SceneObject* object) { FreeObjects({object}); }
+  // Drops the empty slots of the hook lists (not while a hook loop runs).
+  void CompactScriptLists();
+  void IndexTag(SceneObject& object);
+  void UnindexTag(SceneObject& object);
   void OnDeactivated(SceneObject& object);
   void CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out);
+  void StopVoice(AudioSource& source);
+  void TraceFinishedRequests();
 
   WorldConfig config_;
   Devices devices_;
@@ -171,9 +216,14 @@ class World {
   RoutineScheduler routines_;
   Rng rng_;
 
-  std::vector<std::unique_ptr<SceneObject>> objects_;  // owning, creation order
-  std::vector<SceneObject*> objectList_;               // live objects, creation order
-  std::vector<Script*> scripts_;                       // creation order
+  std::vector<SceneObject*> objectList_;  // live objects (owned), creation order
+  // Scripts in creation order: not started yet, with a per-frame hook, with an after-frame
+  // hook. A slot is emptied when its Script goes (or shows it has no such hook) and the
+  // lists are compacted after the frame.
+  std::vector<Script*> starting_, updating_, lateUpdating_;
+  int hookLoops_ = 0;  // hook loops running (the lists are not compacted under them)
+  // Objects by tag (all but "Untagged"), each list in creation order.
+  std::unordered_map<std::string, std::vector<SceneObject*>> tagIndex_;
   std::vector<SceneObject*> pendingDestroy_;
   std::vector<std::pair<double, Ref<SceneObject>>> delayedDestroy_;
   std::vector<Component*> pendingRemove_;
@@ -196,6 +246,13 @@ class World {
   std::string swallowKey_;  // a key just bound in the options: its release goes nowhere
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  std::unique_ptr<NoticeBoard> notices_ = std::make_unique<NoticeBoard>();
+  std::vector<TraceListener> traceListeners_;
+  struct WatchedRequest {
+    std::shared_ptr<WebRequest> request;
+    std::string method, url;
+  };
+  std::vector<WatchedRequest> watchedRequests_;
   unsigned long long physicsEpoch_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/object_address.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
@@ -37,6 +38,9 @@ bool Tokenize(const std::string& line, std::vector<std::string>& out, std::strin
   }
   return true;
 }
+
+// A billion frames: over six months of play at 60 frames a second.
+constexpr double kMaxScriptFrame = 1e9;
 
 bool ParseNumber(const std::string& s, double& v) {
   if (s.empty()) return false;
@@ -86,9 +90,12 @@ bool InputScript::Parse(const std::string& text, double frameDuration, std::stri
     double v = 0;
     if (!when.empty() && when.back() == 's') {
       if (!ParseNumber(when.substr(0, when.size() - 1), v) || v < 0) return fail("bad time " + when);
-      c.frame = static_cast<long long>(std::llround(v / frameDuration));
+      v = std::round(v / frameDuration);
+      if (v > kMaxScriptFrame) return fail("time " + when + " is past the last frame a script may name");
+      c.frame = static_cast<long long>(v);
     } else {
       if (!ParseNumber(when, v) || v < 0 || v != std::floor(v)) return fail("bad frame number " + when);
+      if (v > kMaxScriptFrame) return fail("frame " + when + " is past the last frame a script may name");
       c.frame = static_cast<long long>(v);
     }
     c.verb = tok[1];
@@ -174,9 +181,10 @@ void InputScript::RunActions(long long frame, World& world) {
     const InputCommand& c = commands_[nextAction_++];
     if (c.verb != "click" && c.verb != "use" && c.verb != "call") continue;
     const std::string at = "Input script line " + std::to_string(c.line) + ": ";
-    SceneObject* o = world.FindByName(c.args[0]);
+    std::string why;
+    SceneObject* o = FindByAddress(world, c.args[0], &why);
     if (!o) {
-      world.Log(at + "no object named \"" + c.args[0] + "\"");
+      world.Log(at + why);
       continue;
     }
     if (c.verb == "click") {

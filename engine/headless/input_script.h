@@ -11,7 +11,9 @@
 //   use OBJECT                                  the use action: "ACTION" on the object
 //   call OBJECT OPERATION [ARG]                 invokes a public operation (number or text)
 //   type TEXT                                   types into the focused text field
-// Names with blanks are written in double quotes: click "Resume Button".
+// Names with blanks are written in double quotes: click "Resume Button". OBJECT is a name, a
+// path of names (click "Canvas/Pause Menu/Resume Button") or an occurrence (use Ad_Net_1#2),
+// see engine/core/object_address.h. Actions of a frame run after that frame's start hooks.
 #pragma once
 
 #include <map>

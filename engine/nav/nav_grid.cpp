@@ -1,7 +1,10 @@
 // Builds the walkable grid: rasterises floor tops, carves out obstacles, erodes floor edges.
 #include "engine/nav/nav_grid.h"
 
+#include "engine/physics/det_math.h"
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -66,8 +69,8 @@ NavGrid NavGrid::Build(const phys::PhysicsWorld& physics, const NavBuildSettings
   if (floors.empty()) return grid;
 
   grid.origin_ = lo;
-  grid.width_ = std::clamp(static_cast<int>(std::ceil((hi.x - lo.x) / cell)), 1, settings.maxCellsPerSide);
-  grid.depth_ = std::clamp(static_cast<int>(std::ceil((hi.y - lo.y) / cell)), 1, settings.maxCellsPerSide);
+  grid.width_ = phys::ClampToInt(std::ceil((hi.x - lo.x) / cell), 1, settings.maxCellsPerSide);
+  grid.depth_ = phys::ClampToInt(std::ceil((hi.y - lo.y) / cell), 1, settings.maxCellsPerSide);
   const int count = grid.width_ * grid.depth_;
 
   // Floor: per cell the lowest top under its centre, raised to the highest top within climbing
@@ -77,10 +80,10 @@ NavGrid NavGrid::Build(const phys::PhysicsWorld& physics, const NavBuildSettings
   auto forCellsUnder = [&](const FloorTop& f, auto&& visit) {
     float ex = std::fabs(f.axisU.x) * f.halfU + std::fabs(f.axisV.x) * f.halfV;
     float ez = std::fabs(f.axisU.z) * f.halfU + std::fabs(f.axisV.z) * f.halfV;
-    int x0 = std::max(0, static_cast<int>(std::floor((f.center.x - ex - lo.x) / cell)));
-    int x1 = std::min(grid.width_ - 1, static_cast<int>(std::floor((f.center.x + ex - lo.x) / cell)));
-    int z0 = std::max(0, static_cast<int>(std::floor((f.center.z - ez - lo.y) / cell)));
-    int z1 = std::min(grid.depth_ - 1, static_cast<int>(std::floor((f.center.z + ez - lo.y) / cell)));
+    int x0 = phys::ClampToInt(std::floor((f.center.x - ex - lo.x) / cell), 0, INT_MAX);
+    int x1 = phys::ClampToInt(std::floor((f.center.x + ex - lo.x) / cell), -1, grid.width_ - 1);
+    int z0 = phys::ClampToInt(std::floor((f.center.z - ez - lo.y) / cell), 0, INT_MAX);
+    int z1 = phys::ClampToInt(std::floor((f.center.z + ez - lo.y) / cell), -1, grid.depth_ - 1);
     for (int z = z0; z <= z1; ++z) {
       for (int x = x0; x <= x1; ++x) {
         glm::vec3 p(lo.x + (x + 0.5f) * cell, f.center.y, lo.y + (z + 0.5f) * cell);
@@ -114,10 +117,10 @@ NavGrid NavGrid::Build(const phys::PhysicsWorld& physics, const NavBuildSettings
   for (phys::ColliderId id : obstacles) {
     const phys::Aabb& b = physics.ColliderBounds(id);
     const phys::WorldShape& shape = physics.ColliderShape(id);
-    int x0 = std::max(0, static_cast<int>(std::floor((b.min.x - r - lo.x) / cell)));
-    int x1 = std::min(grid.width_ - 1, static_cast<int>(std::floor((b.max.x + r - lo.x) / cell)));
-    int z0 = std::max(0, static_cast<int>(std::floor((b.min.z - r - lo.y) / cell)));
-    int z1 = std::min(grid.depth_ - 1, static_cast<int>(std::floor((b.max.z + r - lo.y) / cell)));
+    int x0 = phys::ClampToInt(std::floor((b.min.x - r - lo.x) / cell), 0, INT_MAX);
+    int x1 = phys::ClampToInt(std::floor((b.max.x + r - lo.x) / cell), -1, grid.width_ - 1);
+    int z0 = phys::ClampToInt(std::floor((b.min.z - r - lo.y) / cell), 0, INT_MAX);
+    int z1 = phys::ClampToInt(std::floor((b.max.z + r - lo.y) / cell), -1, grid.depth_ - 1);
     for (int z = z0; z <= z1; ++z) {
       for (int x = x0; x <= x1; ++x) {
         int i = z * grid.width_ + x;
@@ -137,7 +140,7 @@ NavGrid NavGrid::Build(const phys::PhysicsWorld& physics, const NavBuildSettings
   }
 
   // Floor edges: keep agent centres a radius away from where the floor ends.
-  const int ring = static_cast<int>(std::ceil(r / cell));
+  const int ring = phys::ClampToInt(std::ceil(r / cell), 0, 1 << 16);
   if (ring > 0) {
     std::vector<uint8_t> eroded = grid.walkable_;
     for (int z = 0; z < grid.depth_; ++z) {
@@ -211,7 +214,7 @@ int NavGrid::NearestWalkable(const glm::vec3& point, float maxDistance) const {
   float fz = std::clamp((point.z - origin_.y) / cellSize_, 0.0f, static_cast<float>(depth_) - 0.5f);
   int cx = static_cast<int>(fx);
   int cz = static_cast<int>(fz);
-  int reach = static_cast<int>(std::ceil(maxDistance / cellSize_)) + 1;
+  int reach = phys::ClampToInt(std::ceil(maxDistance / cellSize_), 0, width_ + depth_) + 1;
   int best = kNoCell;
   float bestDistance2 = maxDistance * maxDistance;
   for (int z = std::max(0, cz - reach); z <= std::min(depth_ - 1, cz + reach); ++z) {

@@ -51,9 +51,18 @@ void NavWorld::Build(const NavBuildSettings& settings) {
 }
 
 AgentId NavWorld::AddAgent(const AgentDesc& desc) {
-  AgentId id = static_cast<AgentId>(agents_.size());
-  agents_.emplace_back();
-  Agent& a = agents_.back();
+  // A freed slot is taken again first, so the table (and every pass over it) stays the size of
+  // the largest crowd rather than of every agent ever spawned.
+  AgentId id;
+  if (!freeAgents_.empty()) {
+    id = freeAgents_.back();
+    freeAgents_.pop_back();
+    agents_[id] = Agent{};
+  } else {
+    id = static_cast<AgentId>(agents_.size());
+    agents_.emplace_back();
+  }
+  Agent& a = agents_[id];
   a.desc = desc;
   a.position = desc.position;
   a.destination = desc.position;
@@ -68,6 +77,7 @@ void NavWorld::RemoveAgent(AgentId id) {
   ReleaseField(agents_[id].field);
   agents_[id].field = -1;
   agents_[id].alive = false;
+  freeAgents_.push_back(id);
 }
 
 bool NavWorld::SetDestination(AgentId id, const glm::vec3& destination) {
@@ -222,16 +232,16 @@ void NavWorld::BuildBuckets() {
   bucketOrigin_ = grid_.Origin();
   float spanX = grid_.Width() * grid_.CellSize();
   float spanZ = grid_.Depth() * grid_.CellSize();
-  bucketsX_ = std::max(1, static_cast<int>(std::ceil(spanX / bucketSize_)) + 1);
-  bucketsZ_ = std::max(1, static_cast<int>(std::ceil(spanZ / bucketSize_)) + 1);
+  bucketsX_ = phys::ClampToInt(std::ceil(spanX / bucketSize_), 0, 1 << 14) + 1;
+  bucketsZ_ = phys::ClampToInt(std::ceil(spanZ / bucketSize_), 0, 1 << 14) + 1;
   const size_t buckets = static_cast<size_t>(bucketsX_) * bucketsZ_;
   bucketStart_.assign(buckets + 1, 0);
   bucketOf_.assign(agents_.size(), -1);
   for (size_t i = 0; i < agents_.size(); ++i) {
     const Agent& a = agents_[i];
     if (!a.alive || !a.enabled) continue;
-    int bx = std::clamp(static_cast<int>(std::floor((a.position.x - bucketOrigin_.x) / bucketSize_)), 0, bucketsX_ - 1);
-    int bz = std::clamp(static_cast<int>(std::floor((a.position.z - bucketOrigin_.y) / bucketSize_)), 0, bucketsZ_ - 1);
+    int bx = phys::ClampToInt(std::floor((a.position.x - bucketOrigin_.x) / bucketSize_), 0, bucketsX_ - 1);
+    int bz = phys::ClampToInt(std::floor((a.position.z - bucketOrigin_.y) / bucketSize_), 0, bucketsZ_ - 1);
     int b = bz * bucketsX_ + bx;
     bucketOf_[i] = b;
     ++bucketStart_[b + 1];

@@ -57,6 +57,8 @@ class NavWorld {
   AgentId AddAgent(const AgentDesc& desc);
   void RemoveAgent(AgentId id);
   bool IsAgent(AgentId id) const { return id < agents_.size() && agents_[id].alive; }
+  // Slots in the agent table: the largest crowd so far, not every agent ever added.
+  std::size_t AgentSlots() const { return agents_.size(); }
 
   // Heads for a point. Returns false when no walkable cell is near it (the agent then keeps its
   // old path). The path is ready at the next Step; until then PathPending() is true, except when
@@ -155,6 +157,7 @@ class NavWorld {
   Settings settings_;
   NavGrid grid_;
   std::vector<Agent> agents_;
+  std::vector<AgentId> freeAgents_;  // slots of removed agents, taken again first
   std::vector<Field> fields_;
   std::vector<Blocker> blockers_;
   uint64_t subSteps_ = 0;

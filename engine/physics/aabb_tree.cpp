@@ -1,6 +1,8 @@
 // Balanced bounding-box tree: insertion by least added surface, rotations to keep it shallow.
 #include "engine/physics/aabb_tree.h"
 
+#include "engine/physics/det_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -79,7 +81,7 @@ int32_t AabbTree::BuildRange(int32_t* first, int32_t* last) {
     int binCount[kBins] = {};
     const float scale = kBins / extent[axis];
     auto binOf = [&](int32_t leaf) {
-      return std::min(kBins - 1, static_cast<int>((center(leaf, axis) - lo[axis]) * scale));
+      return ClampToInt((center(leaf, axis) - lo[axis]) * scale, 0, kBins - 1);
     };
     for (int32_t* p = first; p != last; ++p) {
       int b = binOf(*p);

@@ -3,6 +3,15 @@
 
 namespace zk::phys {
 
+// A cell or bin number from a real one: values beyond [lo, hi] and NaN (which counts as lo)
+// clamp instead of being an undefined conversion, so a far-flung or broken position cannot
+// index outside a table.
+inline int ClampToInt(double v, int lo, int hi) {
+  if (!(v > static_cast<double>(lo))) return lo;
+  if (!(v < static_cast<double>(hi))) return hi;
+  return static_cast<int>(v);
+}
+
 // The standard library's sin and cos may round differently between builds; anything that feeds
 // the simulation uses this instead. Valid for |x| <= pi (radians); error below 1e-6.
 inline void DetSinCos(float x, float& s, float& c) {

@@ -23,9 +23,21 @@ PhysicsWorld::PhysicsWorld(const Settings& settings)
 // --- Colliders ---------------------------------------------------------------------------------
 
 ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
-  ColliderId id = static_cast<ColliderId>(colliders_.size());
-  colliders_.emplace_back();
-  Collider& c = colliders_.back();
+  // Freed slots are taken again (last freed first), so a long game's tables stay the size of
+  // its busiest moment instead of growing with every collider ever made.
+  ColliderId id;
+  if (!freeColliders_.empty()) {
+    id = freeColliders_.back();
+    freeColliders_.pop_back();
+    // A slot freed this step may still wait in the moved list; it stays there once.
+    const bool queued = colliders_[id].moved;
+    colliders_[id] = Collider{};
+    colliders_[id].moved = queued;
+  } else {
+    id = static_cast<ColliderId>(colliders_.size());
+    colliders_.emplace_back();
+  }
+  Collider& c = colliders_[id];
   c.shape = desc.shape;
   c.pose = desc.pose;
   c.layer = std::clamp(desc.layer, 0, 31);
@@ -54,6 +66,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     list.erase(std::remove(list.begin(), list.end(), id), list.end());
   }
   std::erase_if(touching_, [id](const Pair& p) { return p.a == id || p.b == id; });
+  freeColliders_.push_back(id);
 }
 
 void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
@@ -123,7 +136,11 @@ void PhysicsWorld::RefreshCollider(ColliderId id) {
   Collider& c = colliders_[id];
   c.world = MakeWorldShape(c.shape, c.pose);
   c.bounds = ShapeBounds(c.world);
-  bool present = c.alive && c.enabled;
+  // A collider whose placement is infinite or NaN is nowhere: it touches nothing and stops no ray.
+  bool placed = true;
+  for (int axis = 0; axis < 3; ++axis)
+    placed = placed && std::isfinite(c.bounds.min[axis]) && std::isfinite(c.bounds.max[axis]);
+  bool present = c.alive && c.enabled && placed;
   if (c.body != kNone) {
     if (present) {
       grid_.Move(id, c.bounds);
@@ -186,9 +203,16 @@ void PhysicsWorld::PlaceBodyColliders(Body& body) {
 // --- Bodies -------------------------------------------------------------------------------------
 
 BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
-  BodyId id = static_cast<BodyId>(bodies_.size());
-  bodies_.emplace_back();
-  Body& b = bodies_.back();
+  BodyId id;
+  if (!freeBodies_.empty()) {
+    id = freeBodies_.back();
+    freeBodies_.pop_back();
+    bodies_[id] = Body{};
+  } else {
+    id = static_cast<BodyId>(bodies_.size());
+    bodies_.emplace_back();
+  }
+  Body& b = bodies_[id];
   b.kind = desc.kind;
   b.restKind = desc.kind == BodyKind::Dynamic ? BodyKind::Kinematic : desc.kind;
   b.position = desc.position;
@@ -211,6 +235,7 @@ void PhysicsWorld::RemoveBody(BodyId id) {
   for (ColliderId c : list) RemoveCollider(c);
   bodies_[id].alive = false;
   bodies_[id].colliders.clear();
+  freeBodies_.push_back(id);
 }
 
 bool PhysicsWorld::IsBody(BodyId id) const { return id < bodies_.size() && bodies_[id].alive; }

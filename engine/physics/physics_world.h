@@ -137,6 +137,9 @@ class PhysicsWorld {
   void Step(float dt);
   // Events of the last Step: sub-steps in order, within one sorted by (smaller id, larger id).
   const std::vector<PhysicsEvent>& Events() const { return events_; }
+  // Slots in the collider and body tables: the most that were alive at once, not all ever made.
+  std::size_t ColliderSlots() const { return colliders_.size(); }
+  std::size_t BodySlots() const { return bodies_.size(); }
   // Touching pairs now (solid and trigger), as (smaller id, larger id), sorted.
   std::vector<std::pair<ColliderId, ColliderId>> TouchingPairs() const;
 
@@ -229,6 +232,8 @@ class PhysicsWorld {
   SpatialGrid grid_;
   std::vector<Collider> colliders_;
   std::vector<Body> bodies_;
+  std::vector<ColliderId> freeColliders_;  // slots of removed colliders, taken again first
+  std::vector<BodyId> freeBodies_;
   std::vector<ColliderId> movedList_;
   std::vector<uint8_t> movedFlags_;  // colliders_[i].moved, packed for the touch loop
   std::vector<Pair> touching_;  // sorted

@@ -82,7 +82,8 @@ class SpatialGrid {
   // Cell number of a coordinate: floor without the library call, clamped so that far-flung
   // bodies sit on the grid's edge instead of overflowing.
   int CellOf(float v) const {
-    float f = std::clamp(v * inverse_, -1.0e9f, 1.0e9f);
+    float f = v * inverse_;
+    f = f == f ? std::clamp(f, -1.0e9f, 1.0e9f) : 0.0f;  // a broken (NaN) position sits at 0
     int i = static_cast<int>(f);
     return f < static_cast<float>(i) ? i - 1 : i;
   }

@@ -49,6 +49,10 @@ TEST(Options, RefusesBadFlagsWithAMessage) {
       {{"--platform", "ios"}, "not one of desktop, android, web"},
       {{"--frames", "10", "--seconds", "2"}, "cannot be used together"},
       {{"--fly"}, "unknown flag \"--fly\""},
+      {{"--frames", "1e30"}, "\"1e30\" is too large"},
+      {{"--seconds", "1e300"}, "\"1e300\" is too large"},
+      {{"--seed", "1e30"}, "\"1e30\" is too large"},
+      {{"--width", "1e20"}, "\"1e20\" is too large"},
   };
   for (const auto& [args, message] : cases) {
     Options o;

@@ -72,6 +72,8 @@ TEST(InputBindings, BadEntriesAreReportedAndKeepTheirDefault) {
       {"not a list", R"({"buttons": {"Reload": {"key": "R"}}})", "must be a list"},
       {"unknown section", R"({"macros": {}})", "unknown section \"macros\""},
       {"bad setting", R"({"mouse": {"sensitivity": "fast"}})", "mouse.sensitivity"},
+      {"absurd sensitivity", R"({"mouse": {"sensitivity": 1e300}})", "mouse.sensitivity"},
+      {"absurd look speed", R"({"gamepad": {"lookSpeed": -1e39}})", "gamepad.lookSpeed"},
       {"malformed JSON", R"({"buttons": {"Reload": ["R"]})", "not a JSON object"},
       {"not an object", R"(["R"])", "not a JSON object"},
   };

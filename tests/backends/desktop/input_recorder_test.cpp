@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "backends/desktop/input_mapper.h"
 #include "engine/headless/input_script.h"
+#include "tests/support/fixture.h"
 
 namespace zarnik::desktop {
 namespace {
@@ -64,6 +67,30 @@ TEST(InputRecorder, AReplayOfTheRecordingGivesTheSameInput) {
   ASSERT_FALSE(replay.Commands().empty());
   EXPECT_EQ(replay.Commands().back().verb, "click");
   EXPECT_EQ(replay.Commands().back().args, std::vector<std::string>{"Resume Button"});
+}
+
+TEST(InputRecorder, WhatIsTypedIntoAPasswordFieldIsNeverWritten) {
+  zk::test::Fixture fx;
+  zk::SceneObject* o = fx.Object("Password");
+  auto* field = fx.Add<zk::InputField>(o);
+  field->password = true;
+  field->focused = true;
+  const std::string path = ::testing::TempDir() + "zarnik-record-masked.input";
+  {
+    InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open(path, error)) << error;
+    zk::engine::InputFrame f;
+    f.typedText = "hunter2";
+    recorder.Frame(1, f);
+    field->password = false;  // an ordinary field: typing is part of the recording
+    f.typedText = "Bo";
+    recorder.Frame(2, f);
+  }
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 type \"Bo\""), std::string::npos) << text;
 }
 
 }  // namespace

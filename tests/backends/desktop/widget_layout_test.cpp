@@ -32,7 +32,7 @@ class ClickTest : public ::testing::Test {
     Json label = {{"name", "Label"}, {"components", {{{"type", "UIRect"}, {"size", {200, 60}}}, {{"type", "Text"}, {"text", "Go"}}}}};
     Json under = Control("Under", {0, 0}, "Button", Click("Walking"));
     Json over = Control("Over", {50, 0}, "Button", Click("FIGHT"));  // overlaps "Under" on its right
-    over["children"] = {label};
+    over["children"] = Json::array({label});  // a list under every compiler (braces alone may make an object)
     fx.Build({{"objects",
                {{{"name", "Receiver"}, {"components", {{{"type", "MessageRecorder"}}}}}, under, over, Control("Off", {0, 200}, "Button", Click("Ended")),
                 Control("Switch", {0, -200}, "Toggle"), Control("Name", {300, -200}, "InputField"),

@@ -30,6 +30,12 @@ class Chains : public Script {
     SendNamedMessage(next.Get(), "Hit", static_cast<double>(v * 2));
   }
 };
+class TakesReal : public Script {
+  ZK_SCRIPT(TakesReal)
+ public:
+  void Describe(Describer& d) override { d.Op("Hit", &TakesReal::Hit); }
+  void Hit(float v) { gCalls.push_back("real " + std::to_string(static_cast<double>(v))); }
+};
 class Deaf : public Script {
   ZK_SCRIPT(Deaf)
 };
@@ -56,6 +62,21 @@ TEST(NamedMessage, IsSynchronousAndAFloatReachesIntReceiversAsTheSameWholeNumber
   fx.Add<TakesInt>(end);
   SendNamedMessage(relay, "Hit", 10.0);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"relay 10", "int 20"}));
+}
+
+TEST(NamedMessage, ANumberBeyondTheParameterIsAnErrorLineAndReachesNoOperation) {
+  test::Fixture fx;
+  gCalls.clear();
+  SceneObject* o = fx.Object("MANAGER");
+  fx.Add<TakesInt>(o);
+  fx.Add<TakesReal>(o);
+  SendNamedMessage(o, "Hit", 1e10);   // too big for the int operation, fine for the real one
+  SendNamedMessage(o, "Hit", -1e39);  // too big for both
+  SendNamedMessage(o, "Hit", -2147483648.0);  // the smallest int still arrives
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"real 10000000000.000000", "int -2147483648",
+                                              "real -2147483648.000000"}));
+  EXPECT_EQ(fx.LogCount("is out of range"), 3);
+  EXPECT_TRUE(fx.Logged("Error: message \"Hit\" sent to \"MANAGER\": 1e+10 is out of range for a whole number"));
 }
 
 TEST(NamedMessage, UnansweredMessageWritesOneErrorLineAndNothingElse) {

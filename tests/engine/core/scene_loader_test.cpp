@@ -107,6 +107,20 @@ TEST(SceneLoader, EachFaultGivesOneErrorNamingFileObjectAndFieldAndLeavesTheOldS
        {"\"Prefab\"", "Ghost"}},
       {"run-time field", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "counter": 3}]}]})",
        {"\"counter\"", "run-time"}},
+      {"a name that is not a text", R"({"objects": [{"name": 5}]})", {"Bad.json", "\"name\"", "text"}},
+      {"an infinite coordinate", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+       {"Bad.json", "\"A\"", "position", "out of range"}},
+      {"a coordinate beyond the world", R"({"objects": [{"name": "A", "position": [0, 0, 1e9]}]})",
+       {"\"A\"", "position", "out of range"}},
+      {"an absurd scale", R"({"objects": [{"name": "A", "scale": -1e7}]})", {"\"A\"", "scale", "out of range"}},
+      {"an infinite real field", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "CoolDownTime": 1e39}]}]})",
+       {"\"A\"", "\"CoolDownTime\"", "out of range"}},
+      {"a whole number beyond int", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "HP": 10000000000}]}]})",
+       {"\"A\"", "\"HP\"", "10000000000", "out of range"}},
+      {"a layer past 31 that would wrap to 0", R"({"objects": [{"name": "A", "layer": 4294967296}]})",
+       {"\"A\"", "layer", "4294967296"}},
+      {"a negative layer mask", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "Shootables": -1}]}]})",
+       {"\"A\"", "\"Shootables\"", "-1", "layer mask"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,6 +137,26 @@ TEST(SceneLoader, EachFaultGivesOneErrorNamingFileObjectAndFieldAndLeavesTheOldS
     EXPECT_EQ(FindByName("A"), nullptr) << "nothing of the faulty scene stays";
     EXPECT_EQ(fx.World().SceneName(), "Good");
   }
+}
+
+TEST(SceneLoader, NestingIsCappedWithAClearErrorIncludingTemplatesThatContainThemselves) {
+  // 10,000 levels used to overflow the stack; a template holding a copy of itself never ends.
+  std::string deep;
+  for (int i = 0; i < 10000; ++i) deep += R"({"name": "N", "children": [)";
+  deep += R"({"name": "Leaf"})";
+  for (int i = 0; i < 10000; ++i) deep += "]}";
+  TempAssets assets;
+  assets.Write("scenes/Deep.json", R"({"objects": [)" + deep + "]}");
+  assets.Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+  assets.Write("scenes/Looping.json", R"({"objects": [{"template": "Loop"}]})");
+  test::Fixture fx({.assetsDir = assets.Path()});
+  for (const char* scene : {"Deep", "Looping"}) {
+    SCOPED_TRACE(scene);
+    std::string error;
+    EXPECT_FALSE(fx.World().LoadScene(scene, &error));
+    EXPECT_NE(error.find("nested more than 64 deep"), std::string::npos) << error;
+  }
+  EXPECT_EQ(fx.LogCount("was not loaded"), 2);
 }
 
 TEST(SceneLoader, SceneNamesCannotLeaveTheScenesFolder) {

@@ -1,6 +1,8 @@
 // The settings store: defaults, types, flush once a frame, damaged documents kept aside.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/settings.h"
 #include "tests/support/fixture.h"
 
@@ -51,8 +53,8 @@ TEST(Settings, DocumentRoundTripsAndDamagedOnesAreKeptAside) {
   }
   EXPECT_TRUE(log.empty());
 
-  const char* damaged[] = {"{\"Progress\": 8", "[1, 2]", "{\"Progress\": 1.5}", "{\"Progress\": 99999999999}",
-                           "{\"Progress\": [1]}"};
+  // Not a settings document at all: kept aside, and the game starts as on a first run.
+  const char* damaged[] = {"{\"Progress\": 8", "[1, 2]"};
   for (const char* doc : damaged) {
     SCOPED_TRACE(doc);
     backend->document = doc;
@@ -64,6 +66,63 @@ TEST(Settings, DocumentRoundTripsAndDamagedOnesAreKeptAside) {
     EXPECT_NE(log[0].find("kept the damaged file"), std::string::npos);
     EXPECT_EQ(backend->keptAside, std::string(doc)) << "the damaged document is kept, not overwritten";
   }
+}
+
+TEST(Settings, OneBadValueKeepsTheOtherKeysAndIsWrittenBackAsItWas) {
+  const char* bad[] = {"1.5", "99999999999", "[1]", "null"};
+  for (const char* value : bad) {
+    SCOPED_TRACE(value);
+    auto backend = std::make_shared<engine::MemorySettingsBackend>();
+    backend->document = std::string("{\"HighScore\": 40, \"MusicOFF\": 1, \"Progress\": ") + value + "}";
+    std::vector<std::string> log;
+    engine::Settings s(backend, [&](const std::string& l) { log.push_back(l); });
+    EXPECT_EQ(s.GetInt("Progress"), 0) << "reads as missing";
+    EXPECT_EQ(s.GetInt("HighScore"), 40);
+    EXPECT_EQ(s.GetInt("MusicOFF"), 1);
+    EXPECT_FALSE(backend->keptAside);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("\"Progress\""), std::string::npos) << log[0];
+    s.SetInt("HighScore", 50);
+    s.Flush();
+    EXPECT_EQ(nlohmann::json::parse(*backend->document)["Progress"], nlohmann::json::parse(value)) << *backend->document;
+    s.SetInt("Progress", 3);  // stored again by the game: the new value replaces it
+    s.Flush();
+    engine::Settings again(backend, [](const std::string&) {});
+    EXPECT_EQ(again.GetInt("Progress"), 3);
+    EXPECT_EQ(again.GetInt("HighScore"), 50);
+  }
+}
+
+// A store that cannot be read (permission denied): it must be left exactly as it is.
+class UnreadableBackend : public engine::SettingsBackend {
+ public:
+  std::optional<std::string> Load(std::string& error) override {
+    error = "settings.json: Permission denied";
+    return std::nullopt;
+  }
+  bool Save(const std::string&, std::string&) override {
+    ++saves;
+    return true;
+  }
+  std::string KeepAside() override {
+    ++asides;
+    return "aside";
+  }
+  int saves = 0, asides = 0;
+};
+
+TEST(Settings, AFileThatCannotBeReadIsReportedAndNeverMovedOrWrittenOver) {
+  auto backend = std::make_shared<UnreadableBackend>();
+  std::vector<std::string> log;
+  engine::Settings s(backend, [&](const std::string& l) { log.push_back(l); });
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("Permission denied"), std::string::npos);
+  EXPECT_NE(log[0].find("left as it is"), std::string::npos);
+  s.SetInt("Progress", 2);
+  EXPECT_EQ(s.GetInt("Progress"), 2) << "the run goes on";
+  s.Flush();
+  EXPECT_EQ(backend->saves, 0);
+  EXPECT_EQ(backend->asides, 0);
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ TEST(InputScript, FaultsNameTheirLine) {
                         {"1 axis Vertical fast", "axis value"},
                         {"1 click \"Resume", "quote"},
                         {"-1 press Shoot", "bad frame"},
-                        {"1.5 press Shoot", "bad frame"}};
+                        {"1.5 press Shoot", "bad frame"},
+                        {"9223372036854775808 press Shoot", "past the last frame"},
+                        {"1e300s press Shoot", "past the last frame"}};
   for (const Case& c : cases) {
     InputScript s;
     std::string error;

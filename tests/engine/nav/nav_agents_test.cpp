@@ -63,6 +63,25 @@ TEST_F(NavRoom, GridKeepsAgentsARadiusFromWallsAndFloorEdges) {
   }
 }
 
+TEST_F(NavRoom, SpawnedAndRemovedAgentsReuseTheirSlotsAndAReusedOneStartsFresh) {
+  for (int wave = 0; wave < 200; ++wave) {
+    std::vector<AgentId> crowd;
+    for (int i = 0; i < 8; ++i) {
+      crowd.push_back(Agent(glm::vec3(-8.0f + 2.0f * i, 0, -6)));
+      nav_.SetDestination(crowd.back(), glm::vec3(-5, 0, 4));
+    }
+    Frames(2);
+    for (AgentId a : crowd) nav_.RemoveAgent(a);
+  }
+  EXPECT_LE(nav_.AgentSlots(), 8u);
+  // The newest agent in an old slot has no path, speed or destination of its predecessor.
+  AgentId fresh = Agent(glm::vec3(6, 0, -6));
+  EXPECT_FALSE(nav_.HasPath(fresh));
+  EXPECT_LT(glm::length(nav_.Velocity(fresh)), 1e-6f);
+  Frames(10);
+  EXPECT_LT(DistanceXZ(nav_.Position(fresh), glm::vec3(6, 0, -6)), 1e-3f) << "it stands where it was placed";
+}
+
 TEST_F(NavRoom, AgentWalksRoundTheWallToItsDestination) {
   AgentId a = Agent(glm::vec3(-5, 0, -4));
   const glm::vec3 goal(-5, 0, 4);

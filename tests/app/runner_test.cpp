@@ -1,0 +1,217 @@
+// The headless runner seen from outside: what its dump and trace show of a played round, the
+// game-service switch, and a log that starts afresh.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace zk::app {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kAssets = ZARNIK_ASSETS_DIR;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output, log;
+  json dump;
+  std::vector<json> trace;
+
+  // Trace events of that kind whose fields include every one of `match`.
+  std::vector<json> Events(const std::string& event, const json& match = json::object()) const {
+    std::vector<json> out;
+    for (const json& e : trace) {
+      if (e.value("event", "") != event) continue;
+      bool all = true;
+      for (const auto& [k, v] : match.items()) all = all && e.contains(k) && e[k] == v;
+      if (all) out.push_back(e);
+    }
+    return out;
+  }
+  const json* Object(const std::string& path) const {
+    for (const json& o : dump["objects"])
+      if (o["path"] == path) return &o;
+    return nullptr;
+  }
+};
+
+// Runs the game headless with a fresh data folder, a dump, a trace and a log file.
+RunResult RunGame(const std::string& args, const std::string& input = {}) {
+  char tmpl[] = "/tmp/zarnik-runner-XXXXXX";
+  const fs::path dir = ::mkdtemp(tmpl);
+  fs::create_directories(dir / "data");
+  std::string extra;
+  if (!input.empty()) {
+    std::ofstream(dir / "run.input") << input;
+    extra = " --input \"" + (dir / "run.input").string() + "\"";
+  }
+  const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --data-dir \"" + (dir / "data").string() +
+                          "\" --dump \"" + (dir / "dump.json").string() + "\" --trace \"" +
+                          (dir / "trace.jsonl").string() + "\" --log \"" + (dir / "log.txt").string() + "\" " + args +
+                          extra + " > \"" + (dir / "out.txt").string() + "\" 2>&1";
+  RunResult r;
+  const int status = std::system(cmd.c_str());
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.output = ReadFile(dir / "out.txt");
+  r.log = ReadFile(dir / "log.txt");
+  const std::string dump = ReadFile(dir / "dump.json");
+  if (!dump.empty()) r.dump = json::parse(dump);
+  std::istringstream lines(ReadFile(dir / "trace.jsonl"));
+  for (std::string line; std::getline(lines, line);) r.trace.push_back(json::parse(line));
+  fs::remove_all(dir);
+  return r;
+}
+
+TEST(HeadlessRunner, TheDemoRoundShowsWidgetsSoundsAnimatorsAndTrophies) {
+  const RunResult r = RunGame("--scene ScoreMode --seconds 20 --input \"" + (kAssets / "demo" / "arena.input").string() + "\"");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_FALSE(r.trace.empty());
+
+  // What the interface shows at the end: the score line's text, the health bar's value.
+  const json* score = r.Object("Canvas/ScoreText");
+  ASSERT_NE(score, nullptr);
+  ASSERT_EQ((*score)["widgets"][0]["kind"], "Text");
+  EXPECT_EQ((*score)["widgets"][0]["text"], "Score: 50 points");
+  EXPECT_EQ((*score)["widgets"][0]["visible"], true);
+  const json* resume = r.Object("Canvas/PausePanel/Resume Button");
+  ASSERT_NE(resume, nullptr);
+  bool button = false;
+  for (const json& w : (*resume)["widgets"])
+    if (w["kind"] == "Button") {
+      button = true;
+      EXPECT_EQ(w["visible"], false) << "the pause panel was closed again";
+      EXPECT_EQ(w["interactable"], true);
+    }
+  EXPECT_TRUE(button);
+  EXPECT_EQ(r.dump["scene"], "ScoreMode");
+  EXPECT_EQ(r.dump["timeScale"], 1.0);
+  // The round ends in death: the death panel frees the cursor.
+  EXPECT_EQ(r.dump["cursor"]["locked"], false);
+  EXPECT_EQ(r.dump["cursor"]["visible"], true);
+
+  // A punch is heard, and the view model's animator gets its trigger, in the trace and the dump.
+  EXPECT_FALSE(r.Events("sound.play", {{"object", "FPSController/PlayerCamera"}}).empty());
+  EXPECT_FALSE(r.Events("sound.play", {{"object", "MANAGER/Music"}, {"loop", true}}).empty());
+  const auto punches = r.Events("animator.trigger", {{"object", "FPSController/PlayerCamera/PlayerUI"},
+                                                     {"trigger", "HandPunch"}});
+  EXPECT_EQ(punches.size(), 3u);
+  const json* hands = r.Object("Dead/Dead/PlayerUI");  // the player and its camera renamed on death
+  ASSERT_NE(hands, nullptr);
+  EXPECT_EQ((*hands)["animators"][0]["triggerCounts"]["HandPunch"], 3);
+
+  // Two trophies asked for (the dry gun, the bare-hand kill), refused offline, each followed by
+  // its notice.
+  const auto trophies = r.Events("service.call", {{"operation", "trophy"}});
+  ASSERT_EQ(trophies.size(), 2u);
+  const auto answers = r.Events("service.answer", {{"operation", "trophy"}, {"answer", false}});
+  EXPECT_EQ(answers.size(), 2u);
+  EXPECT_EQ(r.Events("notice", {{"text", "You have unlocked a trophy! It's saved until you sync..."}}).size(), 2u);
+  for (const json& e : r.trace) {
+    EXPECT_TRUE(e.contains("frame") && e.contains("time")) << e.dump();
+  }
+}
+
+// The round ends at once: points, then a blow no player survives.
+const std::string kQuickDeath = "0 call MANAGER AddKey 40\n0.5s call PlayerCamera Hit 500\n";
+
+TEST(HeadlessRunner, TheServiceSwitchPicksHowTheScoreUploadGoes) {
+  struct Case {
+    std::string args;
+    bool succeeds;
+    std::string notice;
+    int minFramesToAnswer;
+  };
+  const std::vector<Case> cases = {
+      {"", false, "Your Highscore is saved until you sync...", 0},
+      {"--service offline", false, "Your Highscore is saved until you sync...", 0},
+      {"--service fail", false, "Your Highscore is saved until you sync...", 0},
+      {"--service succeed", true, "Your Score is uploaded successfully!", 0},
+      {"--service succeed --service-delay 1.5", true, "Your Score is uploaded successfully!", 89},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult r = RunGame("--scene ScoreMode --seconds 3 " + c.args, kQuickDeath);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.log.find(c.succeeds ? "Score Add Successful." : "Score Add Failed."), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("Notice: " + c.notice), std::string::npos) << r.log;
+    const auto calls = r.Events("service.call", {{"operation", "score"}, {"score", 40}, {"display", "40"}});
+    const auto answers = r.Events("service.answer", {{"operation", "score"}, {"answer", c.succeeds}});
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_GE(answers[0]["frame"].get<int>() - calls[0]["frame"].get<int>(), c.minFramesToAnswer);
+    EXPECT_EQ(r.Events("notice", {{"text", c.notice}}).size(), 1u);
+  }
+}
+
+TEST(HeadlessRunner, AServiceThatIsNotThereIsRefusedWithAMessage) {
+  RunResult r = RunGame("--scene ScoreMode --frames 1 --service local");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("embedded game service"), std::string::npos) << r.output;
+  r = RunGame("--scene ScoreMode --frames 1 --service cloud");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("\"cloud\" is not a game service"), std::string::npos) << r.output;
+  r = RunGame("--scene ScoreMode --frames 1 --service succeed --service-delay soon");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("--service-delay"), std::string::npos) << r.output;
+}
+
+TEST(HeadlessRunner, InputScriptsAddressObjectsByPathAndOccurrence) {
+  // Pause, then resume through the button's full path; points to the first and only manager.
+  const RunResult r = RunGame("--scene ScoreMode --frames 120",
+                        "0 call MANAGER#1 AddKey 7\n"
+                        "10 tap Cancel\n"
+                        "30 click \"Canvas/PausePanel/Resume Button\"\n"
+                        "40 call MANAGER#2 AddKey 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json* score = r.Object("Canvas/ScoreText");
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ((*score)["widgets"][0]["text"], "Score: 7 points") << "a frame-0 call lands after the start hooks";
+  EXPECT_EQ(r.dump["timeScale"], 1.0) << "the resume button was clicked";
+  EXPECT_NE(r.log.find("Input script line 4: no object at \"MANAGER#2\""), std::string::npos) << r.log;
+}
+
+TEST(HeadlessRunner, TheLogStartsAfreshAndTheDumpIsTheSameTwice) {
+  char tmpl[] = "/tmp/zarnik-runner-log-XXXXXX";
+  const fs::path dir = ::mkdtemp(tmpl);
+  const fs::path log = dir / "log.txt";
+  std::ofstream(log) << "a line of an earlier run\n";
+  const std::string cmd = std::string("\"") + ZARNIK_BINARY + "\" --headless --scene ScoreMode --frames 30 --data-dir \"" +
+                          (dir / "data").string() + "\" --log \"" + log.string() + "\" --dump \"" +
+                          (dir / "d1.json").string() + "\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(ReadFile(log).find("earlier run"), std::string::npos);
+  const std::string again = std::string("\"") + ZARNIK_BINARY + "\" --headless --scene ScoreMode --frames 30 --data-dir \"" +
+                            (dir / "data2").string() + "\" --dump \"" + (dir / "d2.json").string() + "\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(again.c_str()), 0);
+  const std::string first = ReadFile(dir / "d1.json");
+  EXPECT_FALSE(first.empty());
+  EXPECT_TRUE(first == ReadFile(dir / "d2.json"));
+  // Objects come sorted by path.
+  const json d = json::parse(first);
+  std::string last;
+  for (const json& o : d["objects"]) {
+    EXPECT_LE(last, o["path"].get<std::string>());
+    last = o["path"].get<std::string>();
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zk::app

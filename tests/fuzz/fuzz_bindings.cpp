@@ -1,0 +1,14 @@
+// Fuzz target: the player's bindings file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backends/desktop/input_bindings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zarnik::desktop::InputBindings b = zarnik::desktop::DefaultBindings();
+  std::vector<std::string> problems;
+  zarnik::desktop::ApplyBindings(std::string(reinterpret_cast<const char*>(data), size), "bindings.json", b, problems);
+  return 0;
+}
