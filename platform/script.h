@@ -76,7 +76,7 @@ struct RefListSlot {
 
 using FieldSlot = std::variant<int*, float*, bool*, std::string*, LayerMask*, Vec2*, Vec3*, Color*,
                                TemplateRef*, TextureRef*, ClipRef*, std::vector<int>*,
-                               std::vector<std::string>*, std::vector<TemplateRef>*,
+                               std::vector<std::string>*, std::vector<Color>*, std::vector<TemplateRef>*,
                                std::vector<TextureRef>*, std::vector<ClipRef>*,
                                std::vector<OpBinding>*, RefSlot, RefListSlot>;
 

@@ -105,6 +105,8 @@ SceneObject* RayHit::BodyObject() const {
 // --- navigation -------------------------------------------------------------------------------
 
 bool NavAgent::SetDestination(Vec3 destination) {
+  // Asking again for the destination it already has starts no new path (chasers ask every frame).
+  if (hasDestination_ && destination == destination_) return true;
   destination_ = destination;
   hasDestination_ = true;
   destinationChanged_ = true;

@@ -1,5 +1,6 @@
 // The headless video device and the MP4 header reader it uses for a file's length.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/headless/headless_devices.h"
@@ -66,8 +67,11 @@ double Mp4Length(const std::string& path) {
 double RecordingVideo::Open(int id, const std::string& path, bool loop) {
   (void)id;
   (void)loop;
-  played.push_back(path);
-  return Mp4Length(path);
+  played.push_back(std::filesystem::path(path).filename().string());
+  const double length = Mp4Length(path);
+  if (length >= 0) return length;
+  unreadable.push_back(path);
+  return 0;
 }
 
 }  // namespace zk::engine

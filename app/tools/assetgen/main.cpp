@@ -9,6 +9,7 @@
 #include "media_clips.h"
 #include "menu_music.h"
 #include "picture_set.h"
+#include "show_art.h"
 #include "sound_set.h"
 
 int main(int argc, char** argv) {
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
   zarnik::assetgen::WriteMenuMusic(out + "/sounds", seed);
+  const auto show = zarnik::assetgen::WriteShowArt(out, fontDir + "/DejaVuSans-Bold.ttf", seed);
+  std::printf("assetgen: wrote %zu files of the streamer show\n", show.size());
   std::printf("assetgen: wrote %zu pictures, %zu sounds and %zu videos under %s\n", pictures.size(), sounds.size(),
               videos.size(), out.c_str());
   return 0;

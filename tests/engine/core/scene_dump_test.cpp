@@ -74,7 +74,7 @@ TEST(SceneDump, ShowsSoundsAnimatorsVideosTheClockAndTheCursor) {
   animator->SetTrigger("Oof");
   animator->SetBool("HasGun", true);
   auto* video = f.Add<VideoPlayer>(o);
-  video->SetFile("Quirbo_01 (1).mp4");  // a file of the media folder: a missing one does not play
+  video->SetFile("intro.mp4");
   video->Play();
   Time::SetTimeScale(0);
   Cursor::SetLocked(true);
@@ -94,7 +94,7 @@ TEST(SceneDump, ShowsSoundsAnimatorsVideosTheClockAndTheCursor) {
   EXPECT_EQ(s["animators"][0]["triggers"], json::array({"Oof"}));
   EXPECT_EQ(s["animators"][0]["bools"]["HasGun"], true);
   EXPECT_EQ(s["animators"][0]["triggerCounts"]["Oof"], 1);
-  EXPECT_EQ(s["videos"][0]["file"], "Quirbo_01 (1).mp4");
+  EXPECT_EQ(s["videos"][0]["file"], "intro.mp4");
   EXPECT_EQ(s["videos"][0]["playing"], true);
   music->Stop();
   const json after = json::parse(engine::DumpWorld(f.World()));

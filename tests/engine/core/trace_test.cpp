@@ -44,7 +44,7 @@ TEST(Trace, SoundsAnimatorsAndVideosNameTheirObjectByPath) {
   animator->SetBool("HasGun", true);
   animator->SetBool("HasGun", true);  // unchanged
   animator->SetBool("HasGun", false);
-  video->SetFile("Quirbo_01 (1).mp4");  // a file of the media folder: a missing one does not play
+  video->SetFile("intro.mp4");
   video->Play();
   video->Stop();
 
@@ -61,7 +61,7 @@ TEST(Trace, SoundsAnimatorsAndVideosNameTheirObjectByPath) {
   const auto bools = t.Of("animator.bool");
   ASSERT_EQ(bools.size(), 2u);
   EXPECT_EQ(bools[1].Text("value"), "false");
-  EXPECT_EQ(t.Of("video.source")[0].Text("file"), "Quirbo_01 (1).mp4");
+  EXPECT_EQ(t.Of("video.source")[0].Text("file"), "intro.mp4");
   EXPECT_EQ(t.Of("video.play").size(), 1u);
   EXPECT_EQ(t.Of("video.stop").size(), 1u);
 

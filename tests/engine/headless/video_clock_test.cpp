@@ -44,7 +44,7 @@ TEST(VideoClock, LoopsStopsAndPauses) {
   }
 }
 
-TEST(VideoClock, PauseStopAndMissingFiles) {
+TEST(VideoClock, PauseStopAndFilesItCannotRead) {
   test::Fixture fx;
   auto* v = fx.Add<VideoPlayer>(fx.Object("Screen"));
   v->SetFile("Angery_2 (1).mp4");
@@ -59,8 +59,16 @@ TEST(VideoClock, PauseStopAndMissingFiles) {
   v->SetEnabled(true);
   v->SetFile("nothing here.mp4");
   v->Play();
-  EXPECT_FALSE(v->IsPlaying());
-  EXPECT_TRUE(fx.Logged("Video \"nothing here.mp4\" could not be read"));
+  // Headless it plays with an unknown length: the clock runs on, the file is noted.
+  EXPECT_TRUE(v->IsPlaying());
+  EXPECT_EQ(v->Length(), 0.0f);
+  fx.StepSeconds(30);
+  EXPECT_NEAR(v->Time(), 30.0, 0.05);
+  EXPECT_TRUE(v->IsPlaying());
+  auto& device = dynamic_cast<engine::RecordingVideo&>(*fx.World().GetDevices().video);
+  EXPECT_EQ(device.played, (std::vector<std::string>{"Angery_2 (1).mp4", "nothing here.mp4"}));
+  ASSERT_EQ(device.unreadable.size(), 1u);
+  EXPECT_NE(device.unreadable[0].find("/media/nothing here.mp4"), std::string::npos);
 }
 
 }  // namespace
