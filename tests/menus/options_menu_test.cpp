@@ -118,3 +118,36 @@ TEST(OptionsMenu, ADamagedControlsFileIsToldInTheGame) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+// The arena's pause menu opens the same panel; its death panel leads to the main menu.
+TEST(OptionsMenu, ThePauseMenuOpensItAndTheDeathPanelLeadsToTheMenu) {
+  test::Fixture fx;
+  ASSERT_TRUE(fx.World().LoadScene("ScoreMode"));
+  fx.Step(5);
+  fx.Input().Press("Cancel");
+  fx.Step();
+  fx.Input().Release("Cancel");
+  fx.Step();
+  ASSERT_TRUE(FindByName("PausePanel")->ActiveInHierarchy());
+  FindByName("Options Button")->GetComponent<Button>()->Click();
+  ASSERT_TRUE(FindByName("OptionsPanel")->ActiveInHierarchy());
+  FindByName("Field of view Down")->GetComponent<Button>()->Click();
+  EXPECT_FLOAT_EQ(Options::Get().fieldOfView, 60);
+  FindByName("Options Back Button")->GetComponent<Button>()->Click();
+  EXPECT_FALSE(FindByName("OptionsPanel")->ActiveInHierarchy());
+  EXPECT_TRUE(FindByName("PausePanel")->ActiveInHierarchy());
+  FindByName("Resume Button")->GetComponent<Button>()->Click();
+  fx.Step();
+  SendNamedMessage(FindWithTag("MainCamera"), "Hit", 500);
+  fx.Step(2);
+  ASSERT_TRUE(FindByName("DieUI")->ActiveInHierarchy());
+  FindByName("Death Menu Button")->GetComponent<Button>()->Click();
+  fx.Step();
+  EXPECT_EQ(fx.World().SceneName(), "MainMenu");
+}
+
+}  // namespace
+}  // namespace zk
