@@ -11,10 +11,19 @@ namespace zarnik::desktop {
 
 namespace {
 constexpr int kPadA = 0, kPadUp = 11, kPadRight = 12, kPadDown = 13, kPadLeft = 14;  // GLFW gamepad buttons
-constexpr int kLeftStickY = 1;
+constexpr int kLeftStickX = 0, kLeftStickY = 1;
 constexpr float kStickPush = 0.6f;
 
+// A control the player can see: a picture or a label shows it. Invisible ones (the menu's
+// hidden corners) are for those who know where to click, not for the arrows.
+bool Shows(const zk::SceneObject& o) {
+  if (const auto* i = o.GetComponent<zk::Image>(); i && i->Enabled() && i->color.a > 0) return true;
+  if (const auto* t = o.GetComponent<zk::Text>(); t && t->Enabled() && !t->text.empty()) return true;
+  return o.GetComponent<zk::Toggle>() != nullptr;
+}
+
 bool Pressable(const zk::SceneObject& o) {
+  if (!Shows(o)) return false;
   if (const auto* b = o.GetComponent<zk::Button>()) return b->Enabled() && b->interactable && !b->onClick.empty();
   if (const auto* t = o.GetComponent<zk::Toggle>()) return t->Enabled();
   return false;
@@ -42,17 +51,22 @@ std::vector<zk::SceneObject*> ReachableControls(const std::vector<WidgetBox>& bo
 NavMove MenuNavigation::Read(const InputState& s) {
   const auto& pad = s.gamepad;
   if (s.WasKeyPressed("Enter") || s.WasKeyPressed("KeypadEnter") || pad.buttonsPressed[kPadA]) return NavMove::Press;
-  if (s.WasKeyPressed("Up") || s.WasKeyPressed("Left") || pad.buttonsPressed[kPadUp] || pad.buttonsPressed[kPadLeft])
-    return NavMove::Previous;
-  if (s.WasKeyPressed("Down") || s.WasKeyPressed("Right") || s.WasKeyPressed("Tab") || pad.buttonsPressed[kPadDown] ||
-      pad.buttonsPressed[kPadRight])
-    return NavMove::Next;
-  const float y = pad.axes[kLeftStickY];
-  const int dir = y < -kStickPush ? -1 : y > kStickPush ? 1 : 0;
-  const int before = std::exchange(stick_, dir);
-  if (dir != 0 && dir != before) return dir < 0 ? NavMove::Previous : NavMove::Next;
+  if (s.WasKeyPressed("Tab")) return s.IsKeyDown("LeftShift") || s.IsKeyDown("RightShift") ? NavMove::Previous : NavMove::Next;
+  if (s.WasKeyPressed("Up") || pad.buttonsPressed[kPadUp]) return NavMove::Up;
+  if (s.WasKeyPressed("Down") || pad.buttonsPressed[kPadDown]) return NavMove::Down;
+  if (s.WasKeyPressed("Left") || pad.buttonsPressed[kPadLeft]) return NavMove::Left;
+  if (s.WasKeyPressed("Right") || pad.buttonsPressed[kPadRight]) return NavMove::Right;
+  const auto push = [](float v) { return v < -kStickPush ? -1 : v > kStickPush ? 1 : 0; };
+  const int x = push(pad.axes[kLeftStickX]), y = push(pad.axes[kLeftStickY]);
+  const int beforeX = std::exchange(stickX_, x), beforeY = std::exchange(stickY_, y);
+  if (y != 0 && y != beforeY) return y < 0 ? NavMove::Up : NavMove::Down;
+  if (x != 0 && x != beforeX) return x < 0 ? NavMove::Left : NavMove::Right;
   return NavMove::None;
 }
+
+namespace {
+glm::vec2 Centre(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+}  // namespace
 
 zk::SceneObject* MenuNavigation::Apply(const std::vector<WidgetBox>& boxes, NavMove move) {
   const std::vector<zk::SceneObject*> controls = ReachableControls(boxes);
@@ -71,7 +85,37 @@ zk::SceneObject* MenuNavigation::Apply(const std::vector<WidgetBox>& boxes, NavM
   }
   const std::size_t i = static_cast<std::size_t>(at - controls.begin());
   const std::size_t n = controls.size();
-  focused_ = controls[move == NavMove::Next ? (i + 1) % n : (i + n - 1) % n];
+  if (move == NavMove::Next || move == NavMove::Previous) {
+    focused_ = controls[move == NavMove::Next ? (i + 1) % n : (i + n - 1) % n];
+    return nullptr;
+  }
+  // The nearest control whose centre lies that way, sideways distance counting double; none
+  // that way leaves the focus where it is.
+  auto rectOf = [&](const zk::SceneObject* o) {
+    for (const WidgetBox& b : boxes)
+      if (b.object == o) return b.rect;
+    return Rect{};
+  };
+  const glm::vec2 from = Centre(rectOf(focused_.Get()));
+  const glm::vec2 way = move == NavMove::Up     ? glm::vec2(0, -1)
+                        : move == NavMove::Down ? glm::vec2(0, 1)
+                        : move == NavMove::Left ? glm::vec2(-1, 0)
+                                                : glm::vec2(1, 0);
+  zk::SceneObject* best = nullptr;
+  float bestScore = 0;
+  for (zk::SceneObject* c : controls) {
+    if (c == focused_.Get()) continue;
+    const glm::vec2 d = Centre(rectOf(c)) - from;
+    const float ahead = glm::dot(d, way);
+    if (ahead <= 1.0f) continue;
+    const float aside = std::fabs(glm::dot(d, glm::vec2(-way.y, way.x)));
+    const float score = ahead + 2.0f * aside;
+    if (!best || score < bestScore) {
+      best = c;
+      bestScore = score;
+    }
+  }
+  if (best) focused_ = best;
   return nullptr;
 }
 

@@ -14,7 +14,9 @@ class SceneObject;
 
 namespace zarnik::desktop {
 
-enum class NavMove { None, Previous, Next, Press };
+// Up/Down/Left/Right go to the nearest control that way (arrows, d-pad, stick); Next and
+// Previous walk the reading order (Tab); Press presses the focused control (Enter, A).
+enum class NavMove { None, Up, Down, Left, Right, Previous, Next, Press };
 
 // The buttons and switches a click could reach (each is the topmost control at its own
 // centre; a panel's backing button that does nothing is none), top to bottom, left to right.
@@ -22,7 +24,7 @@ std::vector<zk::SceneObject*> ReachableControls(const std::vector<WidgetBox>& bo
 
 class MenuNavigation {
  public:
-  // What the player asked for this frame: arrows, d-pad, left stick (once per push), Enter, A.
+  // What the player asked for this frame: arrows, Tab, d-pad, left stick (once per push), Enter, A.
   NavMove Read(const InputState& input);
   // Moves the focus (the first move only shows it on the first control); returns the control
   // to press, or none.
@@ -33,7 +35,7 @@ class MenuNavigation {
 
  private:
   zk::Ref<zk::SceneObject> focused_;
-  int stick_ = 0;  // the left stick's last direction: -1 up, 1 down, 0 centred
+  int stickX_ = 0, stickY_ = 0;  // the left stick's last push on each axis: -1, 0 or 1
 };
 
 }  // namespace zarnik::desktop

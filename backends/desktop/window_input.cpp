@@ -45,11 +45,15 @@ zk::engine::InputFrame WindowInput::Sample(long long frame) {
   move_ = navigation_.Read(window_.Input());
   if (move_ == NavMove::Press && navigation_.Focused()) holdSubmit_ = true;
   if (holdSubmit_) {
-    const bool released = std::find(f.buttonsUp.begin(), f.buttonsUp.end(), "Submit") != f.buttonsUp.end();
+    const auto has = [](const std::vector<std::string>& list) {
+      return std::find(list.begin(), list.end(), "Submit") != list.end();
+    };
+    // Until its release (or at once, when the key that pressed is no "Submit" at all).
+    const bool over = has(f.buttonsUp) || (!has(f.buttonsDown) && !has(f.buttonsHeld));
     Erase(f.buttonsDown, "Submit");
     Erase(f.buttonsHeld, "Submit");
     Erase(f.buttonsUp, "Submit");
-    if (released) holdSubmit_ = false;
+    if (over) holdSubmit_ = false;
   }
   if (recorder_) recorder_->Frame(frame, f);
   return f;

@@ -333,6 +333,33 @@ TEST(DesktopGame, OptionsAreKeptAndAWiderFieldOfViewShowsMore) {
   EXPECT_GT(changed, 1280 * 400 / 10) << "the same place looks different through a wider lens";
 }
 
+// The menu without the mouse (synthetic X keys): the arrows walk down to Quit, Enter asks, the
+// focus moves onto the question's answers ("No" first), Right and Enter quit.
+TEST(DesktopGame, TheMenuByKeyboardQuits) {
+  if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  const std::string live = "( " + Quote(ZARNIK_BINARY) + " --data-dir " + w.Path("data") + " --dump " +
+                           w.Path("live.json") + " >" + Quote(w.Path("live.out")) + " 2>" + Quote(w.Path("live.err")) +
+                           " & echo $! >" + Quote(w.Path("live.pid")) + "; wait $!; echo $? >" + Quote(w.Path("live.rc")) +
+                           " ) &";
+  ASSERT_EQ(Shell(live), 0);
+  const std::string findWindow =
+      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
+      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 1.5 && "
+                           "for i in 1 2 3 4 5 6 7; do xdotool key Down; sleep 0.15; done && "
+                           "sleep 0.3 && xdotool key Return && sleep 0.8 && xdotool key Right && sleep 0.3 && "
+                           "xdotool key Return");
+  for (int i = 0; i < 100 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (!fs::exists(w.Path("live.rc"))) Shell("kill $(cat " + Quote(w.Path("live.pid")) + ") 2>/dev/null");  // it did not quit
+  ASSERT_EQ(played, 0) << "the window did not come up or took no input";
+  ASSERT_TRUE(fs::exists(w.Path("live.rc"))) << "the game did not quit";
+  EXPECT_EQ(ReadFile(w.Path("live.rc")), "0\n") << ReadFile(w.Path("live.err"));
+  const std::string dump = ReadFile(w.Path("live.json"));
+  EXPECT_NE(dump.find("Are you sure you want to Exit the game? "), std::string::npos) << "it quit through the question";
+}
+
 TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {
   Workspace w;
   EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --scene Room --frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);
