@@ -66,6 +66,19 @@ struct PhysicsBridge::Impl {
   }
 };
 
+namespace {
+// What the physics world makes of an object's components. The player's walker body turns into a
+// free body while its rigid body is made non-kinematic (the boss throws it about that way) and
+// walks again once it is kinematic.
+template <class Body>
+phys::BodyKind KindOf(const Body& b) {
+  const bool free = b.rigid && !b.rigid->IsKinematic();
+  if (b.walker) return free ? phys::BodyKind::Dynamic : phys::BodyKind::Character;
+  if (b.agent) return phys::BodyKind::Agent;
+  return free ? phys::BodyKind::Dynamic : phys::BodyKind::Kinematic;
+}
+}  // namespace
+
 PhysicsBridge::PhysicsBridge(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
 PhysicsBridge::~PhysicsBridge() = default;
 
@@ -135,10 +148,7 @@ void PhysicsBridge::Sync() {
     if (auto* rb = dynamic_cast<RigidBody*>(c)) b.rigid = rb;
     if (auto* ag = dynamic_cast<NavAgent*>(c)) b.agent = ag;
     if (auto* w = dynamic_cast<FirstPersonController*>(c)) b.walker = w;
-    const phys::BodyKind kind = b.walker  ? phys::BodyKind::Character
-                                : b.agent ? phys::BodyKind::Agent
-                                : (b.rigid && !b.rigid->IsKinematic()) ? phys::BodyKind::Dynamic
-                                           : phys::BodyKind::Kinematic;
+    const phys::BodyKind kind = KindOf(b);
     if (b.id != phys::kNone && kind != b.kind) {
       m.world.SetBodyKind(b.id, kind);
       b.kind = kind;
@@ -212,8 +222,8 @@ void PhysicsBridge::Sync() {
     if (b.rigid) {
       RigidBody& rb = *b.rigid;
       if (rb.dirty_) {
-        if (!b.walker && !b.agent) {
-          const phys::BodyKind kind = rb.IsKinematic() ? phys::BodyKind::Kinematic : phys::BodyKind::Dynamic;
+        if (!b.agent) {
+          const phys::BodyKind kind = KindOf(b);
           if (kind != b.kind) {
             m.world.SetBodyKind(b.id, kind);
             b.kind = kind;

@@ -330,9 +330,15 @@ class Builder {
     if (j.contains("set")) {
       if (!j["set"].is_object()) throw Fault{where + ": \"set\" must map component types to fields"};
       for (auto it = j["set"].begin(); it != j["set"].end(); ++it) {
+        // "Type" is a component of this object; "Child/Grandchild/Type" one of a descendant.
+        SceneObject* holder = o;
+        std::string type = it.key();
+        for (std::size_t slash; holder && (slash = type.find('/')) != std::string::npos; type.erase(0, slash + 1))
+          holder = holder->FindChild(type.substr(0, slash));
+        if (!holder) throw Fault{where + ": \"set\" names " + Quote(it.key()) + ", a path to no child of the object"};
         Component* target = nullptr;
-        for (auto& c : o->Components())
-          if (it.key() == c->TypeName()) {
+        for (auto& c : holder->Components())
+          if (type == c->TypeName()) {
             target = c.get();
             break;
           }

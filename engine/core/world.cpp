@@ -87,6 +87,8 @@ World::World(WorldConfig config, Devices devices) : config_(std::move(config)), 
 
 World::~World() {
   MakeCurrent();
+  // A world being torn down reports nothing: its listeners may already be gone.
+  traceListeners_.clear();
   settings_->Flush();
   routines_.StopAll();
   ClearScene();

@@ -78,9 +78,9 @@ int StoredInt(const MenuRun& r, const char* key) {
 }
 
 TEST(MainMenuRuns, AFreshInstallThroughEveryControl) {
-  // Three seconds past the last click: the menu the game comes back to has started its video
-  // and made its sign-in check.
-  const MenuRun r = Play("MainMenu.input", "", "--seconds 68");
+  // Three seconds past the last key: the menu the game came back to has started its video and
+  // made its sign-in check.
+  const MenuRun r = Play("MainMenu.input", "", "--seconds 66");
   ASSERT_EQ(r.exitCode, 0) << r.log;
   EXPECT_EQ(r.Count("Input script line"), 0) << r.log;
   EXPECT_EQ(r.Count("Error"), 0) << r.log;
@@ -101,8 +101,6 @@ TEST(MainMenuRuns, AFreshInstallThroughEveryControl) {
   EXPECT_EQ(StoredInt(r, "SubOFF"), 1);
   EXPECT_EQ(StoredInt(r, "HTMLFirstTime"), 0);
   EXPECT_EQ(StoredInt(r, "Progress"), 0);
-  // The first room is asked for; until it exists the game comes back to the menu.
-  EXPECT_EQ(r.Count("Scene \"Room1\""), 1) << r.log;
   ASSERT_TRUE(r.dump.is_object());
   EXPECT_EQ(r.dump["scene"], "MainMenu");
   bool video = false;
@@ -114,6 +112,20 @@ TEST(MainMenuRuns, AFreshInstallThroughEveryControl) {
       EXPECT_GT(o["videos"][0]["time"].get<double>(), 0.5) << "its clock runs";
     }
   EXPECT_TRUE(video);
+}
+
+TEST(MainMenuRuns, ANewGameOnAFreshInstallGoesStraightToTheFirstRoom) {
+  const MenuRun r = Play("MainMenu_NewGame.input", R"({"HighScore": 70})", "--frames 60");
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  bool asked = false;
+  for (const json& e : r.trace)
+    if (e.is_object() && e["event"] == "scene.load") {
+      EXPECT_EQ(e["scene"], "Room1");
+      asked = true;
+    }
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(StoredInt(r, "Progress"), 0);
+  EXPECT_EQ(StoredInt(r, "HighScore"), 70);
 }
 
 TEST(MainMenuRuns, AFinishedStoryOpensTheScoreMode) {

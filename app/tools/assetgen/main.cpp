@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "boss_art.h"
 #include "media_clips.h"
 #include "menu_music.h"
 #include "picture_set.h"
 #include "show_art.h"
 #include "sound_set.h"
+#include "story_art.h"
 
 int main(int argc, char** argv) {
   std::string out;
@@ -49,8 +51,11 @@ int main(int argc, char** argv) {
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
   zarnik::assetgen::WriteMenuMusic(out + "/sounds", seed);
+  zarnik::assetgen::WriteStoryArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   const auto show = zarnik::assetgen::WriteShowArt(out, fontDir + "/DejaVuSans-Bold.ttf", seed);
   std::printf("assetgen: wrote %zu files of the streamer show\n", show.size());
+  const auto boss = zarnik::assetgen::WriteBossPictures(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf", seed);
+  std::printf("assetgen: wrote %zu pictures of the boss fight\n", boss.size());
   std::printf("assetgen: wrote %zu pictures, %zu sounds and %zu videos under %s\n", pictures.size(), sounds.size(),
               videos.size(), out.c_str());
   return 0;

@@ -85,6 +85,30 @@ TEST(SceneLoader, BindsFieldsReferencesAndTemplates) {
   EXPECT_FLOAT_EQ(copy->Position().y, 1);
 }
 
+// A template copy's "set" reaches a descendant's component by its path, with references to the
+// scene's own objects; a path to no child is a clear error.
+TEST(SceneLoader, SetReachesAComponentOfATemplatesChildByPath) {
+  TempAssets assets;
+  assets.Write("templates/Rig.json", R"({"name": "Rig", "children": [
+      {"name": "Body", "children": [{"name": "Eye", "components": [{"type": "Holder", "HP": 1, "ThisScene": "Any"}]}]},
+      {"name": "Panel", "components": [{"type": "Holder", "HP": 2}]}]})");
+  assets.Write("scenes/Test.json", R"({"objects": [
+      {"name": "Target"},
+      {"template": "Rig", "name": "PlayerRig", "set": {
+        "Body/Eye/Holder": {"ThisScene": "Test", "Player": "Target"}, "Panel/Holder": {"HP": 9}}}]})");
+  assets.Write("scenes/Bad.json", R"({"objects": [{"template": "Rig", "set": {"Body/Nose/Holder": {"HP": 3}}}]})");
+  test::Fixture fx({.assetsDir = assets.Path()});
+  ASSERT_TRUE(fx.World().LoadScene("Test"));
+  auto* eye = FindByName("Eye")->GetComponent<Holder>();
+  EXPECT_EQ(eye->ThisScene, "Test");
+  EXPECT_EQ(eye->HP, 1) << "fields the copy does not set keep the template's values";
+  EXPECT_EQ(eye->Player.Get(), FindByName("Target"));
+  EXPECT_EQ(FindByName("Panel")->GetComponent<Holder>()->HP, 9);
+  std::string error;
+  EXPECT_FALSE(fx.World().LoadScene("Bad", &error));
+  EXPECT_NE(error.find("Body/Nose/Holder"), std::string::npos) << error;
+}
+
 TEST(SceneLoader, EachFaultGivesOneErrorNamingFileObjectAndFieldAndLeavesTheOldScene) {
   struct Case {
     const char* what;

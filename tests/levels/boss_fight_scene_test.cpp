@@ -1,0 +1,65 @@
+// The boss fight as the game ships it: the scene loads clean with its parts wired to one player,
+// and its walkthrough plays from the intro to the credits.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "enemies/lybra.h"
+#include "levels/boss_fight.h"
+#include "tests/support/fixture.h"
+#include "tests/support/walkthrough.h"
+
+namespace zk {
+namespace {
+
+TEST(BossFightScene, LoadsCleanAndTheBossIsWiredToThePlayerThatFights) {
+  test::Fixture fx;
+  std::string error;
+  ASSERT_TRUE(fx.World().LoadScene("BossFight", &error)) << error;
+  fx.StepSeconds(2);
+  for (const std::string& line : fx.World().LogLines()) EXPECT_EQ(line.find("no such"), std::string::npos) << line;
+  auto* boss = FindObjectOfType<Lybra>();
+  auto* level = FindObjectOfType<BossFight>();
+  ASSERT_NE(boss, nullptr);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->LybraCode.Get(), boss);
+  // Every part the boss drives belongs to the player whose CameraAttack takes its hits.
+  SceneObject* body = boss->Player.Get();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->Name(), "FPSController");
+  EXPECT_EQ(&boss->PlayerRigid->Object(), body);
+  EXPECT_EQ(&boss->PlayerCharacterCollider->Object(), body);
+  EXPECT_EQ(boss->PlayerRigidCollider->Object().Parent(), body);
+  EXPECT_FALSE(boss->PlayerRigidCollider->Enabled());
+  EXPECT_TRUE(boss->PlayerRigid->IsKinematic());
+  EXPECT_EQ(&boss->PlayerController->Object(), body);
+  EXPECT_EQ(boss->PlayerCode->TypeName(), std::string("CameraAttack"));
+  EXPECT_EQ(level->PlayerCode.Get(), boss->PlayerCode.Get());
+  EXPECT_EQ(boss->HP, 500) << "the bar is scaled for 500";
+  EXPECT_EQ(boss->FckOff.size(), 4u);
+  // The intro: the player and the display wait, the intro camera flies.
+  EXPECT_FALSE(body->ActiveSelf());
+  EXPECT_FALSE(level->Canvas->ActiveSelf());
+  EXPECT_TRUE(level->FirstCam->ActiveSelf());
+}
+
+TEST(BossFightScene, TheWalkthroughBeatsTheArmyAndLibreAndRollsTheCredits) {
+  const test::WalkRun r = test::Walk("BossFight");
+  EXPECT_EQ(r.exitCode, 0) << r.log;
+  EXPECT_EQ(r.stored.value("Progress", 0), 8);
+  const auto loads = r.Events("scene.load");
+  ASSERT_FALSE(loads.empty()) << r.log;
+  EXPECT_EQ(loads.front().value("scene", std::string()), "Credits(End)");
+  // Libre was shot down in the fight, not before it: the army fell first.
+  double fightAt = -1, diedAt = -1;
+  for (const auto& e : r.Events("animator.bool"))
+    if (e.value("object", std::string()) == "Libre" && e.value("name", std::string()) == "FightMode") fightAt = e["time"];
+  for (const auto& e : r.Events("animator.trigger"))
+    if (e.value("object", std::string()) == "Libre" && e.value("trigger", std::string()) == "Die") diedAt = e["time"];
+  EXPECT_GT(fightAt, 20.0) << "not before the intro is over";
+  EXPECT_GT(diedAt, fightAt);
+  EXPECT_NEAR(loads.front()["time"].get<double>() - diedAt, 4.0, 0.05) << "the credits four seconds after its death";
+}
+
+}  // namespace
+}  // namespace zk
