@@ -133,9 +133,11 @@ bool VideoDecoder::Open(const std::string& path, std::string& error) {
 double VideoDecoder::Length() const {
   if (!state_) return 0;
   const State& s = *state_;
+  // The file's own length first (its movie header): the one the headless clock reads too, so
+  // that a player loops at the same moment in the window and headless.
+  if (s.format->duration > 0) return static_cast<double>(s.format->duration) / AV_TIME_BASE;
   const AVStream* st = s.format->streams[s.stream];
-  if (st->duration > 0) return static_cast<double>(st->duration) * s.timeBase;
-  return s.format->duration > 0 ? static_cast<double>(s.format->duration) / AV_TIME_BASE : 0;
+  return st->duration > 0 ? static_cast<double>(st->duration) * s.timeBase : 0;
 }
 
 bool VideoDecoder::ShowAt(double seconds) {

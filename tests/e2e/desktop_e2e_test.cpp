@@ -333,6 +333,28 @@ TEST(DesktopGame, OptionsAreKeptAndAWiderFieldOfViewShowsMore) {
   EXPECT_GT(changed, 1280 * 400 / 10) << "the same place looks different through a wider lens";
 }
 
+// The menu's video clock and options in the window and headless: the same script ends in the
+// same dump, past the video's first loop.
+TEST(DesktopGame, AScriptedMenuRunInTheWindowMatchesTheHeadlessRun) {
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  w.Write("menu.input",
+          "0.5s click \"Music Button\"\n"
+          "8s click \"Options Button\"\n"
+          "8.5s click \"Field of view Up\"\n");
+  ASSERT_EQ(Zarnik(w, "headless", "--headless --data-dir " + w.Path("h") + " --input " + w.Path("menu.input") +
+                                      " --dump " + w.Path("h.json")),
+            0);
+  ASSERT_EQ(Zarnik(w, "window", "--data-dir " + w.Path("d") + " --input " + w.Path("menu.input") + " --dump " +
+                                    w.Path("d.json")),
+            0)
+      << ReadFile(w.Path("window.err"));
+  const std::string headless = ReadFile(w.Path("h.json"));
+  ASSERT_NE(headless.find("Quirbo_01 (1).mp4"), std::string::npos);
+  EXPECT_TRUE(headless == ReadFile(w.Path("d.json"))) << "the window's run differs from the headless one";
+  EXPECT_EQ(ReadFile(w.Path("h/options.json")), ReadFile(w.Path("d/options.json")));
+}
+
 // The menu without the mouse (synthetic X keys): the arrows walk down to Quit, Enter asks, the
 // focus moves onto the question's answers ("No" first), Right and Enter quit.
 TEST(DesktopGame, TheMenuByKeyboardQuits) {

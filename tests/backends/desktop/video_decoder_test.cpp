@@ -18,6 +18,7 @@ TEST(VideoDecoder, PicturesFollowTheClockAndRewind) {
   EXPECT_EQ(d.Width(), 640);
   EXPECT_EQ(d.Height(), 360);
   EXPECT_NEAR(d.Length(), 6.0, 0.1);
+  EXPECT_DOUBLE_EQ(d.Length(), 5.959) << "the movie header's length, as the headless clock reads it";
   EXPECT_TRUE(d.Pixels().empty());
   ASSERT_TRUE(d.ShowAt(0));
   ASSERT_EQ(d.Pixels().size(), 640u * 360u * 4u);
