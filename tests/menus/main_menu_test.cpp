@@ -162,7 +162,7 @@ TEST(MainMenuSwitches, MusicFollowsTheStoredSwitchEveryFrame) {
   m.Step();
   AudioSource& music = *m.Script().MusicPlayer;
   EXPECT_TRUE(music.Enabled());
-  EXPECT_EQ(m.Fx().Audio().CountOf("sounds/music_menu.wav"), 1);
+  EXPECT_EQ(m.Fx().Audio().CountOf("sounds/music_menu.ogg"), 1);
   m.Click("Music Button");
   EXPECT_TRUE(music.Enabled()) << "the switch takes effect in the next frame";
   m.Step();
@@ -174,7 +174,7 @@ TEST(MainMenuSwitches, MusicFollowsTheStoredSwitchEveryFrame) {
   m.Fx().World().Store().SetInt("MusicOFF", 0);
   m.Step();
   EXPECT_TRUE(music.Enabled());
-  EXPECT_EQ(m.Fx().Audio().CountOf("sounds/music_menu.wav"), 2) << "switched on again, the music starts over";
+  EXPECT_EQ(m.Fx().Audio().CountOf("sounds/music_menu.ogg"), 2) << "switched on again, the music starts over";
 }
 
 TEST(MainMenuStory, StartTable) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "boss_art.h"
+#include "keyroom_art.h"
 #include "media_clips.h"
 #include "menu_music.h"
 #include "picture_set.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
   zarnik::assetgen::WriteMenuMusic(out + "/sounds", seed);
+  zarnik::assetgen::WriteKeyroomArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   zarnik::assetgen::WriteStoryArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   const auto show = zarnik::assetgen::WriteShowArt(out, fontDir + "/DejaVuSans-Bold.ttf", seed);
   std::printf("assetgen: wrote %zu files of the streamer show\n", show.size());

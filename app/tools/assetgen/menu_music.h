@@ -5,7 +5,7 @@
 
 namespace zarnik::assetgen {
 
-// Writes sounds/music_menu.wav under `soundsDir`; false when it cannot be written.
+// Writes music_menu.ogg under `soundsDir`; false when it cannot be written.
 bool WriteMenuMusic(const std::string& soundsDir, unsigned seed);
 
 }  // namespace zarnik::assetgen

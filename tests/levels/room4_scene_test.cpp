@@ -1,0 +1,170 @@
+// The key room as the game ships it: the scene and its templates loaded from the asset folder,
+// its parts where the Scripts look for them, and its walkthrough played to the exit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "enemies/morvex.h"
+#include "levels/room4.h"
+#include <nlohmann/json.hpp>
+
+#include "tests/levels/walk_in_process.h"
+
+namespace zk {
+namespace {
+
+const std::string kDemo = std::string(ZARNIK_ASSETS_DIR) + "/demo/Room4.input";
+constexpr int kScreenBreakerId = 109959;
+
+TEST(KeyRoomScene, LoadsWithFourKeyCarriersIndicatorsAndASpawnerReadyBehindTheDoor) {
+  test::Walkthrough w("Room4", kDemo);
+  ASSERT_TRUE(w.Loaded()) << w.Error();
+  w.World().StepFrames(120, 1.0 / 60.0);
+  EXPECT_EQ(w.Faults(), "");
+  Room4* room = w.World().FindWithTag("MANAGER")->GetComponent<Room4>();
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->NextLevel, "Room5");
+  EXPECT_EQ(room->NextLevelInt, 5);
+  EXPECT_EQ(room->Keys.size(), 4u);
+  for (const auto& k : room->Keys) EXPECT_FALSE(k->ActiveSelf());
+  EXPECT_EQ(room->KeysText->text, "Keys: 0/4");
+  EXPECT_GE(room->BGMusics.size(), 3u);
+  EXPECT_EQ(room->table.DownloadButton.size(), 4u);
+  EXPECT_FALSE(room->done) << "nothing may enter the room's trigger before the player";
+  EXPECT_EQ(room->spawner.ADSParent->ChildCount(), 0);
+  int carriers = 0;
+  for (SceneObject* o : w.World().FindByName("KeyCarriers")->Children()) {
+    Morvex* m = o->GetComponent<Morvex>();
+    ASSERT_NE(m, nullptr) << o->Name();
+    EXPECT_FALSE(m->HPKit || m->AmmoKit) << o->Name() << " must carry a key, not a kit";
+    ++carriers;
+  }
+  EXPECT_EQ(carriers, 4);
+  // Every "AddKey" counts as a key: no download fake of the room may send one.
+  auto sendsNoKey = [&](const TemplateRef& t) {
+    Vec3 far{0, -50, 0};
+    SceneObject* copy = w.World().Instantiate(t, nullptr, &far, nullptr);
+    ASSERT_NE(copy, nullptr) << t.name;
+    EXPECT_EQ(copy->FindChild("UI") ? copy->FindChild("UI")->FindChild("CloseButton") : nullptr, nullptr)
+        << t.name << " has a close button, whose hits would count as keys";
+    if (Morvex* m = copy->GetComponent<Morvex>()) {
+      EXPECT_TRUE(m->HPKit || m->AmmoKit) << t.name;
+    }
+  };
+  for (const TemplateRef& t : room->table.DownloadButton) sendsNoKey(t);
+  for (const TemplateRef* t : {&room->table.DownloadNowFakeBTN, &room->table.DownloadNowFakeTXT,
+                               &room->table.SecureDownloadFakeTXT, &room->table.SecureDownloadFakeBTN,
+                               &room->table.FastDownloadFakeBTN, &room->table.FastDownloadFakeTXT,
+                               &room->table.DownloadFakeBTN, &room->table.DownloadFakeTXT})
+    sendsNoKey(*t);
+}
+
+// Every picture, sound and animation controller the key room and the hall name is there.
+TEST(KeyRoomScene, EveryPictureSoundAndControllerOfBothScenesExists) {
+  namespace fs = std::filesystem;
+  const fs::path assets = ZARNIK_ASSETS_DIR;
+  int checked = 0;
+  for (const char* scene : {"Room4", "Hall"}) {
+    std::ifstream in(assets / "scenes" / (std::string(scene) + ".json"));
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
+                                                                            const std::string& key) {
+      if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) walk(it.value(), it.key());
+      } else if (j.is_array()) {
+        for (const auto& e : j) walk(e, key);
+      } else if (j.is_string()) {
+        const std::string v = j.get<std::string>();
+        if (v.rfind("textures/", 0) == 0 || v.rfind("sounds/", 0) == 0) {
+          EXPECT_TRUE(fs::exists(assets / v)) << scene << ": " << key << " names " << v;
+          ++checked;
+        }
+        if (key == "controller") {
+          EXPECT_TRUE(fs::exists(assets / "animators" / (v + ".json"))) << scene << ": controller " << v;
+          ++checked;
+        }
+        if (key == "template") {
+          EXPECT_TRUE(fs::exists(assets / "templates" / (v + ".json"))) << scene << ": template " << v;
+          ++checked;
+        }
+      }
+    };
+    walk(doc, "");
+  }
+  EXPECT_GT(checked, 60);
+}
+
+TEST(KeyRoomScene, WalkthroughClaimsFourKeysStrikesTheScreenAndLeavesForRoom5) {
+  test::Walkthrough w("Room4", kDemo);
+  ASSERT_TRUE(w.Loaded()) << w.Error();
+  Room4* room = w.World().FindWithTag("MANAGER")->GetComponent<Room4>();
+  std::string keysText, mainText;
+  bool alive = true;
+  // Watch the room until it is left (the objects go with the scene).
+  const std::string next = [&] {
+    for (int f = 0; f < 3000; ++f) {
+      w.World().Step(1.0 / 60.0);
+      if (SceneObject* cam = w.World().FindWithTag("MainCamera")) alive = alive && cam->Name() != "Dead";
+      if (w.World().SceneName() != "Room4" || w.LogCount("was not loaded") > 0) break;
+      keysText = room->KeysText->text;
+      mainText = room->MainText->text;
+    }
+    return w.World().SceneName() != "Room4" ? w.World().SceneName() : std::string(w.LogCount("\"Room5\" was not loaded") ? "Room5" : "");
+  }();
+  EXPECT_EQ(next, "Room5");
+  EXPECT_TRUE(alive) << "the walk must survive the downloads";
+  EXPECT_EQ(keysText, "Keys: 4/4");
+  EXPECT_EQ(mainText, "All Keys collected! Go to the next Room!!!");
+  EXPECT_EQ(SettingsStore::GetInt("Progress"), 5);
+  EXPECT_EQ(SettingsStore::GetInt("SCREENBreaker"), 1);
+  EXPECT_EQ(w.Requests("trophy", kScreenBreakerId), 1);
+  EXPECT_EQ(SettingsStore::GetInt("DeadForDownloads"), 0);
+  EXPECT_EQ(w.Faults(), "");
+}
+
+// The same walk by the game's own headless runner, as a player's machine would run it: the
+// trace shows the keys coming in, the fourth key's line, the screen's trophy and the next room.
+TEST(KeyRoomScene, HeadlessRunnerPlaysTheWalkthroughToTheExit) {
+  const test::WalkRun r = test::Walk("Room4", "--service succeed");
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  EXPECT_EQ(r.log.find("Input script line"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
+  ASSERT_FALSE(test::ScenesAsked(r).empty()) << r.log;
+  EXPECT_EQ(test::ScenesAsked(r).front(), "Room5");
+  EXPECT_EQ(test::StoredInt(r, "Progress"), 5);
+  EXPECT_EQ(test::StoredInt(r, "SCREENBreaker"), 1);
+  EXPECT_EQ(test::StoredInt(r, "JustLikeReality"), 0);
+  EXPECT_EQ(test::TrophyCalls(r, kScreenBreakerId), 1);
+  EXPECT_EQ(test::Notices(r), std::vector<std::string>{"Your achievement has been uploaded successfully!"});
+  // The door opens as the player comes up, shuts once the player is in, and the music starts
+  // then; four gifts are handed out, and the fourth key's line is spoken once.
+  int enough = 0, shows = 0, gifts = 0, music = 0;
+  double opened = -1, closed = -1;
+  for (const auto& e : test::InScene(r)) {
+    const std::string event = e.value("event", ""), clip = e.value("clip", "");
+    enough += event == "sound.play" && clip == "sounds/voices/room4/enough.ogg";
+    gifts += event == "sound.play" && clip == "sounds/keyroom/gift.ogg";
+    music += event == "sound.play" && clip.rfind("sounds/keyroom/music_", 0) == 0 && e.value("loop", false);
+    shows += event == "animator.trigger" && e.value("trigger", "") == "Show";
+    if (event == "animator.trigger" && e.value("object", "") == "Door") {
+      if (e.value("trigger", "") == "Open") opened = e.value("time", -1.0);
+      if (e.value("trigger", "") == "Close") closed = e.value("time", -1.0);
+    }
+  }
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(closed, opened);
+  EXPECT_EQ(music, 1);
+  EXPECT_EQ(gifts, 4);
+  EXPECT_EQ(enough, 1);
+  EXPECT_EQ(shows, 1);
+}
+
+}  // namespace
+}  // namespace zk
