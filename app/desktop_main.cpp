@@ -25,12 +25,13 @@
 #include "backends/desktop/input_recorder.h"
 #include "backends/desktop/scene_renderer.h"
 #include "backends/desktop/window_input.h"
+#include "service/device/service_device.h"
 
 namespace zk::app {
 
 namespace {
 
-namespace desktop = zarnik::desktop;
+namespace desktop = zk::desktop;
 
 constexpr double kLongestFrame = 0.1;  // seconds; a stall (a dragged window) is not replayed as a jump
 
@@ -98,7 +99,9 @@ int RunDesktop(const Options& o) {
     std::cerr << "zarnik: the renderer cannot start: " << error << "\n";
     return 2;
   }
-  desktop::AlAudio audio({}, deviceLog);
+  desktop::AudioOptions audioOptions;
+  audioOptions.debugLog = desktop::DebugLogSink(deviceLog);  // the sound libraries' own chatter
+  desktop::AlAudio audio(audioOptions, deviceLog);
 
   desktop::InputRecorder recorder;
   if (!o.record.empty() && !recorder.Open(o.record, error)) {
@@ -107,6 +110,9 @@ int RunDesktop(const Options& o) {
   }
   auto scene = std::make_shared<desktop::SceneRenderer>(*window, renderer, setup.config.logSink);
   setup.devices.render = scene;
+  // The game service's own windows, when the service has them (the embedded one, a server's).
+  std::shared_ptr<service::ServiceDevice> gameService = std::dynamic_pointer_cast<service::ServiceDevice>(setup.service);
+  if (gameService) scene->SetService(gameService);
   auto audioDevice = std::make_shared<desktop::AlAudioDevice>(audio, assets);
   setup.devices.audio = audioDevice;
   auto video = std::make_shared<desktop::DesktopVideo>(deviceLog);
@@ -118,6 +124,7 @@ int RunDesktop(const Options& o) {
                                                             setup.config.dataDir + "/bindings.json", deviceLog);
     windowInput =
         std::make_shared<desktop::WindowInput>(*window, std::move(bindings), o.record.empty() ? nullptr : &recorder);
+    if (gameService) windowInput->SetServiceWindows(&gameService->Windows());
     setup.devices.input = windowInput;
   }
   // A scripted run keeps the window it was asked for: the player's options change what is

@@ -3,11 +3,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <system_error>
 
+#include "app/service_setup.h"
 #include "backends/native/crypt_hasher.h"
 #include "backends/native/curl_web.h"
 #include "backends/native/file_settings_backend.h"
@@ -30,6 +33,24 @@ std::string AssetsDir(const Options& o) {
   if (const char* e = std::getenv("ZARNIK_ASSETS"); e && *e) return e;
   return ZARNIK_ASSETS_DIR;
 }
+
+namespace {
+// A fresh folder under the system's temporary directory, removed with the last reference.
+std::shared_ptr<const std::string> MakeThrowawayFolder(std::string& error) {
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "zarnik-replay-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    error = "cannot make a data folder for the replay under " + pattern + " (give --data-dir)";
+    return nullptr;
+  }
+  return std::shared_ptr<const std::string>(new std::string(pattern), [](const std::string* dir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(*dir, ignored);
+    delete dir;
+  });
+}
+}  // namespace
 
 bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup, std::string& error) {
   const std::string assets = AssetsDir(o);
@@ -54,6 +75,13 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   engine::WorldConfig& cfg = setup.config;
   cfg.assetsDir = assets;
   cfg.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  // A replayed script or a timedemo is not the player's own round: without --data-dir it plays
+  // in a folder of its own, so it neither sets the best score nor unlocks trophies.
+  if (o.dataDir.empty() && !inputPath.empty()) {
+    setup.throwawayData = MakeThrowawayFolder(error);
+    if (!setup.throwawayData) return false;
+    cfg.dataDir = *setup.throwawayData;
+  }
   cfg.seed = o.seed;
   cfg.platform = o.platform;
   cfg.version = setup.game.version;
@@ -89,7 +117,9 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   serviceContext.delay = o.serviceDelay;
   serviceContext.log = cfg.logSink;
   std::string why;
-  setup.service = engine::MakeGameService(o.service, serviceContext, why);
+  RegisterServiceForms();
+  const std::string serviceName = ServiceName(o, serviceContext.settings);
+  setup.service = engine::MakeGameService(serviceName, serviceContext, why);
   if (!setup.service) {
     error = "--service: " + why;
     return false;

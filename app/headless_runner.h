@@ -23,6 +23,8 @@ struct RunSetup {
   std::shared_ptr<engine::GameServiceDevice> service;  // the one --service picked
   std::shared_ptr<std::ostream> trace;               // --trace's file, when asked
   std::string firstScene;
+  // A replay's or timedemo's own data folder, removed when the run ends (empty otherwise).
+  std::shared_ptr<const std::string> throwawayData;
 };
 
 // Fills `setup` from the options; `inputPath` is the input script to play (may be empty).

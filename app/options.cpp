@@ -12,7 +12,7 @@ const char* Usage() {
          "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--trace FILE]\n"
          "              [--service offline|fail|succeed|local] [--service-delay S] [--platform desktop|android|web]\n"
          "              [--assets DIR] [--fullscreen] [--width W] [--height H] [--timedemo SCRIPT]\n"
-         "              [--record FILE]\n";
+         "              [--record FILE] [--service-url https://HOST:PORT] [--service-ca FILE]\n";
 }
 
 std::string DefaultDataDir() {
@@ -59,13 +59,18 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--log") { if (!value(i, a, o.log)) return false; }
     else if (a == "--dump") { if (!value(i, a, o.dump)) return false; }
     else if (a == "--trace") { if (!value(i, a, o.trace)) return false; }
-    else if (a == "--service") { if (!value(i, a, o.service)) return false; }
+    else if (a == "--service") {
+      if (!value(i, a, o.service)) return false;
+      o.serviceGiven = true;
+    }
     else if (a == "--service-delay") {
-      if (!value(i, a, v) || !number(v, a, d, false, 0)) return false;
+      if (!value(i, a, v) || !number(v, a, d, false, 0, 86400)) return false;  // at most a day
       o.serviceDelay = d;
     }
     else if (a == "--timedemo") { if (!value(i, a, o.timedemo)) return false; }
     else if (a == "--record") { if (!value(i, a, o.record)) return false; }
+    else if (a == "--service-url") { if (!value(i, a, o.serviceUrl)) return false; }
+    else if (a == "--service-ca") { if (!value(i, a, o.serviceCa)) return false; }
     else if (a == "--seed") {
       if (!value(i, a, v) || !number(v, a, d, true, 0, 9007199254740992.0)) return false;  // 2^53: exact as typed
       o.seed = static_cast<unsigned long long>(d);

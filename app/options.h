@@ -31,6 +31,10 @@ struct Options {
   int height = 720;
   std::string timedemo;
   std::string record;                // records the played input as an input script
+  // The game service: a server's https:// address (empty: the setting, else the embedded one).
+  std::string serviceUrl;
+  bool serviceGiven = false;         // --service was on the command line
+  std::string serviceCa;             // certificates to trust for that server
 };
 
 // Parses argv; false and a message on a bad flag or value.

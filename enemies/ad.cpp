@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "vocabulary/damage.h"
 #include "vocabulary/names.h"
+#include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
 
 namespace zk {
@@ -16,9 +18,9 @@ constexpr int kSoundChoices = 4;
 constexpr int kActionDamage = 20;
 constexpr int kContactTheft = -5;
 constexpr int kActionTheft = -40;
-constexpr const char* kButtonShotsCounter = "ButtonShots";
+constexpr const char* kButtonShotsCounter = stored::kButtonShots;
 constexpr int kButtonShotsForTrophy = 5;
-constexpr int kPunchDamage = 10;
+constexpr int kPunchDamage = damage::kPunch;
 }  // namespace
 
 void AD::Describe(Describer& d) {
@@ -71,8 +73,19 @@ void AD::Start() {
   Target = FindWithTag(names::kAITarget);
   if (SceneObject* manager = FindWithTag(names::kManager)) ManagerCode = manager->FirstScript();
   if (Player) PlayerCode = Player->FirstScript();
+  FacePlayer();
   if (UI) UIMeshRenderer = UI->GetComponent<MeshRenderer>();
   if (DownloadButton) PlayOneOf(BattleCry);
+}
+
+void AD::FacePlayer() {
+  // A copy comes as its template was turned, often with its back to the player, whose shots at
+  // the close button would then strike the body in front of it. It turns round the upright only.
+  if (!Player) return;
+  Vec3 toPlayer = Player->Position() - Object().Position();
+  toPlayer.y = 0;
+  if (glm::length(toPlayer) < 1e-4f) return;
+  Object().SetRotation(LookRotation(glm::normalize(toPlayer)));
 }
 
 void AD::Update() {
@@ -115,7 +128,7 @@ void AD::Update() {
     if (ManagerCode && !DownloadButton) SendNamedMessage(ManagerCode, names::kAddKey, 2 * Score);
     PlayOneOf(HitSound);
     SpawnEffect(HitCloseButton ? ButtonDiePrefab : DiePrefab, false);
-    if (LastDamageHand) trophies::Unlock("BareHands");
+    if (LastDamageHand) trophies::Unlock(trophies::keys::kBareHands);
     Destroy(&Object());
   }
 }
@@ -146,7 +159,7 @@ void AD::Hit2(int damage) {
   // The counter spans every ad, scene and run on this device.
   const int shots = SettingsStore::GetInt(kButtonShotsCounter) + 1;
   SettingsStore::SetInt(kButtonShotsCounter, shots);
-  if (shots == kButtonShotsForTrophy) trophies::Unlock("ButtonShot");
+  if (shots == kButtonShotsForTrophy) trophies::Unlock(trophies::keys::kButtonShot);
   SpawnEffect(HitPrefab, true);
   if (!GOD) HP -= damage;
 }

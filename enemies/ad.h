@@ -61,6 +61,8 @@ class AD : public Script {
   void PlayOneOf(const std::vector<ClipRef>& clips);
   void SpawnEffect(const TemplateRef& templ, bool keepAsHit);
   bool PlayerIsDead() const;
+  // Turns the ad round the upright to face the player's camera.
+  void FacePlayer();
 };
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 // The training robot.
 #include "enemies/cellbot.h"
 
+#include "vocabulary/damage.h"
 #include "vocabulary/names.h"
 #include "vocabulary/trophies.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr float kWakeDistance = 3;     // world units, strictly below
 constexpr double kGraceSeconds = 14;   // game time before the robot strikes
 constexpr int kStrike = 50;            // sent every frame once the grace is over
-constexpr int kPowerPunch = 25;        // the only damage that earns "RobotKiller"
+constexpr int kPowerPunch = damage::kPowerPunch;       // the only damage that earns "RobotKiller"
 const Vec3 kFacing{1, 0, -0.85f};      // the fixed world direction it turns to once awake
 }  // namespace
 
@@ -65,7 +66,7 @@ void Cellbot::Update() {
 void Cellbot::Hit(int damage) {
   if (!HitPrefab.Empty()) HitPrefabTemp = Instantiate(HitPrefab, Object().Position(), Quat(1, 0, 0, 0));
   HP -= damage;
-  if (damage == kPowerPunch) trophies::Unlock("RobotKiller");
+  if (damage == kPowerPunch) trophies::Unlock(trophies::keys::kRobotKiller);
 }
 
 Routine Cellbot::Wait() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vocabulary/names.h"
+#include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
 
 namespace zk {
@@ -18,8 +19,8 @@ constexpr int kStrikeDamage = 20;
 constexpr int kSoundChoices = 4;
 constexpr int kThrowsForTrophy = 5;
 constexpr int kFinishedStory = 8;
-constexpr const char* kThrownCounter = "Thrown";
-constexpr const char* kRebuffTrophy = "FckOff";
+constexpr const char* kThrownCounter = stored::kThrown;
+constexpr const char* kRebuffTrophy = trophies::keys::kFckOff;
 constexpr const char* kCreditsScene = "Credits(End)";
 const Vec3 kThrowRight{-20, 5, 10};     // impulses, world axes
 const Vec3 kThrowLeft{20, 5, 10};
@@ -286,7 +287,7 @@ Routine Lybra::WaitingForceIE() {
 
 Routine Lybra::FadeLoadCredits() {
   co_await WaitSeconds(4);
-  SettingsStore::SetInt("Progress", kFinishedStory);
+  SettingsStore::SetInt(stored::kProgress, kFinishedStory);
   LoadScene(kCreditsScene);
 }
 

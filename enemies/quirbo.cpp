@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "vocabulary/names.h"
+#include "vocabulary/trophies.h"
 
 namespace zk {
 
@@ -88,7 +89,7 @@ void Quirbo::Update() {
     if (ManagerCode) {
       SendNamedMessage(ManagerCode, names::kAddKey, 2 * Score);
       // The controller unlocks the trophy without looking at the key: the test is made here.
-      if (IsShooter() && SettingsStore::GetInt("BriskoPlayer") != 1)
+      if (IsShooter() && SettingsStore::GetInt(trophies::keys::kBriskoPlayer) != 1)
         SendNamedMessage(ManagerCode, names::kSetAchievement, kShooterTrophy);
     }
     PlayAnyOf(HitSound);

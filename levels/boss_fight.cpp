@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vocabulary/names.h"
+#include "vocabulary/stored_keys.h"
 
 namespace zk {
 
@@ -35,7 +36,7 @@ void BossFight::Describe(Describer& d) {
 
 void BossFight::Start() {
   StartRoutine(Intro());
-  if (SettingsStore::GetInt("MusicOFF") == 1 && MusicPlayer) MusicPlayer->SetEnabled(false);
+  if (SettingsStore::GetInt(stored::kMusicOFF) == 1 && MusicPlayer) MusicPlayer->SetEnabled(false);
   Cursor::SetVisible(false);
 }
 

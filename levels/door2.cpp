@@ -33,7 +33,7 @@ void Door2::Update() {
 
 void Door2::OnTriggerEnter(Collider& other) {
   // Tested on every entry, by anything, also after the door has closed.
-  if (HPParent && HPParent->ChildCount() == kADProofChildren) trophies::Unlock("ADProof");
+  if (HPParent && HPParent->ChildCount() == kADProofChildren) trophies::Unlock(trophies::keys::kADProof);
   if (done || !Player || &other.Object() != Player.Get()) return;
   if (PARTYPanel) PARTYPanel->SetActive(true);
   if (MyAnimator) MyAnimator->SetTrigger("Close");

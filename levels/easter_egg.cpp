@@ -2,6 +2,7 @@
 #include "levels/easter_egg.h"
 
 #include "vocabulary/names.h"
+#include "vocabulary/trophies.h"
 
 namespace zk {
 
@@ -16,7 +17,7 @@ void EasterEgg::Describe(Describer& d) { d.PerScene("managerCode", managerCode);
 void EasterEgg::OnTriggerEnter(Collider& other) {
   if (other.Object().Name() != names::kPlayerBody) return;
   // The controller unlocks without looking at the key, so the test is made here.
-  if (SettingsStore::GetInt("LazyDev") == 1) return;
+  if (SettingsStore::GetInt(trophies::keys::kLazyDev) == 1) return;
   SendNamedMessage(managerCode, names::kSetAchievement, kLazyDevTrophy);
 }
 

@@ -43,8 +43,8 @@ void GeneralLevelController::Update() {
   }
 
   if (Player->Position().x < X) {
-    if (ADParent && ADParent->ChildCount() == 0) trophies::Unlock("AsSeenOnTV");
-    if (ADParent && ADParent->ChildCount() == kIgnoredAdCount) trophies::Unlock("Ignored");
+    if (ADParent && ADParent->ChildCount() == 0) trophies::Unlock(trophies::keys::kAsSeenOnTV);
+    if (ADParent && ADParent->ChildCount() == kIgnoredAdCount) trophies::Unlock(trophies::keys::kIgnored);
     SettingsStore::SetInt(stored::kProgress, NextLevelInt);
     LoadScene(NextLevel);
   }

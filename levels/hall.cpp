@@ -16,7 +16,7 @@ constexpr float kTrapLineX = -21;            // world units
 constexpr float kExitZ = 5;                  // world units
 constexpr int kProgressAfterHall = 7;
 constexpr const char* kNextScene = "BossFight";
-constexpr const char* kTrophy = "StrongButStupid";
+constexpr const char* kTrophy = trophies::keys::kStrongButStupid;
 }  // namespace
 
 void Hall::Describe(Describer& d) {

@@ -6,6 +6,7 @@
 
 #include "levels/score_mode.h"
 #include "vocabulary/names.h"
+#include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
 
 namespace zk {
@@ -69,10 +70,10 @@ void QuirboManager::Describe(Describer& d) {
 }
 
 void QuirboManager::Start() {
-  if (SettingsStore::GetInt("MusicOFF") == 1) CanMusic = false;
+  if (SettingsStore::GetInt(stored::kMusicOFF) == 1) CanMusic = false;
   if (AnimatedScoreText) AnimatedScoreText->text = kGreetings[Random::Range(0, 8)];
 
-  if (SettingsStore::GetInt("HTMLFirstTime") != 0) {
+  if (SettingsStore::GetInt(stored::kHTMLFirstTime) != 0) {
     // A reload after a death: the streamer comments, and the commentary waits for the next death.
     if (commentary) commentary->Object().SetActive(false);
     const int k = Random::Range(0, 10);
@@ -88,11 +89,11 @@ void QuirboManager::Start() {
     // The first entry since a menu: the greeting belongs to what the commentary screen shows.
     if (MyVoice) MyVoice->Stop();
     if (Subtitle) Subtitle->text = kFirstEntryLine;
-    SettingsStore::SetInt("HTMLFirstTime", 1);
+    SettingsStore::SetInt(stored::kHTMLFirstTime, 1);
   }
 
   // Only the line goes; the voice still speaks.
-  if (SettingsStore::GetInt("SubOFF") == 1 && Subtitle) Subtitle->text.clear();
+  if (SettingsStore::GetInt(stored::kSubOFF) == 1 && Subtitle) Subtitle->text.clear();
   Cursor::SetVisible(false);
 }
 
@@ -119,12 +120,12 @@ void QuirboManager::Update() {
     }
     // Unlike the score mode, a negative run replaces any higher best, and a positive run a
     // negative one.
-    const int best = SettingsStore::GetInt("HighScore");
-    if (Score > best || (Score < 0 && Score < best)) SettingsStore::SetInt("HighScore", Score);
-    if (Score < 0) trophies::Unlock("WorseThanPotato");
-    if (Score > kQuirboTrophyAbove) trophies::Unlock("Quirbo");
+    const int best = SettingsStore::GetInt(stored::kHighScore);
+    if (Score > best || (Score < 0 && Score < best)) SettingsStore::SetInt(stored::kHighScore, Score);
+    if (Score < 0) trophies::Unlock(trophies::keys::kWorseThanPotato);
+    if (Score > kQuirboTrophyAbove) trophies::Unlock(trophies::keys::kQuirbo);
     if (GameService::InterfacePresent()) {
-      const std::string extra = "Cheating (1: Yes, 0: No): " + std::to_string(SettingsStore::GetInt("CM"));
+      const std::string extra = "Cheating (1: Yes, 0: No): " + std::to_string(SettingsStore::GetInt(stored::kCM));
       GameService::AddScore(Score, std::to_string(Score), kScoreTable, extra, &ScoreMode::ScoreAdded);
     }
     finished = true;
@@ -135,7 +136,7 @@ void QuirboManager::Update() {
 
 void QuirboManager::OnTriggerEnter(Collider&) {
   // Anything inside before the door opened got in some other way.
-  if (!opened) trophies::Unlock("Stupid");
+  if (!opened) trophies::Unlock(trophies::keys::kStupid);
   if (!done) {
     if (MyAnimator) MyAnimator->SetTrigger("Close");
     if (CanMusic && MusicPlayer) MusicPlayer->Play();
@@ -153,8 +154,8 @@ void QuirboManager::AddKey(int points) {
 
 void QuirboManager::SetAchievement(int index) {
   // The senders have read the keys already; the unlock here does not read them again.
-  if (index == kBriskoPlayer) trophies::UnlockWithoutCheck("BriskoPlayer");
-  else if (index == kLazyDev) trophies::UnlockWithoutCheck("LazyDev");
+  if (index == kBriskoPlayer) trophies::UnlockWithoutCheck(trophies::keys::kBriskoPlayer);
+  else if (index == kLazyDev) trophies::UnlockWithoutCheck(trophies::keys::kLazyDev);
 }
 
 }  // namespace zk

@@ -54,7 +54,7 @@ void Room1::Update() {
       if (MainText) MainText->text = "Look around with (Default: Mouse)";
     }
     // Looking before moving earns it, and so does moving and looking in the same frame.
-    if (looked) trophies::Unlock("DontCommandMe");
+    if (looked) trophies::Unlock(trophies::keys::kDontCommandMe);
   }
 
   if (looked && !Tut2 && Tut1) {
@@ -79,7 +79,7 @@ void Room1::Update() {
     SettingsStore::SetInt(stored::kProgress, 2);
   }
 
-  if (Input::KeyUp("space")) trophies::Unlock("YeahNoJump");
+  if (Input::KeyUp("space")) trophies::Unlock(trophies::keys::kYeahNoJump);
 }
 
 void Room1::Ended() {

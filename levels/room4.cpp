@@ -68,8 +68,8 @@ void Room4::Update() {
     const int before = SettingsStore::GetInt(stored::kDeadForDownloads);
     const int deaths = before == INT_MAX ? before : before + 1;  // it stops growing rather than wrap
     SettingsStore::SetInt(stored::kDeadForDownloads, deaths);
-    if (deaths == kDeathsForTrophy && SettingsStore::GetInt("JustLikeReality") != 1)
-      trophies::UnlockWithoutCheck("JustLikeReality");
+    if (deaths == kDeathsForTrophy && SettingsStore::GetInt(trophies::keys::kJustLikeReality) != 1)
+      trophies::UnlockWithoutCheck(trophies::keys::kJustLikeReality);
   }
 }
 

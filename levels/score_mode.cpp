@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vocabulary/names.h"
+#include "vocabulary/stored_keys.h"
 
 namespace zk {
 
@@ -22,13 +23,15 @@ void ScoreMode::Describe(Describer& d) {
   d.PerScene("PlayerCode", PlayerCode);
   d.PerScene("MusicPlayer", MusicPlayer);
   d.PerScene("ScoreText", ScoreText);
+  d.PerScene("RunScoreText", RunScoreText);
+  d.PerScene("BestText", BestText);
   d.Runtime("Score", Score);
   d.Runtime("done", done);
   d.Op(names::kAddKey, &ScoreMode::AddKey);
 }
 
 void ScoreMode::Start() {
-  if (SettingsStore::GetInt("MusicOFF") == 1 && MusicPlayer) MusicPlayer->SetEnabled(false);
+  if (SettingsStore::GetInt(stored::kMusicOFF) == 1 && MusicPlayer) MusicPlayer->SetEnabled(false);
   Cursor::SetVisible(false);
 }
 
@@ -41,10 +44,14 @@ void ScoreMode::Update() {
 
   if (Player && Player->Name() == names::kDead && !done) {
     // "HighScore" is shared with the streamer show, which may leave a negative best there.
-    if (Score > SettingsStore::GetInt("HighScore")) {
-      SettingsStore::SetInt("HighScore", Score);
+    const int best = SettingsStore::GetInt(stored::kHighScore);
+    // Under the death line: what this run made, and how it stands against the best.
+    if (RunScoreText) RunScoreText->text = "Score: " + std::to_string(Score) + " points";
+    if (BestText) BestText->text = Score > best ? "New best!" : "Best: " + std::to_string(best);
+    if (Score > best) {
+      SettingsStore::SetInt(stored::kHighScore, Score);
       const std::string extra =
-          std::string("Cheating? ") + (SettingsStore::GetInt("CM") == 1 ? "Yes" : "No") + ".";
+          std::string("Cheating? ") + (SettingsStore::GetInt(stored::kCM) == 1 ? "Yes" : "No") + ".";
       GameService::AddScore(Score, std::to_string(Score), kScoreTable, extra, &ScoreMode::ScoreAdded);
     }
     done = true;

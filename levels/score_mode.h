@@ -17,6 +17,8 @@ class ScoreMode : public Script {
   Ref<Script> PlayerCode;       // the player's Script; receives "Hit" when fallen out
   Ref<AudioSource> MusicPlayer;
   Ref<Text> ScoreText;
+  Ref<Text> RunScoreText;       // optional: the run's score on the death panel
+  Ref<Text> BestText;           // optional: "New best!" or the best score, on the death panel
   // Run-time.
   int Score = 0;                // points of this run
   bool done = false;            // the end of the run has been settled

@@ -10,6 +10,6 @@ ZK_REGISTER_SCRIPT(SCREEN)
 
 void SCREEN::Describe(Describer& d) { d.Op(names::kHit, &SCREEN::Hit); }
 
-void SCREEN::Hit() { trophies::Unlock("SCREENBreaker"); }
+void SCREEN::Hit() { trophies::Unlock(trophies::keys::kSCREENBreaker); }
 
 }  // namespace zk

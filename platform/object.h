@@ -16,6 +16,7 @@ class Script;
 class Describer;
 namespace engine {
 class World;
+struct ObjectAccess;
 }
 
 // Something attached to a SceneObject. Components are owned by their object.
@@ -137,10 +138,10 @@ class SceneObject : public Lived {
   bool IsDestroyed() const { return destroyed_; }
   // Creation order within the world; used for deterministic ordering.
   unsigned long long Serial() const { return serial_; }
-  engine::World& GetWorld() const { return *world_; }
 
  private:
   friend class engine::World;
+  friend struct engine::ObjectAccess;  // the engine's way to the world an object lives in
   SceneObject() = default;
   void MarkTransformChanged();
   void RefreshActive(bool parentActive);

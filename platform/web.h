@@ -12,6 +12,10 @@
 
 namespace zk {
 
+namespace engine {
+struct WebRequestAccess;
+}
+
 class WebRequest {
  public:
   bool IsDone() const { return done_; }
@@ -25,7 +29,9 @@ class WebRequest {
   // The downloaded picture of a GetTexture request, once done and decoded.
   const TextureRef& Texture() const { return texture_; }
 
-  // Filled by the engine's web device.
+ private:
+  // Filled by the engine's web devices (engine::CompleteRequest), never by the game.
+  friend struct engine::WebRequestAccess;
   void Complete(bool succeeded, int status, std::string body, std::string error) {
     done_ = true;
     succeeded_ = succeeded;
@@ -35,7 +41,6 @@ class WebRequest {
   }
   void SetTexture(TextureRef texture) { texture_ = std::move(texture); }
 
- private:
   bool done_ = false;
   bool succeeded_ = false;
   int status_ = 0;

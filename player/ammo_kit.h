@@ -2,13 +2,14 @@
 #pragma once
 
 #include "player/kit.h"
+#include "vocabulary/names.h"
 
 namespace zk {
 
 class AmmoKit : public Kit {
   ZK_SCRIPT(AmmoKit)
  public:
-  static constexpr KitKind kKind{"Resupply", 10, 85.0};
+  static constexpr KitKind kKind{names::kResupply, 10, 85.0};
   AmmoKit() : Kit(kKind) {}
 };
 

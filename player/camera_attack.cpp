@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "player/pause_menu.h"
+#include "vocabulary/damage.h"
 #include "vocabulary/names.h"
 #include "vocabulary/trophies.h"
 
@@ -12,20 +13,27 @@ namespace zk {
 ZK_REGISTER_SCRIPT(CameraAttack)
 
 namespace {
-constexpr const char* kOldFashion = "OldFashion";
+constexpr const char* kOldFashion = trophies::keys::kOldFashion;
 constexpr int kMagazine = 10;
 constexpr int kMaxHP = 100;
 constexpr int kMaxReserve = 1000;
 
-constexpr int kPunchDamage = 10;
-constexpr int kPowerPunchDamage = 25;
-constexpr int kShotDamage = 50;
+constexpr int kPunchDamage = damage::kPunch;
+constexpr int kPowerPunchDamage = damage::kPowerPunch;
+constexpr int kShotDamage = damage::kShot;
 constexpr float kPunchReach = 1.5f;       // units
 constexpr float kPowerPunchReach = 2.f;   // units
 constexpr float kShotReach = 50.f;        // units
 constexpr float kFloorReach = 3.f;        // units, the ray below the player
 
 bool Contains(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+
+// The object, or one it is part of, walks by a navigation agent.
+bool WalksOnItsOwn(SceneObject& o) {
+  for (SceneObject* p = &o; p; p = p->Parent())
+    if (p->GetComponent<NavAgent>()) return true;
+  return false;
+}
 }  // namespace
 
 void CameraAttack::Describe(Describer& d) {
@@ -76,10 +84,10 @@ void CameraAttack::Describe(Describer& d) {
   d.Runtime("reload", reload);
   d.Runtime("inspect", inspect);
 
-  d.Op("Hit", &CameraAttack::Hit);
-  d.Op("Heal", &CameraAttack::Heal);
-  d.Op("Resupply", &CameraAttack::Resupply);
-  d.Op("HasAGun", &CameraAttack::HasAGun);
+  d.Op(names::kHit, &CameraAttack::Hit);
+  d.Op(names::kHeal, &CameraAttack::Heal);
+  d.Op(names::kResupply, &CameraAttack::Resupply);
+  d.Op(names::kHasAGun, &CameraAttack::HasAGun);
   d.Op("Reload", &CameraAttack::Reload);
   d.Op("HoldDownThisInputForAFrame", &CameraAttack::HoldDownThisInputForAFrame);
 }
@@ -103,6 +111,10 @@ void CameraAttack::Start() {
 
 void CameraAttack::Update() {
   ReadAttackInputs();
+  // Nothing starts while the game is paused or a panel holds the cursor: the click or key that
+  // worked a menu is no attack, and a press made while paused does not wait to land on resume.
+  menuHolds_ = MenuHoldsInput();
+  if (menuHolds_) shoot = inspect = reload = false;
   LookBelow();
   DrawDisplay();
   Clamp();  // after the display, so a value pushed below 0 shows for one frame
@@ -115,6 +127,15 @@ void CameraAttack::Update() {
   if (PlayerUIAnimator) PlayerUIAnimator->SetBool("HasGun", HasGun);
   if (HP < 1 && !Dead) Die();
   if (Input::ButtonUp("Submit") && Dead) LoadScene(ThisScene);
+}
+
+bool CameraAttack::MenuHoldsInput() const {
+  if (Time::TimeScale() == 0) return true;
+  // Where the scene runs a pause menu, it keeps the cursor locked during play: a free cursor
+  // there belongs to a panel. Touch controls never lock it.
+  if (touchInput || Cursor::Locked() || !Cursor::Visible()) return false;
+  const PauseMenu* pause = FindObjectOfType<PauseMenu>();
+  return pause && pause->Enabled();
 }
 
 void CameraAttack::ReadAttackInputs() {
@@ -199,7 +220,7 @@ void CameraAttack::Shoot() {
 }
 
 void CameraAttack::PowerPunch() {
-  if (Input::ButtonDown("PowerPunch") && !DoTheRest && !HasGun && !Waiting && !ForceReload && !Dead) {
+  if (Input::ButtonDown("PowerPunch") && !menuHolds_ && !DoTheRest && !HasGun && !Waiting && !ForceReload && !Dead) {
     SetTrigger(PlayerUIAnimator, "HandPowerPunch");
     PlayOneOf(PowerPunchSound, 4);
     StartRoutine(WaitPunch());
@@ -261,6 +282,10 @@ void CameraAttack::PlaceHoleMark(const char* extraNamePart, float attachedScale)
   if (Contains(name, names::kMovable) || (extraNamePart && Contains(name, extraNamePart))) {
     mark->SetParent(body, true);
     mark->SetLocalScale(Vec3(attachedScale));
+  } else if (WalksOnItsOwn(*body)) {
+    // An ad or creature: the mark goes with it, at its size, and is gone when it dies, instead
+    // of hanging in the air where it stood.
+    mark->SetParent(body, true);
   }
   mark->SetRotation(LookRotation(hit.normal));
   mark->SetPosition(hit.point);
@@ -275,16 +300,20 @@ void CameraAttack::Hit(int Damage) {
   SetTrigger(DamageUI, "Oof");
 }
 
+// The pick-up sound plays also for a dead player, who gains nothing: without the early return
+// the cap branch would raise a dead player's health or reserve to the cap.
 void CameraAttack::Heal(int amount) {
   PlayOnce(HealthPickUp);
-  if (!Dead && HP + amount <= kMaxHP) HP += amount;
-  else if (HP + amount > kMaxHP && HP < kMaxHP) HP = kMaxHP;
+  if (Dead) return;
+  if (HP + amount <= kMaxHP) HP += amount;
+  else if (HP < kMaxHP) HP = kMaxHP;
 }
 
 void CameraAttack::Resupply(int amount) {
   PlayOnce(AmmoPickUp);
-  if (!Dead && AmmoInventory + amount <= kMaxReserve) AmmoInventory += amount;
-  else if (AmmoInventory + amount > kMaxReserve && AmmoInventory < kMaxReserve) AmmoInventory = kMaxReserve;
+  if (Dead) return;
+  if (AmmoInventory + amount <= kMaxReserve) AmmoInventory += amount;
+  else if (AmmoInventory < kMaxReserve) AmmoInventory = kMaxReserve;
 }
 
 void CameraAttack::HasAGun() {
@@ -321,7 +350,12 @@ void CameraAttack::Die() {
   if (PickText) PickText->text.clear();
   if (DieUI) DieUI->SetActive(true);
   const int line = Random::Range(0, static_cast<int>(kDeathLines.size()));
-  if (PauseMenu* pause = FindObjectOfType<PauseMenu>()) pause->SetEnabled(false);
+  if (PauseMenu* pause = FindObjectOfType<PauseMenu>()) {
+    // Killed in the frame the pause opened (the sinkhole's damage with "Cancel"): the panel
+    // closes and time runs on, or it would stand over the death panel with the world frozen.
+    if (pause->paused) pause->Resume();
+    pause->SetEnabled(false);
+  }
   Cursor::SetVisible(true);
   Cursor::SetLocked(false);
   if (DieText) DieText->text = kDeathLines[line];

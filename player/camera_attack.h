@@ -99,6 +99,8 @@ class CameraAttack : public Script {
 
  private:
   void ReadAttackInputs();
+  // The game is paused, or a panel holds the cursor: no attack may start.
+  bool MenuHoldsInput() const;
   void LookBelow();
   void DrawDisplay();
   void Clamp();
@@ -118,6 +120,8 @@ class CameraAttack : public Script {
   void HideIconsFrom(int index);
   void SetTrigger(const Ref<Animator>& animator, const char* trigger);
   static bool IsOn(const Ref<Toggle>& toggle) { return toggle && toggle->isOn; }
+
+  bool menuHolds_ = false;  // this frame: paused or a panel holds the cursor
 };
 
 }  // namespace zk

@@ -11,7 +11,7 @@ void GunCase::Describe(Describer& d) {
   d.PerScene("Lid", Lid);
   d.PerScene("PlayerCode", PlayerCode);
   d.Runtime("opened", opened);
-  d.Op("ACTION", &GunCase::ACTION);
+  d.Op(names::kAction, &GunCase::ACTION);
 }
 
 void GunCase::ACTION() {

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "player/kit.h"
+#include "vocabulary/names.h"
 
 namespace zk {
 
 class HealthKit : public Kit {
   ZK_SCRIPT(HealthKit)
  public:
-  static constexpr KitKind kKind{"Heal", 20, 60.0};
+  static constexpr KitKind kKind{names::kHeal, 20, 60.0};
   HealthKit() : Kit(kKind) {}
 };
 

@@ -1,6 +1,9 @@
 // The pause menu: pause and resume, restart and exit, the cursor rule, numbered screenshots.
 #include "player/pause_menu.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "vocabulary/names.h"
 
 namespace zk {
@@ -11,6 +14,7 @@ namespace {
 constexpr const char* kWebPlayScene = "HTML 5";
 constexpr double kLockSeconds = 1.0;        // real time
 constexpr double kScreenshotSeconds = 2.0;  // real time
+constexpr const char* kScreenshotFailed = "Screenshot could not be saved";
 }  // namespace
 
 void PauseMenu::Describe(Describer& d) {
@@ -31,9 +35,8 @@ void PauseMenu::Describe(Describer& d) {
 }
 
 std::string PauseMenu::ScreenshotPath(int number) {
-  // No separator between the data path and the name: the game has always saved them like this,
-  // next to the data directory, with names beginning with that directory's own name.
-  return App::DataPath() + "Zarnik_" + std::to_string(number) + ".png";
+  // Inside the data directory (the platform creates it when it is missing).
+  return App::DataPath() + "/Zarnik_" + std::to_string(number) + ".png";
 }
 
 void PauseMenu::Update() {
@@ -61,7 +64,7 @@ void PauseMenu::TakeScreenshot() {
   std::string path = ScreenshotPath(i);
   while (App::FileExists(path)) path = ScreenshotPath(++i);  // never overwrite an earlier one
   App::CaptureScreenshot(path);
-  StartRoutine(ScreenShotCoolDownIE());
+  StartRoutine(ScreenShotCoolDownIE(path));
   ++i;
 }
 
@@ -112,12 +115,32 @@ Routine PauseMenu::Wait(float Time) {
   Waiting = false;
 }
 
-Routine PauseMenu::ScreenShotCoolDownIE() {
+Routine PauseMenu::ScreenShotCoolDownIE(std::string path) {
   ScreenShotCoolDown = true;
-  if (ScreenShot) ScreenShot->SetActive(true);
+  // The picture is written once this frame has been drawn: the notice tells what came of it.
+  co_await EndOfFrame();
+  const bool saved = App::FileExists(path);
+  std::error_code ec;
+  const std::string shown = std::filesystem::absolute(path, ec).string();
+  App::Log(saved ? "Screenshot saved: " + (ec ? path : shown) : "Screenshot could not be saved: " + (ec ? path : shown));
+  Text* text = NoticeText();
+  if (text) {
+    if (savedText_.empty()) savedText_ = text->text;
+    text->text = saved ? savedText_ : kScreenshotFailed;
+  }
+  // Without a text to say it failed, the notice (which says "saved") stays hidden.
+  if (ScreenShot && (saved || text)) ScreenShot->SetActive(true);
   co_await WaitRealSeconds(kScreenshotSeconds);
   if (ScreenShot) ScreenShot->SetActive(false);
   ScreenShotCoolDown = false;
+}
+
+Text* PauseMenu::NoticeText() const {
+  if (!ScreenShot) return nullptr;
+  if (Text* t = ScreenShot->GetComponent<Text>()) return t;
+  for (SceneObject* child : ScreenShot->Children())
+    if (Text* t = child->GetComponent<Text>()) return t;
+  return nullptr;
 }
 
 }  // namespace zk

@@ -33,7 +33,8 @@ class PauseMenu : public Script {
   void Exit();
 
   Routine Wait(float Time);        // real time
-  Routine ScreenShotCoolDownIE();  // real time
+  // Real time; shows the notice once the picture at `path` is on disk, or says that it failed.
+  Routine ScreenShotCoolDownIE(std::string path);
 
   // The file the screenshot number `number` goes to.
   static std::string ScreenshotPath(int number);
@@ -43,6 +44,9 @@ class PauseMenu : public Script {
   void ApplyCursorRule();
   bool PlayerAlive() const;
   void SetScripts(bool on);
+  Text* NoticeText() const;  // the notice's text, on it or on a child
+
+  std::string savedText_;  // the notice's own text, put back after a failure
 };
 
 }  // namespace zk

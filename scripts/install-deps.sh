@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libstb-dev
   libcurl4-openssl-dev libcrypt-dev
+  libsqlite3-dev libssl-dev libcpp-httplib-dev
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri imagemagick xdotool

@@ -2,6 +2,7 @@
 #include "vocabulary/trophies.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "platform/app.h"
@@ -24,6 +25,19 @@ std::vector<const Trophy*> SyncList() {
   return out;
 }
 
+std::string Title(const Trophy& trophy) {
+  // The stored key in words: "BareHands" is "Bare Hands", "SCREENBreaker" is "SCREEN Breaker".
+  const std::string key = trophy.key;
+  std::string out;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const auto upper = [&](std::size_t j) { return j < key.size() && std::isupper(static_cast<unsigned char>(key[j])); };
+    const auto lower = [&](std::size_t j) { return j < key.size() && std::islower(static_cast<unsigned char>(key[j])); };
+    if (i > 0 && upper(i) && (lower(i - 1) || (upper(i - 1) && lower(i + 1)))) out += ' ';
+    out += key[i];
+  }
+  return out;
+}
+
 void StandardCallback(bool success) {
   if (success) {
     App::Log(kLogSuccess);
@@ -40,6 +54,8 @@ void UnlockWithoutCheck(std::string_view key) {
     App::Log("No trophy is stored under \"" + std::string(key) + "\"");
     return;
   }
+  // The player sees which trophy it was at once; the service's answer follows with its own notice.
+  GameService::Notify(std::string(kNoticeUnlockedPrefix) + Title(*t));
   GameService::UnlockTrophy(t->serviceId, StandardCallback);
   SettingsStore::SetInt(t->key, 1);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,26 +15,49 @@ struct Trophy {
   int syncOrder;    // position in the menu's re-send list, 0 = never sent again
 };
 
+// The trophies' stored keys, by name.
+namespace keys {
+inline constexpr const char* kDontCommandMe = "DontCommandMe";
+inline constexpr const char* kRobotKiller = "RobotKiller";
+inline constexpr const char* kSCREENBreaker = "SCREENBreaker";
+inline constexpr const char* kYeahNoJump = "YeahNoJump";
+inline constexpr const char* kIgnored = "Ignored";
+inline constexpr const char* kAsSeenOnTV = "AsSeenOnTV";
+inline constexpr const char* kJustLikeReality = "JustLikeReality";
+inline constexpr const char* kStrongButStupid = "StrongButStupid";
+inline constexpr const char* kFckOff = "FckOff";
+inline constexpr const char* kButtonShot = "ButtonShot";
+inline constexpr const char* kBareHands = "BareHands";
+inline constexpr const char* kADProof = "ADProof";
+inline constexpr const char* kWorseThanPotato = "WorseThanPotato";
+inline constexpr const char* kBriskoPlayer = "BriskoPlayer";
+inline constexpr const char* kLazyDev = "LazyDev";
+inline constexpr const char* kExplodingHeadSyndrome = "ExplodingHeadSyndrome";
+inline constexpr const char* kQuirbo = "Quirbo";
+inline constexpr const char* kOldFashion = "OldFashion";
+inline constexpr const char* kStupid = "Stupid";
+}  // namespace keys
+
 inline constexpr std::array<Trophy, 19> kTable = {{
-    {"DontCommandMe", 109957, 0},
-    {"RobotKiller", 109958, 0},
-    {"SCREENBreaker", 109959, 0},
-    {"YeahNoJump", 109960, 0},
-    {"Ignored", 109961, 0},
-    {"AsSeenOnTV", 109962, 0},
-    {"JustLikeReality", 109963, 0},
-    {"StrongButStupid", 109964, 0},
-    {"FckOff", 109965, 0},
-    {"ButtonShot", 109966, 0},
-    {"BareHands", 109967, 0},
-    {"ADProof", 109968, 0},
-    {"WorseThanPotato", 111193, 1},
-    {"BriskoPlayer", 111194, 6},
-    {"LazyDev", 111195, 2},
-    {"ExplodingHeadSyndrome", 111196, 3},
-    {"Quirbo", 111197, 7},
-    {"OldFashion", 111198, 4},
-    {"Stupid", 111199, 5},
+    {keys::kDontCommandMe, 109957, 0},
+    {keys::kRobotKiller, 109958, 0},
+    {keys::kSCREENBreaker, 109959, 0},
+    {keys::kYeahNoJump, 109960, 0},
+    {keys::kIgnored, 109961, 0},
+    {keys::kAsSeenOnTV, 109962, 0},
+    {keys::kJustLikeReality, 109963, 0},
+    {keys::kStrongButStupid, 109964, 0},
+    {keys::kFckOff, 109965, 0},
+    {keys::kButtonShot, 109966, 0},
+    {keys::kBareHands, 109967, 0},
+    {keys::kADProof, 109968, 0},
+    {keys::kWorseThanPotato, 111193, 1},
+    {keys::kBriskoPlayer, 111194, 6},
+    {keys::kLazyDev, 111195, 2},
+    {keys::kExplodingHeadSyndrome, 111196, 3},
+    {keys::kQuirbo, 111197, 7},
+    {keys::kOldFashion, 111198, 4},
+    {keys::kStupid, 111199, 5},
 }};
 
 // Log lines and notices.
@@ -42,7 +66,11 @@ inline constexpr const char* kLogFailure = "Something went wrong";
 inline constexpr const char* kNoticeUploaded = "Your achievement has been uploaded successfully!";
 inline constexpr const char* kNoticeSavedUntilSync = "You have unlocked a trophy! It's saved until you sync...";
 inline constexpr const char* kNoticeUploadProblem = "There was a problem while uploading your achievement...";
+// Queued first when a trophy is earned, followed by the trophy's title.
+inline constexpr const char* kNoticeUnlockedPrefix = "Trophy unlocked: ";
 
+// The trophy's name as the player reads it: its key in words ("Bare Hands").
+std::string Title(const Trophy& trophy);
 // The trophy of a stored key, or none.
 const Trophy* Find(std::string_view key);
 // The trophies of the re-send list, in its order.

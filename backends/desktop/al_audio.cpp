@@ -3,18 +3,79 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <unistd.h>
 
-namespace zarnik::desktop {
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zk::desktop {
+
+namespace {
+
+// Catches what the sound libraries write to the standard error stream while the device opens
+// (a machine without sound makes them print a dozen lines), so that it goes to our debug log.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    if (!file_) return;
+    saved_ = ::dup(STDERR_FILENO);
+    if (saved_ < 0 || ::dup2(::fileno(file_), STDERR_FILENO) < 0) {
+      if (saved_ >= 0) ::close(saved_);
+      saved_ = -1;
+    }
+  }
+  ~StderrCapture() { Finish(); }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // Puts the stream back and returns the lines written meanwhile.
+  std::vector<std::string> Finish() {
+    std::vector<std::string> lines;
+    if (!file_) return lines;
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+      saved_ = -1;
+    }
+    std::rewind(file_);
+    char buffer[1024];
+    std::string line;
+    while (std::fgets(buffer, sizeof buffer, file_)) {
+      line += buffer;
+      if (line.back() != '\n') continue;
+      line.pop_back();
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    std::fclose(file_);
+    file_ = nullptr;
+    return lines;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
+
+}  // namespace
 
 AlAudio::AlAudio(AudioOptions options, LogSink log) : log_(SinkOrStderr(std::move(log))) {
   if (!options.openDevice) return;
+  StderrCapture capture;
   ALCdevice* device = alcOpenDevice(options.deviceName.empty() ? nullptr : options.deviceName.c_str());
+  ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+  for (const std::string& line : capture.Finish())
+    if (options.debugLog) options.debugLog("audio: " + line);
   if (device == nullptr) {
     log_("audio: no audio device could be opened" +
          (options.deviceName.empty() ? std::string() : " (" + options.deviceName + ")") + "; the game runs silent");
     return;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
   if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
     log_("audio: the audio device gave no context; the game runs silent");
     if (context != nullptr) alcDestroyContext(context);
@@ -175,4 +236,4 @@ void AlAudio::SetMasterVolume(float volume) {
   if (device_ != nullptr) alListenerf(AL_GAIN, volume);
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

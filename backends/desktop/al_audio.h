@@ -13,7 +13,7 @@
 #include "backends/desktop/log_sink.h"
 #include "backends/desktop/pcm_clip.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 using ClipId = int;   // 0 is no clip
 using VoiceId = int;  // 0 is no voice
@@ -22,6 +22,8 @@ struct AudioOptions {
   bool openDevice = true;  // false makes a silent device (tests, --mute)
   int maxVoices = 32;      // sounds playing at once; the oldest one-shot makes room
   std::string deviceName;  // an output device by name; empty for the system's default
+  // Where the sound libraries' own start-up lines go (debug level); empty drops them.
+  LogSink debugLog;
 };
 
 struct PlayOptions {
@@ -86,4 +88,4 @@ class AlAudio {
   unsigned long playCount_ = 0;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

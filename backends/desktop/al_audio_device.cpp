@@ -4,7 +4,7 @@
 
 #include "backends/desktop/frame_builder.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 AlAudioDevice::AlAudioDevice(AlAudio& audio, std::string assetsDir) : audio_(audio), assetsDir_(std::move(assetsDir)) {}
 
@@ -50,4 +50,4 @@ void AlAudioDevice::SetListener(zk::Vec3 position, zk::Quat rotation) {
   audio_.SetListener(MirrorPoint(position), MirrorPoint(rotation * zk::kForward), MirrorPoint(rotation * zk::kUp));
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -7,7 +7,7 @@
 #include "backends/desktop/al_audio.h"
 #include "engine/core/devices.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class AlAudioDevice : public zk::engine::AudioDevice {
  public:
@@ -38,4 +38,4 @@ class AlAudioDevice : public zk::engine::AudioDevice {
   float music_ = 1, effects_ = 1;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -9,7 +9,7 @@
 #include "backends/desktop/key_names.h"
 #include "backends/native/file_settings_backend.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 namespace {
 std::string ReadText(const std::string& path) {
@@ -72,4 +72,4 @@ std::string DesktopOptions::ControlName(const std::string& engineKey) const {
   return StoredOptions::ControlName(engineKey);
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

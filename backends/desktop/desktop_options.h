@@ -11,7 +11,7 @@
 #include "backends/desktop/window_input.h"
 #include "engine/core/stored_options.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class DesktopOptions : public zk::engine::StoredOptions {
  public:
@@ -38,4 +38,4 @@ class DesktopOptions : public zk::engine::StoredOptions {
   bool applyWindow_ = true;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -3,7 +3,7 @@
 
 #include "backends/desktop/gl_renderer.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 std::string VideoTextureName(int id) { return "video:" + std::to_string(id); }
 
@@ -40,4 +40,4 @@ void DesktopVideo::Upload(GlRenderer& renderer) {
   }
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -10,7 +10,7 @@
 #include "backends/desktop/video_decoder.h"
 #include "engine/core/devices.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class GlRenderer;
 
@@ -35,4 +35,4 @@ class DesktopVideo : public zk::engine::VideoDevice {
   std::map<int, Player> players_;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

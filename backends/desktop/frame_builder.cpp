@@ -12,7 +12,7 @@
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 namespace {
 
@@ -242,6 +242,40 @@ void AddToast(const Toast& toast, glm::vec2 screen, float scale, std::vector<UiD
   ui.push_back(d);
 }
 
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+Rect OverlayRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, bool toastShown) {
+  const glm::vec2 size{300, 30}, margin{8, 8};
+  // Top left first (where no scene puts anything, it is the usual place), then the other edges.
+  const Rect candidates[] = {
+      {margin.x, margin.y, size.x, size.y},
+      {(screen.x - size.x) * 0.5f, margin.y, size.x, size.y},
+      {margin.x, (screen.y - size.y) * 0.5f, size.x, size.y},
+      {(screen.x - size.x) * 0.5f, screen.y - margin.y - size.y, size.x, size.y},
+      {screen.x - margin.x - size.x, (screen.y - size.y) * 0.5f, size.x, size.y},
+      {screen.x - margin.x - size.x, margin.y, size.x, size.y},
+  };
+  const float screenArea = screen.x * screen.y;
+  const float scale = UiScale(screen);
+  const Rect toast = ResolveRect(AnchorAt({1, 0}, {-16, 16}, {420, 76}), ScreenRect(screen), scale);
+  for (const Rect& c : candidates) {
+    bool free = !(toastShown && Overlaps(c, toast));
+    for (const WidgetBox& w : widgets) {
+      // Panels and flashes that cover the screen are over everything anyway.
+      if (w.rect.width * w.rect.height >= 0.5f * screenArea) continue;
+      if (Overlaps(c, w.rect)) free = false;
+    }
+    if (free) return c;
+  }
+  return candidates[2];
+}
+
+namespace {
+
 void AddCrosshair(glm::vec2 screen, float scale, std::vector<UiDraw>& ui) {
   const glm::vec2 c = screen * 0.5f;
   const float arm = 9.0f * scale, thick = std::max(2.0f * scale, 1.0f), gap = 3.0f * scale;
@@ -326,9 +360,11 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       h = Highlight::Hover;
     AddWidget(box, scale, frame.ui, h);
   }
+  frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
   if (const Toast* toast = toasts_.Current(world.RealTime())) AddToast(*toast, screen, scale, frame.ui);
   if (!options.overlay.empty()) {
-    UiDraw back = Box({8, 8, 300, 30}, {0, 0, 0, 0.6f});
+    UiDraw back = Box(OverlayRect(LayoutWidgets(world, screen), screen, toasts_.Current(world.RealTime()) != nullptr),
+                      {0, 0, 0, 0.6f});
     back.text = options.overlay;
     back.fontSize = 18.0f;
     back.wrap = false;
@@ -339,4 +375,4 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   return frame;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

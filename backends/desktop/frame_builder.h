@@ -10,18 +10,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "backends/desktop/render_frame.h"
 #include "backends/desktop/toast_queue.h"
+#include "backends/desktop/widget_layout.h"
 
 namespace zk::engine {
 class World;
 }
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // The renderer's model matrix of an engine world matrix.
 glm::mat4 MirrorModel(const glm::mat4& engineModel);
@@ -30,12 +32,18 @@ glm::vec3 MirrorPoint(glm::vec3 enginePoint);
 // The renderer's rotation of an engine rotation (S·R·S).
 glm::quat MirrorRotation(const glm::quat& engineRotation);
 
+// Where the frame-time overlay goes on a `screen` of pixels: the first of a few places along the
+// edges that no widget of the interface (nor a notice on screen) covers; screen-wide panels and
+// flashes do not count.
+Rect OverlayRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, bool toastShown);
+
 struct FrameOptions {
   glm::vec2 screenSize{1280.0f, 720.0f};  // framebuffer pixels
   std::string overlay;                     // the frame-time overlay's text; empty hides it
   float fieldOfView = 0;                   // the player's vertical field of view, degrees; 0 keeps the camera's
   glm::vec2 pointer{-1.0f, -1.0f};         // the mouse on the framebuffer, for the hover highlight; off-screen for none
   const void* focused = nullptr;           // the SceneObject the keyboard or pad focus is on, or none
+  std::vector<UiDraw> serviceUi;           // the game service's open window, over the interface
 };
 
 class FrameBuilder {
@@ -48,4 +56,4 @@ class FrameBuilder {
   ToastQueue toasts_;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

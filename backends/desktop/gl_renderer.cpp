@@ -13,7 +13,7 @@
 #include "backends/desktop/mesh_builder.h"
 #include "backends/desktop/text_layout.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 // Lighting is worked out per vertex: a directional light's lambert term is exact on the
@@ -673,4 +673,4 @@ bool GlRenderer::SaveScreenshot(const std::string& path, glm::ivec2 size) const 
   return true;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -16,7 +16,7 @@
 #include "backends/desktop/render_frame.h"
 #include "backends/desktop/rgba_image.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 struct RendererOptions {
   std::string assetsRoot = "assets";  // textures are looked up as assetsRoot/texture
@@ -143,4 +143,4 @@ class GlRenderer {
   glm::mat3 cameraRotation_{1.0f};
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -6,7 +6,7 @@
 
 #include "backends/desktop/key_names.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 int gOpenWindows = 0;
@@ -238,4 +238,4 @@ void GlWindow::SetVsync(bool on) {
 void GlWindow::SetTitle(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
 double GlWindow::Time() const { return glfwGetTime(); }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -13,7 +13,7 @@
 
 struct GLFWwindow;
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 struct WindowOptions {
   int width = 1280;          // screen pixels
@@ -106,4 +106,4 @@ class GlWindow {
   glm::ivec2 windowedSize_{1280, 720};
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -11,7 +11,7 @@
 
 #include "backends/desktop/key_names.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 namespace {
 
@@ -172,4 +172,4 @@ InputBindings LoadBindings(const std::string& defaultsPath, const std::string& p
   return bindings;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

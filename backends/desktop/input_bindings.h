@@ -9,7 +9,7 @@
 
 #include "backends/desktop/log_sink.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // One physical control.
 struct InputBinding {
@@ -56,4 +56,4 @@ bool ApplyBindings(const std::string& text, const std::string& fileName, InputBi
 // The defaults file, then the player's file when it exists; each problem logged as one line.
 InputBindings LoadBindings(const std::string& defaultsPath, const std::string& playerPath, LogSink log = {});
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cmath>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 namespace {
 constexpr float kTriggerDown = 0.5f;  // trigger travel (-1..1) past which it counts as pressed
@@ -49,6 +49,22 @@ float InputMapper::Stick(const InputState& s, int axis) const {
   return std::copysign((std::fabs(v) - dead) / (1.0f - dead), v);
 }
 
+std::vector<std::string> InputMapper::ClickButtons() const {
+  std::vector<std::string> out;
+  for (const auto& [name, list] : bindings_.buttons)
+    for (const InputBinding& b : list)
+      if (b.kind == InputBinding::Kind::Mouse && b.code == 0) {
+        out.push_back(name);
+        break;
+      }
+  return out;
+}
+
+void InputMapper::Swallow(const std::string& button) {
+  swallowed_.insert(button);
+  buttonsHeld_.erase(button);
+}
+
 zk::engine::InputFrame InputMapper::Map(const InputState& s) {
   zk::engine::InputFrame f;
   const auto any = [&](const std::vector<InputBinding>& list) {
@@ -62,6 +78,10 @@ zk::engine::InputFrame InputMapper::Map(const InputState& s) {
     if (name == "Use") {
       useDown_ = on && !useHeld_;
       useHeld_ = on;
+      continue;
+    }
+    if (swallowed_.count(name)) {
+      if (!on) swallowed_.erase(name);
       continue;
     }
     if (on) buttons.insert(name);
@@ -111,4 +131,4 @@ zk::engine::InputFrame InputMapper::Map(const InputState& s) {
   return f;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -13,7 +13,7 @@
 #include "backends/desktop/input_bindings.h"
 #include "engine/core/devices.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class InputMapper {
  public:
@@ -31,6 +31,11 @@ class InputMapper {
   const InputBindings& Bindings() const { return bindings_; }
   // New bindings from the next frame on; what is held stays held.
   void SetBindings(InputBindings bindings) { bindings_ = std::move(bindings); }
+  // The buttons bound to the left mouse button.
+  std::vector<std::string> ClickButtons() const;
+  // The interface took the current press of `button`: it is left out of the frames until the
+  // control behind it is let go, so the game sees neither its press nor its release.
+  void Swallow(const std::string& button);
 
  private:
   bool Held(const InputBinding& b, const InputState& s) const;
@@ -40,6 +45,7 @@ class InputMapper {
   InputBindings bindings_;
   std::set<std::string> buttonsHeld_;  // logical state of the previous frame
   std::set<std::string> keysHeld_;
+  std::set<std::string> swallowed_;
   bool useHeld_ = false;
   bool useDown_ = false;
   bool clickDown_ = false;
@@ -48,4 +54,4 @@ class InputMapper {
 // Engine key names are the window's names in lower case ("Space" is "space", "F3" is "f3").
 std::string EngineKeyName(const std::string& windowKeyName);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // The name of a GLFW key code; empty for a code we do not name.
 std::string KeyName(int glfwKey);
@@ -12,4 +12,4 @@ std::string KeyName(int glfwKey);
 // The GLFW key code of a name (the inverse of KeyName), or -1.
 int KeyCodeForName(std::string_view name);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -2,8 +2,9 @@
 #include "backends/desktop/log_sink.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 LogSink StderrLogSink() {
   return [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
@@ -11,4 +12,10 @@ LogSink StderrLogSink() {
 
 LogSink SinkOrStderr(LogSink sink) { return sink ? std::move(sink) : StderrLogSink(); }
 
-}  // namespace zarnik::desktop
+LogSink DebugLogSink(LogSink sink) {
+  const char* on = std::getenv("ZARNIK_DEBUG");
+  if (!on || !*on || std::string(on) == "0") return [](const std::string&) {};
+  return [sink = SinkOrStderr(std::move(sink))](const std::string& line) { sink("debug: " + line); };
+}
+
+}  // namespace zk::desktop

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // Receives one complete line, without a trailing newline.
 using LogSink = std::function<void(const std::string&)>;
@@ -15,4 +15,8 @@ LogSink StderrLogSink();
 // The given sink, or the stderr sink when it is empty.
 LogSink SinkOrStderr(LogSink sink);
 
-}  // namespace zarnik::desktop
+// Debug-level lines: passed to `sink` with "debug: " in front when the environment variable
+// ZARNIK_DEBUG is set (to anything but "0"), dropped otherwise.
+LogSink DebugLogSink(LogSink sink);
+
+}  // namespace zk::desktop

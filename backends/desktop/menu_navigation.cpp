@@ -7,7 +7,7 @@
 #include "platform/object.h"
 #include "platform/widgets.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 namespace {
 constexpr int kPadA = 0, kPadUp = 11, kPadRight = 12, kPadDown = 13, kPadLeft = 14;  // GLFW gamepad buttons
@@ -119,4 +119,4 @@ zk::SceneObject* MenuNavigation::Apply(const std::vector<WidgetBox>& boxes, NavM
   return nullptr;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

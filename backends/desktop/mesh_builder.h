@@ -8,7 +8,7 @@
 
 #include "backends/desktop/render_frame.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 struct MeshVertex {
   glm::vec3 position;  // mesh units
@@ -36,4 +36,4 @@ MeshData BuildCylinder(int segments = 20);
 // The mesh for a kind, at the renderer's detail.
 MeshData BuildMesh(MeshKind kind);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

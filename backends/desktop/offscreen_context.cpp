@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 std::unique_ptr<OffscreenContext> OffscreenContext::Create(glm::ivec2 size, std::string& error) {
   auto getPlatformDisplay =
@@ -81,4 +81,4 @@ std::string OffscreenContext::RendererName() const {
   return name ? name : "";
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

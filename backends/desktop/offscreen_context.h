@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class OffscreenContext {
  public:
@@ -29,4 +29,4 @@ class OffscreenContext {
   glm::ivec2 size_{0};
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

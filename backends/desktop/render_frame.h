@@ -9,7 +9,7 @@
 
 #include "backends/desktop/ui_layout.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // The unit primitives of the mesh builder: box 1 wide, quad 1x1 facing +Z, sphere of
 // diameter 1, capsule and cylinder of diameter 1 and height 2 along Y.
@@ -67,4 +67,4 @@ struct RenderFrame {
   std::vector<UiDraw> ui;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -7,7 +7,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 std::uint32_t RgbaImage::PixelAt(int x, int y) const {
   const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
@@ -70,4 +70,4 @@ void FlipRows(RgbaImage& image) {
   }
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 struct RgbaImage {
   int width = 0;                      // pixels
@@ -29,4 +29,4 @@ RgbaImage MissingTextureChecker(int size = 64, int cell = 8);
 // Reverses the row order in place (GL reads pixels bottom row first).
 void FlipRows(RgbaImage& image);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "engine/core/world.h"
+#include "backends/desktop/service_view.h"
 #include "engine/headless/headless_devices.h"
+#include "service/device/service_device.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 SceneRenderer::SceneRenderer(GlWindow& window, GlRenderer& renderer, LogSink log)
     : window_(window), renderer_(renderer), log_(SinkOrStderr(std::move(log))) {}
@@ -24,6 +26,7 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   options.pointer = pointer_;
   options.focused = focused_;
   if (video_) video_->Upload(renderer_);
+  if (service_) AddServiceWindow(service_->Windows(), options.screenSize, world.RealTime(), options.serviceUi);
   renderer_.Draw(builder_.Build(world, options), drawnSize_);
   ++frames_;
 }
@@ -43,4 +46,4 @@ void SceneRenderer::PreloadPictures(const std::string& assetsDir) {
   }
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -14,8 +14,11 @@
 namespace zk {
 class SceneObject;
 }
+namespace zk::service {
+class ServiceDevice;
+}
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class SceneRenderer : public zk::engine::RenderDevice {
  public:
@@ -32,6 +35,9 @@ class SceneRenderer : public zk::engine::RenderDevice {
   void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
   void SetPointer(glm::vec2 pointer) { pointer_ = pointer; }
   void SetFocused(const zk::SceneObject* focused) { focused_ = focused; }
+  // The game service whose notices become toasts and whose windows are drawn (instead of the
+  // test double given at construction).
+  void SetService(std::shared_ptr<zk::service::ServiceDevice> service) { service_ = std::move(service); }
   // Loads every picture under `assetsDir`/textures before the first frame, so that no picture's
   // first frame stalls (ads change pictures as they play).
   void PreloadPictures(const std::string& assetsDir);
@@ -42,6 +48,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
  private:
   GlWindow& window_;
   GlRenderer& renderer_;
+  std::shared_ptr<zk::service::ServiceDevice> service_;
   LogSink log_;
   FrameBuilder builder_;
   std::shared_ptr<DesktopVideo> video_;
@@ -53,4 +60,4 @@ class SceneRenderer : public zk::engine::RenderDevice {
   long long frames_ = 0;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

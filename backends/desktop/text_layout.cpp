@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 struct Line {
@@ -206,4 +206,4 @@ TextLayoutResult LayoutText(const FontAtlas& atlas, std::string_view text, const
   return result;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -9,7 +9,7 @@
 #include "backends/desktop/render_frame.h"
 #include "backends/desktop/ui_layout.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 struct TextStyle {
   float fontSize = 24.0f;  // pixels
@@ -42,4 +42,4 @@ float MeasureLine(const FontAtlas& atlas, std::string_view text, float fontSize,
 // The code points of a UTF-8 string; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -1,7 +1,7 @@
 // Toasts: the front one is shown for its time, then the next one comes up.
 #include "backends/desktop/toast_queue.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 void ToastQueue::Push(std::string text, std::string icon) { toasts_.push_back({std::move(text), std::move(icon), -1}); }
 
@@ -15,4 +15,4 @@ const Toast* ToastQueue::Current(double now) {
   return nullptr;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 struct Toast {
   std::string text;
@@ -25,4 +25,4 @@ class ToastQueue {
   std::deque<Toast> toasts_;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 bool Rect::Contains(glm::vec2 point) const {
   return point.x >= x && point.y >= y && point.x < x + width && point.y < y + height;
@@ -55,4 +55,4 @@ RectAnchor AnchorAt(glm::vec2 anchorAndPivot, glm::vec2 position, glm::vec2 size
   return anchor;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 struct Rect {
   float x = 0.0f;       // pixels from the left
@@ -51,4 +51,4 @@ RectAnchor AnchorStretch(float marginLeft = 0, float marginTop = 0, float margin
                          float marginBottom = 0);
 RectAnchor AnchorAt(glm::vec2 anchorAndPivot, glm::vec2 position, glm::vec2 size);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

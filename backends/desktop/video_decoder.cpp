@@ -11,7 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 namespace {
 constexpr double kSlack = 1e-4;  // seconds: a frame due "now" is shown now
@@ -170,4 +170,4 @@ const std::vector<std::uint8_t>& VideoDecoder::Pixels() const {
   return state_ ? state_->pixels : kNone;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

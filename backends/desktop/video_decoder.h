@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 class VideoDecoder {
  public:
@@ -32,4 +32,4 @@ class VideoDecoder {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

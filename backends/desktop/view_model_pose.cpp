@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -50,4 +50,4 @@ ViewModelPose PoseForState(const std::string& state, double stateTime, double st
   return pose;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // Which part of the view model a state moves.
 enum class ViewModelPart { None, Fist, Gun };
@@ -23,4 +23,4 @@ struct ViewModelPose {
 // and turns it, "GunInspect" tilts it, "Holster" hides everything; idle states rest.
 ViewModelPose PoseForState(const std::string& state, double stateTime, double stateLength);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

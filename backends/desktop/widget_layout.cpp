@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "platform/widgets.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 namespace {
 
@@ -72,4 +72,4 @@ zk::SceneObject* ControlAt(const std::vector<WidgetBox>& boxes, glm::vec2 point)
   return nullptr;
 }
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -15,7 +15,7 @@ class World;
 }
 }  // namespace zk
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // One active widget (an object with a UIRect) and where it sits, in pixels.
 struct WidgetBox {
@@ -30,4 +30,4 @@ std::vector<WidgetBox> LayoutWidgets(const zk::engine::World& world, glm::vec2 s
 // The topmost active, enabled control (button, switch or text field) under `point`, or none.
 zk::SceneObject* ControlAt(const std::vector<WidgetBox>& boxes, glm::vec2 point);
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -9,15 +9,19 @@
 #include "backends/desktop/input_recorder.h"
 #include "backends/desktop/menu_navigation.h"
 #include "engine/core/devices.h"
+#include "engine/core/ui_actions.h"
 
 namespace zk {
 class SceneObject;
 }
+namespace zk::service {
+class ServiceWindows;
+}
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 
 // How far the use action reaches from the camera; world units.
-inline constexpr float kUseReach = 3.0f;
+inline constexpr float kUseReach = zk::engine::kUseReach;
 
 // Clicks the topmost control under `point` (framebuffer pixels of a `screenSize` screen): a
 // button or switch is clicked, a text field takes the focus. The control, or none.
@@ -25,6 +29,10 @@ zk::SceneObject* ClickAt(zk::engine::World& world, glm::vec2 screenSize, glm::ve
 // The use action: "ACTION" to what a ray from the camera along its forward strikes within reach
 // (default ray layers). The object struck, or none.
 zk::SceneObject* UseAction(zk::engine::World& world);
+
+// A click that a control took: the buttons bound to the left mouse button are taken out of this
+// frame and left out of the next ones until the mouse button is let go.
+void ConsumeClick(zk::engine::World& world, InputMapper& mapper);
 
 class WindowInput : public zk::engine::InputSource {
  public:
@@ -36,6 +44,9 @@ class WindowInput : public zk::engine::InputSource {
   void SetBindings(InputBindings bindings) { mapper_.SetBindings(std::move(bindings)); }
   // The control the keyboard or pad focus is on, for the highlight; none while the mouse rules.
   const zk::SceneObject* Focused() const { return navigation_.Focused(); }
+  // While one of the service's windows is open it takes the clicks and the typing, and the
+  // game gets no input.
+  void SetServiceWindows(zk::service::ServiceWindows* windows) { serviceWindows_ = windows; }
 
  private:
   GlWindow& window_;
@@ -44,6 +55,9 @@ class WindowInput : public zk::engine::InputSource {
   MenuNavigation navigation_;
   NavMove move_ = NavMove::None;
   bool holdSubmit_ = false;  // Enter pressed the focused control: its "Submit" goes nowhere
+  zk::service::ServiceWindows* serviceWindows_ = nullptr;
+  bool gameCursorLocked_ = false, gameCursorVisible_ = true;
+  bool serviceHadCursor_ = false;
 };
 
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -51,7 +51,7 @@ void CurlWeb::Start(std::shared_ptr<WebRequest> request, Kind kind, const std::s
                     const FormFields& form) {
   CURL* easy = curl_easy_init();
   if (!easy || !multi_) {
-    request->Complete(false, 0, "", "the web device could not start a request");
+    engine::CompleteRequest(*request, false, 0, "", "the web device could not start a request");
     if (easy) curl_easy_cleanup(easy);
     return;
   }
@@ -104,16 +104,16 @@ void CurlWeb::Poll() {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     const CURLcode rc = msg->data.result;  // read before the handle goes
     if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
-      t.request->Complete(false, static_cast<int>(status), "", "the answer is larger than allowed");
+      engine::CompleteRequest(*t.request, false, static_cast<int>(status), "", "the answer is larger than allowed");
     } else if (rc != CURLE_OK) {
       std::string why = t.errorText[0] ? t.errorText : curl_easy_strerror(rc);
-      t.request->Complete(false, static_cast<int>(status), "", why);
+      engine::CompleteRequest(*t.request, false, static_cast<int>(status), "", why);
     } else if (status < 200 || status >= 300) {
-      t.request->Complete(false, static_cast<int>(status), t.body, "HTTP/1.1 " + std::to_string(status));
+      engine::CompleteRequest(*t.request, false, static_cast<int>(status), t.body, "HTTP/1.1 " + std::to_string(status));
     } else if (t.kind == Kind::Picture && !IsPng(t.body)) {
-      t.request->Complete(false, static_cast<int>(status), "", "the answer is not a PNG picture");
+      engine::CompleteRequest(*t.request, false, static_cast<int>(status), "", "the answer is not a PNG picture");
     } else {
-      t.request->Complete(true, static_cast<int>(status), std::move(t.body), "");
+      engine::CompleteRequest(*t.request, true, static_cast<int>(status), std::move(t.body), "");
     }
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
     curl_easy_cleanup(easy);

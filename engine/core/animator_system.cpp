@@ -22,9 +22,16 @@ const AnimatorState* AnimatorController::Find(const std::string& state) const {
 
 AnimatorSystem::AnimatorSystem(World& world) : world_(world) {}
 
-void AnimatorSystem::Add(Animator* a) { animators_.push_back(a); }
+void AnimatorSystem::Add(Animator* a) {
+  slots_[a] = animators_.size();
+  animators_.push_back(a);
+}
 void AnimatorSystem::Remove(Animator* a) {
-  animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end());
+  auto it = slots_.find(a);
+  if (it == slots_.end()) return;
+  animators_[it->second] = nullptr;
+  slots_.erase(it);
+  ++holes_;
 }
 
 const AnimatorController* AnimatorSystem::Controller(const std::string& name) {
@@ -60,6 +67,7 @@ const AnimatorController* AnimatorSystem::Controller(const std::string& name) {
     for (const auto& t : j.value("transitions", nlohmann::json::array())) {
       AnimatorTransition tr;
       tr.from = t.value("from", std::string("any"));
+      tr.fromAny = tr.from == "any";
       tr.to = t.at("to").get<std::string>();
       tr.trigger = t.value("trigger", std::string());
       tr.boolName = t.value("bool", std::string());
@@ -82,20 +90,22 @@ void AnimatorSystem::Enter(Animator& a, const std::string& state) {
 }
 
 void AnimatorSystem::Update(double dt) {
-  std::vector<Animator*> list = animators_;  // an entered state may spawn or destroy
-  for (Animator* a : list) {
-    if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) continue;
-    if (!a->Enabled() || !a->Object().ActiveInHierarchy()) continue;
+  // By index over the animators present when the update began: an entered state may spawn
+  // (appended, first updated next frame) or destroy (the slot empties) objects.
+  ++updating_;
+  const std::size_t n = animators_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Animator* a = animators_[i];
+    if (!a || !a->Enabled() || !a->Object().ActiveInHierarchy()) continue;
     if (!a->controller_) {
       a->controller_ = Controller(a->controllerName_);
       if (!a->controller_) continue;
       Enter(*a, a->controller_->defaultState);
     }
     a->stateTime_ += dt;
-    const AnimatorState* cur = a->controller_->Find(a->state_);
     for (const AnimatorTransition& t : a->controller_->transitions) {
-      if (t.from != "any" && t.from != a->state_) continue;
-      if (t.from == "any" && t.to == a->state_ && t.trigger.empty()) continue;
+      if (!t.fromAny && t.from != a->state_) continue;
+      if (t.fromAny && t.trigger.empty() && t.to == a->state_) continue;
       bool go = false;
       if (!t.trigger.empty()) {
         auto it = a->triggers_.find(t.trigger);
@@ -106,6 +116,7 @@ void AnimatorSystem::Update(double dt) {
       } else if (!t.boolName.empty()) {
         go = a->GetBool(t.boolName) == t.boolValue;
       } else if (t.atExit) {
+        const AnimatorState* cur = a->controller_->Find(a->state_);
         go = cur && a->stateTime_ >= cur->length;
       }
       if (go) {
@@ -113,6 +124,17 @@ void AnimatorSystem::Update(double dt) {
         break;
       }
     }
+  }
+  --updating_;
+  if (holes_ > 0 && updating_ == 0) {
+    std::size_t w = 0;
+    for (Animator* a : animators_)
+      if (a) {
+        slots_[a] = w;
+        animators_[w++] = a;
+      }
+    animators_.resize(w);
+    holes_ = 0;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/animator.h"
@@ -21,6 +22,7 @@ struct AnimatorState {
 
 struct AnimatorTransition {
   std::string from;        // a state name, or "any"
+  bool fromAny = false;    // from == "any"
   std::string to;
   std::string trigger;     // fires when this trigger is set (consumed)
   std::string boolName;    // or when this boolean has `boolValue`
@@ -40,8 +42,13 @@ class AnimatorSystem {
  public:
   explicit AnimatorSystem(World& world);
   void Add(Animator* a);
+  // O(1): the slot is emptied, the list compacted after the next update.
   void Remove(Animator* a);
-  void Clear() { animators_.clear(); }
+  void Clear() {
+    animators_.clear();
+    slots_.clear();
+    holes_ = 0;
+  }
   // Advances every enabled, active animator by `dt` seconds of game time.
   void Update(double dt);
   // Loads (once) a controller by name; none and one log line when missing or malformed.
@@ -50,7 +57,10 @@ class AnimatorSystem {
  private:
   void Enter(Animator& a, const std::string& state);
   World& world_;
-  std::vector<Animator*> animators_;
+  std::vector<Animator*> animators_;               // creation order; empty slots while holes_ > 0
+  std::unordered_map<const Animator*, std::size_t> slots_;
+  std::size_t holes_ = 0;
+  int updating_ = 0;
   std::map<std::string, std::unique_ptr<AnimatorController>> controllers_;
   std::map<std::string, bool> failed_;
 };

@@ -10,7 +10,7 @@
 namespace zk {
 
 namespace {
-engine::World& W(const Component& c) { return c.Object().GetWorld(); }
+engine::World& W(const Component& c) { return engine::WorldOf(c.Object()); }
 
 // Traces an event about a component's object (only while someone listens).
 void TraceAbout(const Component& c, const char* event, engine::TraceFields fields) {

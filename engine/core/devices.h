@@ -51,6 +51,17 @@ class VideoDevice {
   virtual void Show(int id, double seconds) { (void)id; (void)seconds; }
 };
 
+// How a web device finishes a request (the game can only read it).
+struct WebRequestAccess {
+  static void Complete(WebRequest& r, bool succeeded, int status, std::string body, std::string error) {
+    r.Complete(succeeded, status, std::move(body), std::move(error));
+  }
+  static void SetTexture(WebRequest& r, TextureRef texture) { r.SetTexture(std::move(texture)); }
+};
+inline void CompleteRequest(WebRequest& r, bool succeeded, int status, std::string body, std::string error) {
+  WebRequestAccess::Complete(r, succeeded, status, std::move(body), std::move(error));
+}
+
 class WebDevice {
  public:
   virtual ~WebDevice() = default;

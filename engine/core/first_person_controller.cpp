@@ -36,7 +36,7 @@ void FirstPersonController::Update() {
   move.y = verticalSpeed_ * dt;
 
   bool ceiling = false;
-  grounded_ = body.GetWorld().Physics().MoveCharacter(body, move, ceiling);
+  grounded_ = engine::WorldOf(body).Physics().MoveCharacter(body, move, ceiling);
   if (grounded_ && verticalSpeed_ < 0) verticalSpeed_ = -1.f;  // keeps it pressed to slopes
   if (ceiling && verticalSpeed_ > 0) verticalSpeed_ = 0;
 }
@@ -44,7 +44,7 @@ void FirstPersonController::Update() {
 void FirstPersonController::SetFreeBody(bool free) {
   if (free == freeBody_) return;
   freeBody_ = free;
-  Object().GetWorld().Physics().SetCharacterEnabled(Object(), !free);
+  engine::WorldOf(Object()).Physics().SetCharacterEnabled(Object(), !free);
   if (auto* rb = Object().GetComponent<RigidBody>()) rb->SetKinematic(!free);
   verticalSpeed_ = 0;
 }

@@ -11,7 +11,7 @@ SceneObject::~SceneObject() = default;
 void Behaviour::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (Attached()) Object().GetWorld().TouchPhysics();
+  if (Attached()) engine::WorldOf(Object()).TouchPhysics();
   OnEnabledChanged();
 }
 
@@ -82,14 +82,19 @@ void SceneObject::SetRotation(Quat world) {
   SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world);
 }
 
+// Setting a transform to the value it has changes nothing: no world matrix goes stale and the
+// physics world hears of nothing (a prop turned to a player who stands still, every frame).
 void SceneObject::SetLocalPosition(Vec3 local) {
+  if (local == localPosition_) return;
   localPosition_ = local;
   worldDirty_ = false;
   MarkTransformChanged();
 }
 
 void SceneObject::SetLocalRotation(Quat local) {
-  localRotation_ = glm::normalize(local);
+  const Quat q = glm::normalize(local);
+  if (q == localRotation_) return;
+  localRotation_ = q;
   worldDirty_ = false;
   MarkTransformChanged();
 }
@@ -98,6 +103,7 @@ Vec3 SceneObject::LocalEulerAngles() const { return ToEulerDegrees(localRotation
 void SceneObject::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(EulerDegrees(degrees)); }
 
 void SceneObject::SetLocalScale(Vec3 scale) {
+  if (scale == localScale_) return;
   localScale_ = scale;
   worldDirty_ = false;
   MarkTransformChanged();

@@ -43,14 +43,14 @@ bool InvokeOperation(Script& script, std::string_view name, const OpArg& arg) {
 }
 
 void Script::StartRoutine(Routine routine) {
-  engine::World& w = Object().GetWorld();
+  engine::World& w = engine::WorldOf(Object());
   if (!Object().ActiveInHierarchy()) {
     w.Log(std::string("Routine not started: \"") + Object().Name() + "\" is inactive");
     return;
   }
   w.Routines().Start(*this, std::move(routine), w.WaitFrame(), w.GameTime(), w.RealTime());
 }
-void Script::StopAllRoutines() { Object().GetWorld().Routines().StopOwner(this); }
+void Script::StopAllRoutines() { engine::WorldOf(Object()).Routines().StopOwner(this); }
 
 // --- time -------------------------------------------------------------------------------------
 

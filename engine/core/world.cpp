@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 #include <unordered_set>
 
 #include "engine/core/animator_system.h"
@@ -408,6 +410,11 @@ bool World::ArgumentFits(const OpInvoker& op, const OpArg& arg, std::string_view
 // ---------------------------------------------------------------------------------------------
 // Cursor
 
+void World::ConsumeButton(std::string_view button) {
+  for (auto* list : {&input_.buttonsDown, &input_.buttonsHeld})
+    list->erase(std::remove(list->begin(), list->end(), button), list->end());
+}
+
 void World::SetCursorLocked(bool on) {
   cursorLocked_ = on;
   devices_.input->SetCursor(cursorLocked_, cursorVisible_);
@@ -439,6 +446,9 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   FreeObjects(old);
   delayedDestroy_.clear();
   settings_->Flush();
+  // A scene starts with time running, whatever the last one left behind (a pause that a death
+  // froze in place, a slow-motion effect).
+  timeScale_ = 1;
   sceneName_ = name;
   physics_->OnSceneLoaded();
   Trace("scene.loaded", {{"scene", name}});
@@ -625,6 +635,10 @@ void World::Step(double dt) {
   // 7. Rendering, screenshots, then end-of-frame waits.
   devices_.render->Draw(*this);
   for (const std::string& path : screenshots_) {
+    // On a fresh machine the data directory may not be there yet.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     const bool written = devices_.render->Capture(path);
     Trace("screenshot", {{"path", path}, {"written", written}});
     if (!written) Log("Screenshot could not be written: " + path);

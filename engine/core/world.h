@@ -74,6 +74,12 @@ class NoticeBoard {
   std::vector<Notice> queued_;
 };
 
+// The engine's way from an object to its world (the game has none).
+struct ObjectAccess {
+  static World& WorldOf(const SceneObject& o) { return *o.world_; }
+};
+inline World& WorldOf(const SceneObject& o) { return ObjectAccess::WorldOf(o); }
+
 class World {
  public:
   World(WorldConfig config, Devices devices);
@@ -141,6 +147,9 @@ class World {
 
   // Input of this frame.
   const InputFrame& InputNow() const { return input_; }
+  // A control of the interface took this frame's press of `button` (a click on a menu button):
+  // the game does not see it go down or held.
+  void ConsumeButton(std::string_view button);
   bool CursorLocked() const { return cursorLocked_; }
   bool CursorVisible() const { return cursorVisible_; }
   void SetCursorLocked(bool on);

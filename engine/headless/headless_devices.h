@@ -81,53 +81,6 @@ class NoInput : public InputSource {
   InputFrame Sample(long long) override { return {}; }
 };
 
-// The game service's test double: a test sets the answers, every callback runs once, on the
-// game thread, after `delayFrames` polls. By default it behaves like a player without an
-// account: the session check gets no answer and every request fails.
-class FakeGameService : public GameServiceDevice {
- public:
-  enum class Session { Yes, No, NoValue, Never };
-  Session session = Session::NoValue;
-  bool succeed = false;               // the answer to trophy, score and data requests
-  std::deque<bool> answers;           // if not empty, per-request answers taken in order
-  int delayFrames = 1;                // polls before an answer is delivered
-
-  struct Request {
-    std::string kind;                 // "session", "trophy", "score", "data"
-    int id = 0;                       // trophy id or score value
-    std::string text, extra;          // score display text and extra text, or data key/value
-    int table = 0;
-  };
-  std::vector<Request> requests;
-  struct Notice {
-    std::string text;
-    TextureRef icon;
-  };
-  std::vector<Notice> notices;
-  int windowsShown = 0;
-
-  void CheckSession(SessionCallback done) override;
-  void UnlockTrophy(int trophyId, DoneCallback done) override;
-  void AddScore(int value, const std::string& displayText, int tableId, const std::string& extraText,
-                DoneCallback done) override;
-  void SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) override;
-  void Notify(const std::string& text, const TextureRef& icon) override { notices.push_back({text, icon}); }
-  void ShowSignIn() override { ++windowsShown; }
-  void ShowTrophies() override { ++windowsShown; }
-  void ShowLeaderboards() override { ++windowsShown; }
-  void Poll() override;
-  int Count(const std::string& kind) const;
-
- private:
-  bool NextAnswer();
-  struct Pending {
-    int due;
-    std::function<void()> deliver;
-  };
-  std::vector<Pending> pending_;
-  int polls_ = 0;
-};
-
 // Writes an RGBA picture as PNG; false on failure.
 bool WritePng(const std::string& path, int width, int height, const unsigned char* rgba);
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/object_address.h"
+#include "engine/core/ui_actions.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
@@ -58,12 +59,6 @@ const Verb kVerbs[] = {{"press", 1, 1},   {"release", 1, 1}, {"tap", 1, 1},  {"k
                        {"click", 1, 1},   {"use", 1, 1},     {"call", 2, 3}, {"type", 1, 1}};
 
 }  // namespace
-
-void FocusField(World& world, InputField* field) {
-  for (SceneObject* o : world.Objects())
-    if (auto* other = o->GetComponent<InputField>()) other->focused = false;
-  if (field && field->Enabled() && field->Object().ActiveInHierarchy()) field->focused = true;
-}
 
 bool InputScript::Parse(const std::string& text, double frameDuration, std::string& error) {
   commands_.clear();
@@ -188,12 +183,9 @@ void InputScript::RunActions(long long frame, World& world) {
       continue;
     }
     if (c.verb == "click") {
-      if (auto* b = o->GetComponent<Button>()) b->Click();
-      else if (auto* t = o->GetComponent<Toggle>()) t->Click();
-      else if (auto* field = o->GetComponent<InputField>()) FocusField(world, field);
-      else world.Log(at + "\"" + c.args[0] + "\" has no button or switch");
+      if (!ClickControl(world, *o, &why)) world.Log(at + why);
     } else if (c.verb == "use") {
-      world.SendMessage(o, "ACTION", {});
+      UseObject(world, *o);
     } else {
       OpArg arg;
       double v = 0;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/devices.h"
+#include "engine/core/ui_actions.h"
 #include "platform/widgets.h"
 
 namespace zk::engine {
@@ -33,8 +34,6 @@ struct InputCommand {
   std::vector<std::string> args;
 };
 
-// Gives `field` the keyboard focus (every other field loses it); none clears the focus.
-void FocusField(World& world, InputField* field);
 
 class InputScript : public InputSource {
  public:

@@ -235,7 +235,14 @@ void NavWorld::BuildBuckets() {
   bucketsX_ = phys::ClampToInt(std::ceil(spanX / bucketSize_), 0, 1 << 14) + 1;
   bucketsZ_ = phys::ClampToInt(std::ceil(spanZ / bucketSize_), 0, 1 << 14) + 1;
   const size_t buckets = static_cast<size_t>(bucketsX_) * bucketsZ_;
-  bucketStart_.assign(buckets + 1, 0);
+  if (bucketBegin_.size() != buckets) {
+    bucketBegin_.assign(buckets, 0);
+    bucketEnd_.assign(buckets, 0);
+    occupied_.clear();
+  }
+  for (int b : occupied_) bucketBegin_[b] = bucketEnd_[b] = 0;
+  occupied_.clear();
+  // Count the agents of each bucket (in bucketEnd_ for now).
   bucketOf_.assign(agents_.size(), -1);
   for (size_t i = 0; i < agents_.size(); ++i) {
     const Agent& a = agents_[i];
@@ -244,14 +251,19 @@ void NavWorld::BuildBuckets() {
     int bz = phys::ClampToInt(std::floor((a.position.z - bucketOrigin_.y) / bucketSize_), 0, bucketsZ_ - 1);
     int b = bz * bucketsX_ + bx;
     bucketOf_[i] = b;
-    ++bucketStart_[b + 1];
+    if (bucketEnd_[b]++ == 0) occupied_.push_back(b);
   }
-  for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-  order_.assign(bucketStart_[buckets], 0);
-  std::vector<int>& fill = scratchFill_;
-  fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+  std::sort(occupied_.begin(), occupied_.end());
+  // Ranges in bucket order; then the agents, in their own order within a bucket.
+  int at = 0;
+  for (int b : occupied_) {
+    const int n = bucketEnd_[b];
+    bucketBegin_[b] = bucketEnd_[b] = at;  // bucketEnd_ is the fill cursor until the end
+    at += n;
+  }
+  order_.assign(static_cast<size_t>(at), 0);
   for (size_t i = 0; i < agents_.size(); ++i) {
-    if (bucketOf_[i] >= 0) order_[fill[bucketOf_[i]]++] = static_cast<int>(i);
+    if (bucketOf_[i] >= 0) order_[static_cast<size_t>(bucketEnd_[bucketOf_[i]]++)] = static_cast<int>(i);
   }
 }
 
@@ -285,25 +297,23 @@ void NavWorld::Separate() {
   static constexpr int kAheadZ[4] = {0, 1, 1, 1};
   for (int iteration = 0; iteration < kSeparationPasses; ++iteration) {
     push_.assign(count, glm::vec2(0.0f));
-    for (int bz = 0; bz < bucketsZ_; ++bz) {
-      for (int bx = 0; bx < bucketsX_; ++bx) {
-        int b = bz * bucketsX_ + bx;
-        size_t begin = static_cast<size_t>(bucketStart_[b]);
-        size_t end = static_cast<size_t>(bucketStart_[b + 1]);
-        if (begin == end) continue;
+    for (int b : occupied_) {
+      const int bx = b % bucketsX_;
+      const int bz = b / bucketsX_;
+      size_t begin = static_cast<size_t>(bucketBegin_[b]);
+      size_t end = static_cast<size_t>(bucketEnd_[b]);
+      for (size_t k = begin; k < end; ++k) {
+        for (size_t l = k + 1; l < end; ++l) pairUp(k, l);
+      }
+      for (int n = 0; n < 4; ++n) {
+        int nx = bx + kAheadX[n];
+        int nz = bz + kAheadZ[n];
+        if (nx < 0 || nx >= bucketsX_ || nz >= bucketsZ_) continue;
+        int nb = nz * bucketsX_ + nx;
+        size_t nBegin = static_cast<size_t>(bucketBegin_[nb]);
+        size_t nEnd = static_cast<size_t>(bucketEnd_[nb]);
         for (size_t k = begin; k < end; ++k) {
-          for (size_t l = k + 1; l < end; ++l) pairUp(k, l);
-        }
-        for (int n = 0; n < 4; ++n) {
-          int nx = bx + kAheadX[n];
-          int nz = bz + kAheadZ[n];
-          if (nx < 0 || nx >= bucketsX_ || nz >= bucketsZ_) continue;
-          int nb = nz * bucketsX_ + nx;
-          size_t nBegin = static_cast<size_t>(bucketStart_[nb]);
-          size_t nEnd = static_cast<size_t>(bucketStart_[nb + 1]);
-          for (size_t k = begin; k < end; ++k) {
-            for (size_t l = nBegin; l < nEnd; ++l) pairUp(k, l);
-          }
+          for (size_t l = nBegin; l < nEnd; ++l) pairUp(k, l);
         }
       }
     }

@@ -183,14 +183,16 @@ class NavWorld {
   int bucketsX_ = 0;
   int bucketsZ_ = 0;
   glm::vec2 bucketOrigin_{0.0f};
-  std::vector<int> bucketStart_;  // first index into order_ of each bucket, one extra at the end
+  // Per bucket, its agents' range in order_ (empty buckets: 0, 0). Only the occupied buckets
+  // are visited and cleared, so a sub-step costs what the agents cost, not the hall's size.
+  std::vector<int> bucketBegin_, bucketEnd_;
+  std::vector<int> occupied_;     // buckets holding agents, ascending
   std::vector<int> bucketOf_;     // per agent, -1 when not moving
   std::vector<int> order_;        // agents by bucket
   std::vector<Packed> packed_;
   std::vector<glm::vec2> push_;
   std::vector<glm::vec3> proposed_;
   std::vector<glm::vec3> separated_;  // proposed_ once agents have pushed apart
-  std::vector<int> scratchFill_;
 };
 
 }  // namespace zk::nav

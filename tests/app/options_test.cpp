@@ -39,6 +39,24 @@ TEST(Options, ReadsTheHeadlessRunnersFlags) {
   EXPECT_EQ(o.platform, RuntimePlatform::Android);
 }
 
+TEST(Options, ReadsTheTraceAndTheServiceSwitch) {
+  Options o;
+  std::string error;
+  EXPECT_EQ(o.service, "offline") << "no account unless asked";
+  EXPECT_EQ(o.serviceDelay, 0);
+  ASSERT_TRUE(Parse({"--trace", "t.jsonl", "--service", "succeed", "--service-delay", "1.5"}, o, error)) << error;
+  EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_EQ(o.service, "succeed");
+  EXPECT_DOUBLE_EQ(o.serviceDelay, 1.5);
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--service-delay", "-1"},
+                                              std::vector<std::string>{"--service-delay", "soon"},
+                                              std::vector<std::string>{"--service"}, std::vector<std::string>{"--trace"}}) {
+    Options b;
+    EXPECT_FALSE(Parse(bad, b, error)) << bad[0];
+    EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
+  }
+}
+
 TEST(Options, RefusesBadFlagsWithAMessage) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--frames"}, "--frames needs a value"},

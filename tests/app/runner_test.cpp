@@ -161,9 +161,11 @@ TEST(HeadlessRunner, TheServiceSwitchPicksHowTheScoreUploadGoes) {
 }
 
 TEST(HeadlessRunner, AServiceThatIsNotThereIsRefusedWithAMessage) {
-  RunResult r = RunGame("--scene ScoreMode --frames 1 --service local");
+  // A server needs its address.
+  RunResult r = RunGame("--scene ScoreMode --frames 1 --service server");
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.output.find("embedded game service"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("no server address: give --service-url or the setting \"serviceUrl\""), std::string::npos)
+      << r.output;
   r = RunGame("--scene ScoreMode --frames 1 --service cloud");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("\"cloud\" is not a game service"), std::string::npos) << r.output;
@@ -211,6 +213,30 @@ TEST(HeadlessRunner, TheLogStartsAfreshAndTheDumpIsTheSameTwice) {
     last = o["path"].get<std::string>();
   }
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zk::app
+
+namespace zk::app {
+namespace {
+
+// The libraries the dynamic loader would load for the game executable (as ldd lists them).
+std::string LoadedLibraries() {
+  const std::string cmd = std::string("LD_TRACE_LOADED_OBJECTS=1 \"") + ZARNIK_BINARY + "\" 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  if (p) ::pclose(p);
+  return out;
+}
+
+TEST(HeadlessRunner, NeedsNoDisplayLibraries) {
+  const std::string libs = LoadedLibraries();
+  ASSERT_NE(libs.find("libc.so"), std::string::npos) << libs;  // the listing worked
+  for (const char* display : {"libglfw", "libGLESv2", "libGL.", "libEGL", "libopenal", "libX11", "libxcb", "libasound"})
+    EXPECT_EQ(libs.find(display), std::string::npos) << display << " is loaded by a headless run:\n" << libs;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "backends/desktop/rgba_image.h"
 #include "screen_checks.h"
 
@@ -22,7 +24,7 @@ namespace zk::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using zarnik::desktop::RgbaImage;
+using zk::desktop::RgbaImage;
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -67,7 +69,7 @@ struct Workspace {
         p[2] = rgb & 0xFF;
         p[3] = 255;
       }
-    EXPECT_TRUE(zarnik::desktop::WritePng((assets / "textures" / "e2e" / "halves.png").string(), picture));
+    EXPECT_TRUE(zk::desktop::WritePng((assets / "textures" / "e2e" / "halves.png").string(), picture));
   }
   ~Workspace() { fs::remove_all(dir); }
   std::string Assets() const { return (dir / "assets").string(); }
@@ -78,7 +80,7 @@ struct Workspace {
 RgbaImage Load(const std::string& path) {
   RgbaImage image;
   std::string error;
-  EXPECT_TRUE(zarnik::desktop::LoadRgbaImage(path, image, &error)) << path << ": " << error;
+  EXPECT_TRUE(zk::desktop::LoadRgbaImage(path, image, &error)) << path << ": " << error;
   return image;
 }
 
@@ -134,13 +136,14 @@ TEST(DesktopGame, ShowsTheHudThePanelsAndTakesTheNumberedScreenshot) {
   EXPECT_GT(DarkRedShare(dead, Whole(dead)), 0.6) << "the dark red death panel over everything";
   EXPECT_GT(ShareNear(dead, {140, 300, 1140, 370}, 0xFF6E60, 40), 0.02) << "the death line in light red";
 
-  // The game's own screenshot: the data directory's path with the name appended, no separator.
-  const std::string shot = w.Path("data") + "Zarnik_1.png";
+  // The game's own screenshot, numbered, inside the data directory.
+  const std::string shot = w.Path("data") + "/Zarnik_1.png";
   ASSERT_TRUE(fs::exists(shot)) << shot;
   const RgbaImage saved = Load(shot);
   EXPECT_EQ(saved.width, 1280);
   EXPECT_GT(ShareNear(saved, {540, 372, 612, 420}, 0xFF0000, 40), 0.9) << "it holds the game's picture";
-  EXPECT_FALSE(fs::exists(w.Path("data") + "Zarnik_2.png"));
+  EXPECT_FALSE(fs::exists(w.Path("data") + "/Zarnik_2.png"));
+  EXPECT_FALSE(fs::exists(w.Path("data") + "Zarnik_1.png")) << "nothing beside the data directory";
 }
 
 // The score arena as a person sees it: its HUD, its pause panel, its death panel over the
@@ -168,7 +171,7 @@ TEST(DesktopGame, TheArenaShowsItsHudAndPanels) {
   EXPECT_LT(MeanLuminance(dead, Whole(dead)), 0.6 * MeanLuminance(hud, Whole(hud))) << "the death panel is dark";
   EXPECT_GT(MeanChannel(dead, Whole(dead), 0), MeanChannel(dead, Whole(dead), 1) + 5) << "and red";
   EXPECT_GT(LightPixels(dead, {700, 0, 1280, 140}), 100) << "the score's notice in the top-right corner";
-  EXPECT_TRUE(fs::exists(w.Path("data") + "Zarnik_1.png"));
+  EXPECT_TRUE(fs::exists(w.Path("data") + "/Zarnik_1.png"));
 }
 
 // The same input script in the window and headless reaches the same state: the dump and the
@@ -401,6 +404,64 @@ TEST(DesktopGame, TimedemoPrintsItsFrameTimes) {
   EXPECT_NE(out.find("timedemo: 132 frames, min "), std::string::npos) << out;  // one second past the last command
   EXPECT_NE(out.find(" median "), std::string::npos);
   EXPECT_NE(out.find(" p99 "), std::string::npos);
+}
+
+
+// On a machine without sound the player sees the game's own one line, not the sound libraries'
+// start-up chatter (that goes to the debug log, shown with ZARNIK_DEBUG=1).
+TEST(DesktopGame, StartingWithoutSoundSaysSoInAtMostOneLine) {
+  Workspace w;
+  ASSERT_EQ(Zarnik(w, "quiet", "--assets " + w.Assets() + " --scene Room --frames 5 --data-dir " + w.Path("data"),
+                   "env ALSOFT_DRIVERS=alsa"),
+            0)
+      << ReadFile(w.Path("quiet.err"));
+  const std::string err = ReadFile(w.Path("quiet.err"));
+  std::stringstream lines(err);
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++count;
+    EXPECT_EQ(line.rfind("zarnik: ", 0), 0u) << "a line that is not the game's: " << line;
+  }
+  EXPECT_LE(count, 1) << err;
+  if (count == 1) {
+    EXPECT_NE(err.find("runs silent"), std::string::npos) << err;
+    ASSERT_EQ(Zarnik(w, "debug", "--assets " + w.Assets() + " --scene Room --frames 5 --data-dir " + w.Path("data"),
+                     "env ALSOFT_DRIVERS=alsa ZARNIK_DEBUG=1"),
+              0);
+    EXPECT_NE(ReadFile(w.Path("debug.err")).find("zarnik: debug: audio: "), std::string::npos)
+        << "the libraries' lines are in the debug log";
+  }
+}
+
+
+// A person pauses the arena and clicks "Resume": the click works the button and fires nothing
+// (the gun faces the welcome ad and the far wall, so a shot would strike and use a bullet).
+TEST(DesktopGame, ClickingResumeInTheArenaFiresNoShot) {
+  if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
+  Workspace w;
+  const std::string live = "( " + Quote(ZARNIK_BINARY) + " --scene ScoreMode --seconds 7 --data-dir " + w.Path("data") +
+                           " --dump " + w.Path("live.json") + " >" + Quote(w.Path("live.out")) + " 2>" +
+                           Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
+  ASSERT_EQ(Shell(live), 0);
+  const std::string findWindow =
+      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
+      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 0.5 && xdotool key Escape && sleep 1.5 && "
+                                        "xdotool mousemove --window $W 640 320 && sleep 0.3 && xdotool click 1");
+  for (int i = 0; i < 600 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(played, 0) << "the window did not come up or took no input";
+  ASSERT_EQ(ReadFile(w.Path("live.rc")), "0\n") << ReadFile(w.Path("live.err"));
+  const nlohmann::json dump = nlohmann::json::parse(ReadFile(w.Path("live.json")), nullptr, false);
+  ASSERT_FALSE(dump.is_discarded()) << "no dump";
+  int ammo = -1;
+  bool paused = true;
+  for (const auto& o : dump["objects"])
+    for (const auto& script : o.value("scripts", nlohmann::json::array())) {
+      if (script["type"] == "CameraAttack") ammo = script["fields"]["ammo"].get<int>();
+      if (script["type"] == "PauseMenu") paused = script["fields"]["paused"].get<bool>();
+    }
+  EXPECT_FALSE(paused) << "the click resumed the round";
+  EXPECT_EQ(ammo, 10) << "the click on Resume fired a shot";
 }
 
 }  // namespace

@@ -454,6 +454,33 @@ TEST(AD, PicturesAlternateAboutEverySecondStartingWithTheFirstAndFaceThePlayer) 
   EXPECT_GT(glm::dot(ad->UI->Forward(), toPlayer), 0.999f);
 }
 
+// A copy starts facing the player, asleep or awake, so that its close button is in front of its
+// body; a turned parent or template does not leave it with its back to the player.
+TEST(AD, ACopyStartsFacingThePlayer) {
+  const struct {
+    Vec3 position;
+    Vec3 euler;  // the rotation it was placed with, degrees
+    bool spawned;
+  } cases[] = {
+      {{0, 0, 40}, {0, 0, 0}, false},   // placed facing away (+z), the player behind it
+      {{0, 0, 40}, {0, 0, 0}, true},
+      {{-12, 0, 0}, {0, 270, 0}, false},  // facing away along -x, the player to its east
+      {{6, 0, -6}, {0, 90, 0}, true},
+  };
+  for (const auto& c : cases) {
+    Arena a;
+    AD* ad = a.MakeAd([&](AD& d) { d.Spawned = c.spawned; }, nullptr, c.position);
+    ad->Object().SetRotation(EulerDegrees(c.euler));
+    a.fx.Step(1);
+    Vec3 toPlayer = a.cam->Position() - ad->Object().Position();
+    toPlayer.y = 0;
+    const Vec3 forward = ad->Object().Forward();
+    EXPECT_GT(glm::dot(glm::normalize(toPlayer), forward), 0.99f)
+        << "placed at " << c.position.x << "," << c.position.z << " turned " << c.euler.y;
+    EXPECT_NEAR(forward.y, 0, 1e-4) << "upright";
+  }
+}
+
 TEST(AD, ShortOrEmptySoundListsPlayWhatTheyHave) {
   Arena a;
   a.MakeAd([](AD& x) { x.Spawned = true; x.BattleCry = {{"cry-only"}}; x.HitSound = {}; x.HP = 0; });

@@ -7,8 +7,8 @@
 #include "backends/desktop/input_bindings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  zarnik::desktop::InputBindings b = zarnik::desktop::DefaultBindings();
+  zk::desktop::InputBindings b = zk::desktop::DefaultBindings();
   std::vector<std::string> problems;
-  zarnik::desktop::ApplyBindings(std::string(reinterpret_cast<const char*>(data), size), "bindings.json", b, problems);
+  zk::desktop::ApplyBindings(std::string(reinterpret_cast<const char*>(data), size), "bindings.json", b, problems);
   return 0;
 }

@@ -142,7 +142,9 @@ TEST(KeyRoomScene, HeadlessRunnerPlaysTheWalkthroughToTheExit) {
   EXPECT_EQ(test::StoredInt(r, "SCREENBreaker"), 1);
   EXPECT_EQ(test::StoredInt(r, "JustLikeReality"), 0);
   EXPECT_EQ(test::TrophyCalls(r, kScreenBreakerId), 1);
-  EXPECT_EQ(test::Notices(r), std::vector<std::string>{"Your achievement has been uploaded successfully!"});
+  // The trophy is named when it is earned, then the service's answer follows.
+  EXPECT_EQ(test::Notices(r), (std::vector<std::string>{"Trophy unlocked: SCREEN Breaker",
+                                                        "Your achievement has been uploaded successfully!"}));
   // The door opens as the player comes up, shuts once the player is in, and the music starts
   // then; four gifts are handed out, and the fourth key's line is spoken once.
   int enough = 0, shows = 0, gifts = 0, music = 0;

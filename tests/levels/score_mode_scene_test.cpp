@@ -357,15 +357,25 @@ TEST(ScoreArenaFiles, SpawnListsHoldTheRightKinds) {
       EXPECT_EQ(ad->MyAudioSource.Get(), o->GetComponent<AudioSource>());
       ASSERT_TRUE(ad->MyAgent);
       EXPECT_EQ(ad->MyAgent.Get(), o->GetComponent<NavAgent>());
-      // The agent must fit inside its solid collider, or it stops short of the player and never
-      // touches him.
-      auto* box = o->GetComponent<BoxCollider>();
-      ASSERT_NE(box, nullptr);
-      EXPECT_FALSE(box->IsTrigger());
+      // The body is round and just inside the agent's radius: the agent stops with it touching
+      // the player (within the contact skin, so the contact counts) but never pressing into him,
+      // which would shove him about the arena.
+      auto* body = o->GetComponent<CapsuleCollider>();
+      ASSERT_NE(body, nullptr);
+      EXPECT_EQ(o->GetComponent<BoxCollider>(), nullptr);
+      EXPECT_FALSE(body->IsTrigger());
       const float radius = FloatField(*ad->MyAgent, "radius");
-      EXPECT_LT(radius, 0.5f * std::min(box->Size().x, box->Size().z));
+      EXPECT_LT(body->Radius(), radius);
+      EXPECT_GT(body->Radius(), radius - 0.02f);
       // The collider reaches above the player's eye, so that a level punch or shot strikes it.
-      EXPECT_GT(box->Center().y + box->Size().y / 2, 1.7f);
+      EXPECT_GT(body->Center().y + body->Height() / 2, 1.7f);
+      // Nothing else of it reaches past the agent's radius toward the player it faces.
+      if (k.closeButton) {
+        const float front = ad->UI->LocalPosition().z;
+        EXPECT_LT(front, radius - 0.02f) << "the picture stands inside the agent's radius";
+      }
+      // The ads wake as they arrive and come for the player; the fake kits wait to be walked up to.
+      EXPECT_EQ(ad->Spawned, k.list != std::string("FakeHealthKits") && k.list != std::string("FakeAmmoKits"));
       // Close buttons pass hits to this ad; exactly one of them is the real one where the ad has it.
       int real = 0;
       std::vector<SceneObject*> stack{o};
@@ -393,7 +403,7 @@ TEST(ScoreArenaFiles, SpawnListsHoldTheRightKinds) {
   SceneObject* tv = a.Place(t.TVAds[0].name, {5, 0, 30});
   EXPECT_GT(tv->GetComponent<AD>()->HP, net->GetComponent<AD>()->HP);
   EXPECT_LT(tv->GetComponent<NavAgent>()->Speed(), net->GetComponent<NavAgent>()->Speed());
-  EXPECT_GT(tv->GetComponent<BoxCollider>()->Size().x, net->GetComponent<BoxCollider>()->Size().x);
+  EXPECT_GT(tv->GetComponent<CapsuleCollider>()->Radius(), net->GetComponent<CapsuleCollider>()->Radius());
 }
 
 // --- the round --------------------------------------------------------------------------------
@@ -430,7 +440,8 @@ TEST(ScoreArenaPlay, SpawnerFillsTheArenaUpToItsCap) {
   SceneObject* last = nullptr;
   int spawns = 0, most = 0;
   double fullAt = -1;
-  for (int frame = 0; frame < 60 * 60; ++frame) {
+  const int frames = static_cast<int>((cap + 10) * m.spawner.WaitTime * 60);
+  for (int frame = 0; frame < frames; ++frame) {
     a.Fx().Step();
     most = std::max(most, container->ChildCount());
     if (fullAt < 0 && container->ChildCount() == cap) fullAt = a.World().GameTime();
@@ -450,7 +461,8 @@ TEST(ScoreArenaPlay, SpawnerFillsTheArenaUpToItsCap) {
   EXPECT_GE(spawns, cap);
   // One copy per pause, the first in the first frame.
   ASSERT_GT(fullAt, 0);
-  EXPECT_NEAR(fullAt, (cap - 1) * m.spawner.WaitTime, 1.0);
+  // A pause ends in the first frame after its time is up, so each can run a frame over.
+  EXPECT_NEAR(fullAt, (cap - 1) * m.spawner.WaitTime, (cap - 1) / 60.0 + 0.5);
 }
 
 // An ad placed in front of the player wakes, walks up to him and hurts him once on contact.
@@ -493,10 +505,10 @@ TEST_P(ScoreArenaContact, AdWakesChasesAndHurtsOnContact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScoreArena, ScoreArenaContact,
-                         ::testing::Values(ContactCase{"Ad_Net_1", 6, 10, 0}, ContactCase{"Ad_TV_2", 8, 20, 0},
-                                           ContactCase{"Ad_Download_7", 5, 5, 0},
-                                           ContactCase{"Kit_Health_Fake_1", 2.5f, 15, 0},
-                                           ContactCase{"Kit_Ammo_Fake_2", 2.5f, 0, 5}),
+                         ::testing::Values(ContactCase{"Arena_Net_1", 6, 4, 0}, ContactCase{"Arena_TV_2", 8, 8, 0},
+                                           ContactCase{"Arena_Download_7", 5, 2, 0},
+                                           ContactCase{"Arena_Kit_Health_Fake_1", 2.5f, 15, 0},
+                                           ContactCase{"Arena_Kit_Ammo_Fake_2", 2.5f, 0, 5}),
                          [](const auto& info) { return std::string(info.param.templ); });
 
 // The spawner often puts a copy where a sleeping one stands: they step apart and stay there.
@@ -505,9 +517,9 @@ TEST(ScoreArenaPlay, AdsSpawnedOnTheSamePointStepApartAndStay) {
   ASSERT_TRUE(a.Loaded()) << a.Error();
   a.Quiet();
   const Vec3 point = a.Find("Spawn_1")->Position();
-  SceneObject* first = a.Place("Ad_TV_1", point);
+  SceneObject* first = a.Place("Arena_Kit_Health_Fake_2", point);
   a.Fx().Step(30);
-  SceneObject* second = a.Place("Kit_Ammo_Fake_1", point);
+  SceneObject* second = a.Place("Arena_Kit_Ammo_Fake_1", point);
   a.Fx().StepSeconds(4);
   for (SceneObject* o : {first, second}) {
     EXPECT_TRUE(o->GetComponent<AD>()->Far) << o->Name() << " should still be asleep";
@@ -515,7 +527,7 @@ TEST(ScoreArenaPlay, AdsSpawnedOnTheSamePointStepApartAndStay) {
     EXPECT_LT(std::hypot(p.x - point.x, p.z - point.z), 1.5f) << o->Name() << " slid away";
   }
   const Vec3 d = first->Position() - second->Position();
-  EXPECT_GT(std::hypot(d.x, d.z), 0.8f) << "they keep apart";
+  EXPECT_GT(std::hypot(d.x, d.z), 0.79f) << "they keep apart, by the sum of their radii";
 }
 
 TEST(ScoreArenaPlay, PunchAtAnAdInFrontLands) {
@@ -530,12 +542,13 @@ TEST(ScoreArenaPlay, PunchAtAnAdInFrontLands) {
   a.Fx().Step(2);
   EXPECT_EQ(a.AnimatorOf("PlayerUI").CurrentState(), "HandsIdle");
 
-  SceneObject* o = a.Place("Ad_Net_1", a.Ahead(1.2f));
+  SceneObject* o = a.Place("Arena_Net_1", a.Ahead(1.2f));
   AD* ad = o->GetComponent<AD>();
+  const int health = ad->HP;
   a.Tap("Shoot");
   EXPECT_EQ(a.AnimatorOf("PlayerUI").TriggerCount("HandPunch"), 1);
-  ASSERT_TRUE(a.StepUntil([&] { return ad->HP != 30; }, 1.0)) << "the punch never landed";
-  EXPECT_EQ(ad->HP, 20);
+  ASSERT_TRUE(a.StepUntil([&] { return ad->HP != health; }, 1.0)) << "the punch never landed";
+  EXPECT_EQ(ad->HP, health - 10);
   EXPECT_EQ(a.Manager().Score, ad->Score);
   EXPECT_TRUE(a.Player().HolePrefabTemp) << "a punch leaves a mark";
   EXPECT_TRUE(ad->HitPrefabTemp) << "a hit shows its effect";
@@ -548,18 +561,23 @@ TEST(ScoreArenaPlay, ShotKillsAWebAdForHitAndDeathPoints) {
   ASSERT_TRUE(a.Loaded()) << a.Error();
   a.Quiet();
   a.Fx().Step();
-  SceneObject* o = a.Place("Ad_Net_3", a.Ahead(6));
+  SceneObject* o = a.Place("Arena_Net_3", a.Ahead(6));
   Ref<SceneObject> ref(o);
   const int score = o->GetComponent<AD>()->Score;
   a.Tap("Shoot");
   a.Fx().Step(2);
-  EXPECT_FALSE(ref) << "a shot (50) is more than a web ad's health";
-  EXPECT_EQ(a.Manager().Score, score + 2 * score);
-  EXPECT_EQ(a.Player().ammo, 9);
-  EXPECT_FALSE(a.Find("Bullet_9")->ActiveSelf());
-  EXPECT_TRUE(a.Find("Bullet_8")->ActiveSelf());
+  EXPECT_TRUE(ref) << "a web ad takes two shots";
+  EXPECT_EQ(o->GetComponent<AD>()->HP, 10);
+  a.Fx().StepSeconds(0.5);  // the gun's pause between shots
+  a.Tap("Shoot");
+  a.Fx().Step(2);
+  EXPECT_FALSE(ref) << "two shots (100) are more than a web ad's health";
+  EXPECT_EQ(a.Manager().Score, 2 * score + 2 * score);
+  EXPECT_EQ(a.Player().ammo, 8);
+  EXPECT_FALSE(a.Find("Bullet_8")->ActiveSelf());
+  EXPECT_TRUE(a.Find("Bullet_7")->ActiveSelf());
   EXPECT_NE(a.Find("Fx_Die"), nullptr);
-  EXPECT_EQ(a.TextOf("AmmoText"), "Ammunition:9|10");
+  EXPECT_EQ(a.TextOf("AmmoText"), "Ammunition:8|10");
   // The effect goes away by itself.
   a.Fx().StepSeconds(2);
   EXPECT_EQ(a.Find("Fx_Die"), nullptr);
@@ -569,7 +587,7 @@ TEST(ScoreArenaPlay, ShotKillsAWebAdForHitAndDeathPoints) {
 // An ad walking up shows its close button at the picture's top right as the player sees it, and
 // a shot there counts triple and ends it with the close-button burst.
 TEST(ScoreArenaPlay, ShotAtTheCloseButtonOfAnApproachingAd) {
-  for (const char* templ : {"Ad_Net_2", "Ad_Download_4", "Ad_TV_3"}) {
+  for (const char* templ : {"Arena_Net_2", "Arena_Download_4", "Arena_TV_3"}) {
     SCOPED_TRACE(templ);
     Arena a;
     ASSERT_TRUE(a.Loaded()) << a.Error();
@@ -589,18 +607,26 @@ TEST(ScoreArenaPlay, ShotAtTheCloseButtonOfAnApproachingAd) {
     EXPECT_GT(glm::dot(fromPicture, cam->Rotation() * kRight), 0.f) << "the close button should be on the right";
     EXPECT_GT(fromPicture.y, 0.f) << "the close button should be at the top";
 
-    // Aim: turn the body toward the button, tilt the camera up to it.
-    const Vec3 d = button->Position() - cam->Position();
-    a.Body()->SetLocalEulerAngles({0, glm::degrees(std::atan2(d.x, d.z)), 0});
-    cam->SetLocalEulerAngles({-glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z))), 0, 0});
+    // Aim: turn the body toward the button, tilt the camera up to it; shoot until the ad is gone
+    // (twice 50 a shot: one for a web ad or a download button, two for a television).
     const int score = ad->Score;
     const bool download = ad->DownloadButton;
-    a.Tap("Shoot");
-    a.Fx().Step();
-    EXPECT_FALSE(ref) << "a shot on the close button (twice 50) ends the ad";
+    const int shotsNeeded = (ad->HP + 99) / 100;
+    int shots = 0;
+    while (ref && shots < 3) {
+      const Vec3 d = button->Position() - cam->Position();
+      a.Body()->SetLocalEulerAngles({0, glm::degrees(std::atan2(d.x, d.z)), 0});
+      cam->SetLocalEulerAngles({-glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z))), 0, 0});
+      a.Tap("Shoot");
+      a.Fx().Step();
+      ++shots;
+      if (ref) a.Fx().StepSeconds(0.5);
+    }
+    EXPECT_FALSE(ref) << "shots on the close button (twice 50) end the ad";
+    EXPECT_EQ(shots, shotsNeeded);
     // Triple points for the close button; a fake download button earns nothing for dying.
-    EXPECT_EQ(a.Manager().Score, 3 * score + (download ? 0 : 2 * score));
-    EXPECT_EQ(a.World().Store().GetInt("ButtonShots"), 1);
+    EXPECT_EQ(a.Manager().Score, shots * 3 * score + (download ? 0 : 2 * score));
+    EXPECT_EQ(a.World().Store().GetInt("ButtonShots"), shots);
     EXPECT_NE(a.Find("Fx_ButtonDie"), nullptr);
     EXPECT_EQ(a.Find("Fx_Die"), nullptr);
   }
@@ -722,6 +748,10 @@ TEST_P(ScoreArenaBest, NewBestIsStoredOnce) {
   SendNamedMessage(a.Camera(), "Hit", 500);
   a.Fx().StepSeconds(3);  // dead for many frames
   EXPECT_EQ(a.World().Store().GetInt("HighScore"), c.storedAfter);
+  // The death panel shows the run's score under the death line, and the best or that it is new.
+  EXPECT_TRUE(a.Find("DieScore")->ActiveInHierarchy());
+  EXPECT_EQ(a.TextOf("DieScore"), "Score: " + std::to_string(c.score) + " points");
+  EXPECT_EQ(a.TextOf("DieBest"), c.uploads ? std::string("New best!") : "Best: " + std::to_string(c.storedBefore));
   ASSERT_EQ(a.Fx().Service().Count("score"), c.uploads);
   if (c.uploads) {
     const auto& r = a.Fx().Service().requests.back();
@@ -799,6 +829,47 @@ TEST(ScoreArenaPlay, FallingIntoThePitEndsTheRound) {
   EXPECT_TRUE(a.Find("DieUI")->ActiveInHierarchy());
 }
 
+// "Cancel" released in the frame the sinkhole's damage arrives pauses the game and the player dies
+// paused; the next round must not inherit the stopped time.
+TEST(ScoreArenaPlay, DyingWhilePausedStillStartsTheNextRoundWithTimeRunning) {
+  Arena a;
+  ASSERT_TRUE(a.Loaded()) << a.Error();
+  a.Quiet();
+  a.Fx().StepSeconds(0.5);
+  a.Fx().Input().Press("Cancel");
+  a.Fx().Step();
+  a.Body()->SetPosition({14, -20, 14});
+  a.Fx().Input().Release("Cancel");
+  a.Fx().Step();
+  a.Fx().Step();
+  ASSERT_TRUE(a.Player().Dead);
+  EXPECT_TRUE(FindObjectOfType<PauseMenu>()->Waiting) << "the pause did open in the frame of the fall";
+  EXPECT_FALSE(a.Find("PausePanel")->ActiveSelf()) << "the pause panel does not stand over the death panel";
+  EXPECT_TRUE(a.Find("DieUI")->ActiveSelf());
+  EXPECT_EQ(a.World().TimeScale(), 1);
+
+  a.Fx().Input().Press("Submit");
+  a.Fx().Step();
+  a.Fx().Input().Release("Submit");
+  a.Fx().Step(2);
+  ASSERT_FALSE(a.Player().Dead) << "a new round";
+  EXPECT_EQ(a.World().TimeScale(), 1);
+  EXPECT_FALSE(FindObjectOfType<PauseMenu>()->paused);
+  EXPECT_FALSE(a.Find("PausePanel")->ActiveSelf());
+  const double time = a.World().GameTime();
+  a.Fx().StepSeconds(1);
+  EXPECT_NEAR(a.World().GameTime(), time + 1, 0.02) << "the new round's time runs";
+
+  // Whatever stopped time before (a pause left open), a scene load starts with it running.
+  a.Tap("Cancel");
+  ASSERT_EQ(a.World().TimeScale(), 0);
+  ASSERT_TRUE(a.World().LoadScene("ScoreMode"));
+  EXPECT_EQ(a.World().TimeScale(), 1);
+  EXPECT_FALSE(FindObjectOfType<PauseMenu>()->paused);
+  a.Fx().StepSeconds(0.5);
+  EXPECT_GT(a.World().GameTime(), time + 1.4);
+}
+
 // --- the headless runner ----------------------------------------------------------------------
 
 struct RunResult {
@@ -863,6 +934,8 @@ TEST(ScoreArenaRunner, DemoShowsTheGameHappening) {
   };
   // Two trophies: the dry gun's and the bare-hand kill's (all three punches must land).
   EXPECT_EQ(count("Notice: You have unlocked a trophy!"), 2) << r.log;
+  EXPECT_EQ(count("Notice: Trophy unlocked: Old Fashion"), 1) << r.log;
+  EXPECT_EQ(count("Notice: Trophy unlocked: Bare Hands"), 1) << r.log;
   EXPECT_EQ(count("Score Add Failed."), 1) << r.log;
   EXPECT_EQ(count("Notice: Your Highscore is saved until you sync..."), 1) << r.log;
   const nlohmann::json dump = nlohmann::json::parse(r.dump);
@@ -878,11 +951,71 @@ TEST(ScoreArenaRunner, DemoShowsTheGameHappening) {
       if (o["name"] == "Starter_Ammo") ammoTaken = f["wait"].get<bool>();
     }
   // Three punches of 10 points and the kill of the 10-point ad: 50.
-  EXPECT_EQ(score, 50) << "the demo's punches no longer land: turns and times in the script need redoing";
+  EXPECT_EQ(score, 50) << "the demo's punches no longer land: make it again with bench/round/arena_round --write-demo";
   EXPECT_FALSE(paused) << "the demo resumes after pausing";
   EXPECT_TRUE(healthTaken);
   EXPECT_TRUE(ammoTaken);
   EXPECT_EQ(reserve, 0);
+}
+
+
+// A replayed script leaves the player's own save alone: without --data-dir it plays in a folder
+// of its own, removed afterwards; with --data-dir it uses that one.
+TEST(ScoreArenaRunner, AReplayWithoutADataFolderLeavesThePlayersSaveAlone) {
+  const fs::path dir = TempDir();
+  fs::create_directories(dir / "home");
+  fs::create_directories(dir / "tmp");
+  std::ofstream(dir / "round.input") << "0.2s call MANAGER AddKey 50\n0.5s call PlayerCamera Hit 500\n";
+  const std::string env = "HOME=\"" + (dir / "home").string() + "\" XDG_DATA_HOME=\"" + (dir / "home" / "share").string() +
+                          "\" TMPDIR=\"" + (dir / "tmp").string() + "\" ";
+  const std::string run = env + "\"" + ZARNIK_BINARY + "\" --headless --scene ScoreMode --input \"" +
+                          (dir / "round.input").string() + "\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_FALSE(fs::exists(dir / "home" / "share" / "zarnik" / "settings.json")) << "the best score went into the player's save";
+  EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the replay's own folder is removed";
+
+  const std::string kept = env + "\"" + ZARNIK_BINARY + "\" --headless --scene ScoreMode --data-dir \"" +
+                           (dir / "mine").string() + "\" --input \"" + (dir / "round.input").string() + "\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(kept.c_str()), 0);
+  EXPECT_NE(ReadFile(dir / "mine" / "settings.json").find("\"HighScore\": 50"), std::string::npos)
+      << ReadFile(dir / "mine" / "settings.json");
+  fs::remove_all(dir);
+}
+
+
+// The round's pace, from the runner's own state at the end of a run: a player who stands still is
+// overrun within about a minute; the bot's recorded round (bench/round/arena_round --write-bot,
+// seed 2) fights on for minutes and is worn down in the end.
+struct RunEnd {
+  bool dead = false;
+  int score = 0;
+};
+RunEnd EndOf(const RunResult& r) {
+  RunEnd e;
+  const nlohmann::json dump = nlohmann::json::parse(r.dump);
+  for (const auto& o : dump["objects"])
+    for (const auto& s : o.value("scripts", nlohmann::json::array())) {
+      if (s["type"] == "CameraAttack") e.dead = s["fields"]["Dead"].get<bool>();
+      if (s["type"] == "ScoreMode") e.score = s["fields"]["Score"].get<int>();
+    }
+  return e;
+}
+
+TEST(ScoreArenaRunner, StandingStillIsOverrunWithinAMinuteAndAFighterLastsMinutes) {
+  for (const char* seed : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    const RunResult early = RunArena(std::string("--seconds 25 --seed ") + seed);
+    ASSERT_EQ(early.exitCode, 0);
+    EXPECT_FALSE(EndOf(early).dead) << "the opening gives a moment to look round";
+    const RunResult late = RunArena(std::string("--seconds 75 --seed ") + seed);
+    ASSERT_EQ(late.exitCode, 0);
+    EXPECT_TRUE(EndOf(late).dead) << "standing still, the ads should have overrun the player";
+  }
+  const std::string bot = "--seed 2 --input \"" + (kAssets / "demo" / "arena_bot.input").string() + "\" --seconds ";
+  const RunEnd threeMinutes = EndOf(RunArena(bot + "180"));
+  EXPECT_FALSE(threeMinutes.dead) << "the fighting bot should outlast three minutes";
+  EXPECT_GE(threeMinutes.score, 1500);
+  EXPECT_TRUE(EndOf(RunArena(bot + "300")).dead) << "the pressure should wear the bot down";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/headless/headless_devices.h"
 #include "engine/headless/input_script.h"
+#include "tests/support/fake_game_service.h"
 #include "platform/platform.h"
 #include "tests/support/walkthrough.h"
 

@@ -3,6 +3,7 @@
 // against the scene's colliders.
 #include <gtest/gtest.h>
 
+#include "player/pause_menu.h"
 #include "tests/player/player_rig.h"
 
 namespace zk {
@@ -308,6 +309,72 @@ TEST(CameraAttackAttacks, ThePlayerStandingOnAPlatformSendsItWalkingFromInsideIt
   fx.StepSeconds(0.5);
   EXPECT_EQ(FindByName("Ad")->GetComponent<MessageRecorder>()->Sum("Hit"), 10)
       << "the punch passes through the player's own body";
+}
+
+
+// A mark on something that walks (an ad, a creature) goes with it and goes away with it.
+TEST(CameraAttackAttacks, AMarkOnAWalkingEnemyGoesWithItAndIsGoneWhenItDies) {
+  for (Attack attack : {Attack::Punch, Attack::PowerPunch, Attack::Shot}) {
+    PlayerRig rig;
+    SceneObject* ad = rig.fx->Object("Ad_Net_1", nullptr, {0, 0, 1});
+    rig.fx->Add<NavAgent>(ad);
+    SceneObject* part = rig.fx->Object("CloseButton", ad, {0, 1.6f, 0});
+    rig.fx->Add<BoxCollider>(part)->SetSize(Vec3(0.5f));
+    rig.fx->Add<MessageRecorder>(part);
+    Ready(rig, attack);
+    rig.Step(1);
+    rig.fx->Input().Release(Button(attack));
+    rig.StepSeconds(1.2);
+    auto marks = rig.Marks();
+    ASSERT_EQ(marks.size(), 1u) << Button(attack);
+    EXPECT_EQ(marks[0]->Parent(), part) << Button(attack);
+    EXPECT_NEAR(marks[0]->LossyScale().x, 0.7f, 1e-4)
+        << "it keeps the size of a mark on a wall";
+    ad->SetPosition({2, 0, 3});
+    EXPECT_NEAR(marks[0]->Position().x, 2.f, 1e-3) << "it walks with the ad";
+    Destroy(ad);
+    rig.Step(1);
+    EXPECT_TRUE(rig.Marks().empty()) << "no mark left hanging where the ad stood";
+  }
+}
+
+// Nothing the player presses while the game is paused lands later: the shot, the punch and the
+// power punch neither start nor wait to strike on resume.
+TEST(CameraAttackAttacks, NoAttackStartsWhileTheGameIsPaused) {
+  for (Attack attack : {Attack::Punch, Attack::PowerPunch, Attack::Shot}) {
+    PlayerRig rig;
+    auto* rec = rig.fx->Add<MessageRecorder>(rig.Target("Dummy", 1.f, 0.2f));
+    auto* pause = rig.fx->Add<PauseMenu>(rig.fx->Object("PauseMenu"));
+    pause->Player = rig.body;
+    if (attack != Attack::Shot) rig.ca->Starting = true;
+    SettingsStore::SetInt("OldFashion", 1);
+    rig.Step(1);
+    auto tap = [&](const char* button) {
+      rig.fx->Input().Press(button);
+      rig.Step(1);
+      rig.fx->Input().Release(button);
+      rig.Step(1);
+    };
+    tap("Cancel");
+    ASSERT_TRUE(pause->paused);
+    tap(Button(attack));
+    rig.fx->StepSeconds(1.2);  // past the pause's one-second lock, in real time
+    tap("Cancel");
+    ASSERT_FALSE(pause->paused);
+    rig.StepSeconds(2);
+    EXPECT_EQ(rec->Count("Hit"), 0) << Button(attack) << " pressed while paused";
+    if (attack == Attack::Shot) {
+      EXPECT_EQ(rig.ca->ammo, 10) << "no bullet used";
+    }
+    EXPECT_EQ(rig.hands->TriggerCount("HandPunch") + rig.hands->TriggerCount("HandPowerPunch") +
+                  rig.hands->TriggerCount("GunShoot"),
+              0)
+        << Button(attack);
+    // After the pause the same press works.
+    tap(Button(attack));
+    rig.StepSeconds(1.5);
+    EXPECT_EQ(rec->Count("Hit"), 1) << Button(attack) << " after resuming";
+  }
 }
 
 }  // namespace

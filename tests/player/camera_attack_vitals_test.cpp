@@ -207,6 +207,28 @@ TEST(CameraAttackVitals, AKillingHitShowsTheNegativeHealthOnceAndDiesInThatFrame
   EXPECT_EQ(rig.dieText->text, line) << "the death sequence runs once";
 }
 
+// A dead player gains nothing, whatever the amount: the caps must not lift health or reserve.
+TEST(CameraAttackVitals, ADeadPlayerGainsNoHealthAndNoReserve) {
+  const struct {
+    const char* message;
+    int amount;
+  } cases[] = {{"Heal", 20}, {"Heal", 200}, {"Resupply", 10}, {"Resupply", 2000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.message) + " " + std::to_string(c.amount));
+    PlayerRig rig;
+    rig.Step(1);
+    rig.ca->AmmoInventory = 4;
+    rig.Send("Hit", 200);
+    rig.Step(2);
+    ASSERT_TRUE(rig.ca->Dead);
+    rig.Send(c.message, c.amount);
+    rig.Step(1);
+    EXPECT_EQ(rig.ca->HP, 0);
+    EXPECT_EQ(rig.ca->AmmoInventory, 4);
+    EXPECT_EQ(rig.Played(std::string(c.message) == "Heal" ? "health" : "ammo"), 1) << "the pick-up sound still plays";
+  }
+}
+
 TEST(CameraAttackVitals, DeathPicksEachOfTheElevenLines) {
   const std::set<std::string> lines = {
       "Being alive isn't easy...", "Good Night", "Sleep well, in fact, Don't wake up", "No one remembers you...",

@@ -76,8 +76,11 @@ struct ShotFolder {
   }
   ~ShotFolder() { fs::remove_all(dir); }
   std::string DataDir() const { return (dir / "data").string(); }
-  fs::path Shot(int n) const { return dir / ("dataZarnik_" + std::to_string(n) + ".png"); }
-  void Put(int n) const { std::ofstream(Shot(n)) << "earlier"; }
+  fs::path Shot(int n) const { return dir / "data" / ("Zarnik_" + std::to_string(n) + ".png"); }
+  void Put(int n) const {
+    fs::create_directories(dir / "data");
+    std::ofstream(Shot(n)) << "earlier";
+  }
 };
 
 TEST(PauseMenu, CancelReleasedPausesAndASecondReleaseWithinASecondIsIgnored) {
@@ -183,7 +186,7 @@ TEST(PauseMenu, RestartAndExitLeaveWithTheTimeScaleBackAtOne) {
   }
 }
 
-TEST(PauseMenu, ScreenshotsAreNumberedNextToTheDataDirectoryAndNeverOverwritten) {
+TEST(PauseMenu, ScreenshotsAreNumberedInsideTheDataDirectoryAndNeverOverwritten) {
   ShotFolder folder;
   for (int n = 1; n <= 3; ++n) folder.Put(n);
   {
@@ -191,7 +194,8 @@ TEST(PauseMenu, ScreenshotsAreNumberedNextToTheDataDirectoryAndNeverOverwritten)
     s.Tap("Screenshot");
     EXPECT_TRUE(fs::exists(folder.Shot(4)));
     ASSERT_EQ(s.fx->Render().captures.size(), 1u);
-    EXPECT_EQ(s.fx->Render().captures[0], folder.DataDir() + "Zarnik_4.png");
+    EXPECT_EQ(s.fx->Render().captures[0], folder.DataDir() + "/Zarnik_4.png");
+    EXPECT_TRUE(s.fx->Logged("Screenshot saved: " + folder.Shot(4).string())) << "the full path is logged";
     EXPECT_EQ(s.pause->i, 5);
     s.fx->StepSeconds(2.1);
     s.Tap("Screenshot");
@@ -204,7 +208,8 @@ TEST(PauseMenu, ScreenshotsAreNumberedNextToTheDataDirectoryAndNeverOverwritten)
     in >> text;
     EXPECT_EQ(text, "earlier") << n << " is kept";
   }
-  EXPECT_FALSE(fs::exists(folder.DataDir())) << "nothing is written inside the data directory";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.dir), fs::directory_iterator()), 1)
+      << "nothing lands beside the data directory";
 
   // A new load of the scene starts again at 1 and moves on to the first free number.
   folder.Put(7);
@@ -214,8 +219,29 @@ TEST(PauseMenu, ScreenshotsAreNumberedNextToTheDataDirectoryAndNeverOverwritten)
   again.fx->StepSeconds(2.1);
   again.Tap("Screenshot");
   ASSERT_EQ(again.fx->Render().captures.size(), 2u);
-  EXPECT_EQ(again.fx->Render().captures[0], folder.DataDir() + "Zarnik_6.png");
-  EXPECT_EQ(again.fx->Render().captures[1], folder.DataDir() + "Zarnik_8.png");
+  EXPECT_EQ(again.fx->Render().captures[0], folder.DataDir() + "/Zarnik_6.png");
+  EXPECT_EQ(again.fx->Render().captures[1], folder.DataDir() + "/Zarnik_8.png");
+}
+
+// On a fresh machine the data directory is made for the first screenshot; where it cannot be
+// made (a file stands in its place) the notice says that the screenshot failed, not that it was saved.
+TEST(PauseMenu, TheNoticeSaysSavedOnlyWhenTheFileIsThere) {
+  for (bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "a fresh data directory" : "a file where the data directory should be");
+    ShotFolder folder;
+    if (!writable) std::ofstream(folder.DataDir()) << "not a folder";
+    PauseScene s(RuntimePlatform::Desktop, folder.DataDir());
+    auto* text = s.fx->Add<Text>(s.notice);
+    text->text = "Screenshot saved";
+    s.Tap("Screenshot");
+    EXPECT_EQ(fs::exists(folder.Shot(1)), writable);
+    EXPECT_TRUE(s.notice->ActiveSelf()) << "the notice tells either way";
+    EXPECT_EQ(text->text, writable ? "Screenshot saved" : "Screenshot could not be saved");
+    EXPECT_EQ(s.fx->LogCount(writable ? "Screenshot saved: " : "Screenshot could not be saved: "), 1);
+    EXPECT_EQ(s.fx->LogCount(writable ? "Screenshot could not be saved: " : "Screenshot saved: "), 0);
+    s.fx->StepSeconds(2.1);
+    EXPECT_FALSE(s.notice->ActiveSelf());
+  }
 }
 
 TEST(PauseMenu, TheScreenshotCoolDownRunsTwoSecondsOfRealTimeAlsoWhilePaused) {

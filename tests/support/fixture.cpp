@@ -79,6 +79,9 @@ Fixture::Fixture(FixtureOptions options) {
   }
   cfg.seed = options.seed;
   cfg.platform = options.platform;
+  cfg.logSink = [errors = errors_](const std::string& line) {
+    if (line.rfind("Error: ", 0) == 0) errors->push_back(line);
+  };
   engine::Devices dev;
   dev.gameService = service_;
   dev.audio = audio_;
@@ -88,8 +91,20 @@ Fixture::Fixture(FixtureOptions options) {
   world_ = std::make_unique<engine::World>(cfg, dev);
 }
 
+std::vector<std::string> Fixture::UnexpectedErrors() const {
+  std::vector<std::string> out;
+  for (const std::string& line : *errors_) {
+    bool expected = false;
+    for (const std::string& e : expectedErrors_) expected = expected || line.find(e) != std::string::npos;
+    if (!expected) out.push_back(line);
+  }
+  return out;
+}
+
 Fixture::~Fixture() {
   world_.reset();
+  for (const std::string& line : UnexpectedErrors())
+    ADD_FAILURE() << "unexpected error line (declare it with ExpectError if the test wants it): " << line;
   if (!ownRoot_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(ownRoot_, ec);

@@ -13,6 +13,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_devices.h"
+#include "tests/support/fake_game_service.h"
 #include "platform/platform.h"
 
 namespace zk::test {
@@ -90,6 +91,13 @@ class Fixture {
   void Step(int frames = 1, double dt = 1.0 / 60.0) { world_->StepFrames(frames, dt); }
   void StepSeconds(double seconds, double dt = 1.0 / 60.0) { world_->StepSeconds(seconds, dt); }
 
+  // An error line (one beginning "Error: ", such as a message nobody answers) fails the test
+  // when the fixture ends, unless the test declared it expected: any error line containing
+  // `text` is then allowed. A misspelt message name is caught so, which no compiler can.
+  void ExpectError(const std::string& text) { expectedErrors_.push_back(text); }
+  // The error lines so far that were not declared expected.
+  std::vector<std::string> UnexpectedErrors() const;
+
   // Lines of the log that contain `text`.
   int LogCount(const std::string& text) const;
   bool Logged(const std::string& text) const { return LogCount(text) > 0; }
@@ -103,6 +111,8 @@ class Fixture {
   std::shared_ptr<TestInput> input_;
   std::unique_ptr<engine::World> world_;
   std::string ownRoot_;  // the fixture's own folder, when it made one
+  std::shared_ptr<std::vector<std::string>> errors_ = std::make_shared<std::vector<std::string>>();
+  std::vector<std::string> expectedErrors_;
 };
 
 }  // namespace zk::test

@@ -61,8 +61,10 @@ TEST(Trophies, TheAnswerGivesItsLogLineAndNotice) {
     EXPECT_EQ(fx.NoticeCount(c.notice), 1) << c.succeed;
     EXPECT_EQ(fx.LogCount(c.otherLog), 0) << c.succeed;
     EXPECT_EQ(fx.NoticeCount(c.otherNotice), 0) << c.succeed;
-    EXPECT_EQ(fx.Service().notices.size(), 1u);
-    EXPECT_TRUE(fx.Service().notices[0].icon.Empty()) << "the standard notices carry no icon";
+    ASSERT_EQ(fx.Service().notices.size(), 2u);
+    EXPECT_EQ(fx.Service().notices[0].text, "Trophy unlocked: Robot Killer") << "the trophy is named first";
+    EXPECT_EQ(fx.Service().notices[1].text, c.notice);
+    for (const auto& n : fx.Service().notices) EXPECT_TRUE(n.icon.Empty()) << "the standard notices carry no icon";
   }
 }
 
@@ -88,6 +90,20 @@ TEST(Trophies, WithoutCheckAsksEvenWhenTheKeyReadsOne) {
   fx.Step(2);
   ASSERT_EQ(fx.Service().Count("trophy"), 1);
   EXPECT_EQ(fx.Service().requests[0].id, 111195);
+}
+
+TEST(Trophies, ATitleIsTheKeyInWords) {
+  const struct {
+    const char* key;
+    const char* title;
+  } cases[] = {{"BareHands", "Bare Hands"},   {"SCREENBreaker", "SCREEN Breaker"},
+               {"ADProof", "AD Proof"},       {"ExplodingHeadSyndrome", "Exploding Head Syndrome"},
+               {"Quirbo", "Quirbo"},          {"WorseThanPotato", "Worse Than Potato"}};
+  for (const auto& c : cases) {
+    const trophies::Trophy* t = trophies::Find(c.key);
+    ASSERT_NE(t, nullptr) << c.key;
+    EXPECT_EQ(trophies::Title(*t), c.title);
+  }
 }
 
 TEST(Trophies, TableHoldsNineteenDistinctKeysAndTheSyncOrderOfSeven) {

@@ -21,7 +21,7 @@
 #include "backends/desktop/gl_window.h"
 #include "backends/desktop/ui_layout.h"
 
-using namespace zarnik::desktop;
+using namespace zk::desktop;
 
 namespace {
 

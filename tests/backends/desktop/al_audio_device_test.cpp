@@ -7,7 +7,7 @@
 
 #include "scoped_env.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 TEST(AlAudioDevice, PlaysClipsByPathAndReportsAMissingOneOnce) {
@@ -41,4 +41,4 @@ TEST(AlAudioDevice, PlaysClipsByPathAndReportsAMissingOneOnce) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -8,7 +8,7 @@
 #include "backends/desktop/pcm_clip.h"
 #include "backends/desktop/rgba_image.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 const std::filesystem::path kAssets = ZARNIK_ASSETS_DIR;
@@ -170,4 +170,4 @@ TEST(AssetSet, PicturesAndSoundsStayUnderEightMegabytes) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

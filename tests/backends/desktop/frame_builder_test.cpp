@@ -11,7 +11,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/temp_assets.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 using zk::SceneObject;
@@ -349,5 +349,34 @@ TEST_F(FrameBuilderTest, TheCrosshairShowsWhileTheCursorIsLockedAndTheOverlayWhe
   EXPECT_EQ(locked.ui[4].text, "60 fps  16.7 ms");
 }
 
+
+// The F3 overlay in the score arena sits where no widget is: not over the score at the top
+// left, the health and ammunition lines, the icons or the notice corner.
+TEST(FrameBuilderOverlay, TheOverlayCoversNoWidgetOfTheArena) {
+  zk::test::Fixture fx;
+  std::string error;
+  ASSERT_TRUE(fx.World().LoadScene("ScoreMode", &error)) << error;
+  fx.Step(2);
+  for (glm::vec2 screen : {kReference, glm::vec2(1920, 1080), glm::vec2(800, 600)}) {
+    FrameBuilder builder;
+    const RenderFrame frame = builder.Build(fx.World(), {screen, "60 fps  16.7 ms"});
+    const UiDraw* overlay = nullptr;
+    for (const UiDraw& d : frame.ui)
+      if (d.text == "60 fps  16.7 ms") overlay = &d;
+    ASSERT_NE(overlay, nullptr);
+    const Rect o = overlay->rect;
+    EXPECT_GE(o.x, 0);
+    EXPECT_GE(o.y, 0);
+    EXPECT_LE(o.x + o.width, screen.x);
+    EXPECT_LE(o.y + o.height, screen.y);
+    for (const WidgetBox& w : LayoutWidgets(fx.World(), screen)) {
+      if (w.rect.width * w.rect.height >= 0.5f * screen.x * screen.y) continue;  // the canvas itself
+      const bool overlaps = o.x < w.rect.x + w.rect.width && w.rect.x < o.x + o.width &&
+                            o.y < w.rect.y + w.rect.height && w.rect.y < o.y + o.height;
+      EXPECT_FALSE(overlaps) << w.object->Name() << " at " << screen.x << "x" << screen.y;
+    }
+  }
+}
+
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

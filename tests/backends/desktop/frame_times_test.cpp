@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 TEST(FrameTimes, NearestRankFigures) {
@@ -34,4 +34,4 @@ TEST(FrameTimes, TheOverlayAveragesTheLastFrames) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

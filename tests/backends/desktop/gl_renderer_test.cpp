@@ -13,7 +13,7 @@
 #include "backends/desktop/offscreen_context.h"
 #endif
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 #if ZARNIK_HAVE_OFFSCREEN
@@ -302,4 +302,4 @@ TEST(RendererTest, NeedsEgl) { GTEST_SKIP() << "built without EGL: no off-screen
 #endif
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -9,7 +9,7 @@
 
 #include "tests/backends/desktop/scoped_env.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 TEST(GlWindow, WithoutADisplayOpenFailsWithAnErrorToPrint) {
@@ -42,4 +42,4 @@ TEST(GlWindow, OpensAGles3ContextWhereThereIsADisplay) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -9,7 +9,7 @@
 
 #include "tests/support/temp_assets.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 TEST(InputBindings, TheShippedFileIsTheBuiltInDefaults) {
@@ -116,4 +116,4 @@ TEST(InputBindings, ControlNames) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -2,11 +2,15 @@
 // the move and look axes, and a press shorter than a frame.
 #include "backends/desktop/input_mapper.h"
 
+#include "backends/desktop/window_input.h"
+#include "engine/core/world.h"
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 bool Has(const std::vector<std::string>& list, const std::string& name) {
@@ -130,4 +134,63 @@ TEST(InputMapper, TheUseActionIsNoButtonOfTheGame) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop
+
+// A click that worked a control of the interface: the game sees neither the press of the buttons
+// bound to the left mouse button ("Shoot") nor its release; the next click is a shot again.
+namespace zk::desktop::click {
+
+class Source : public zk::engine::InputSource {
+ public:
+  InputMapper mapper;
+  InputState state;
+  bool onControl = false;
+  zk::engine::InputFrame Sample(long long) override {
+    zk::engine::InputFrame f = mapper.Map(state);
+    state.mousePressed = {};
+    state.mouseReleased = {};
+    return f;
+  }
+  void RunActions(long long, zk::engine::World& world) override {
+    if (onControl && mapper.ClickDown()) ConsumeClick(world, mapper);
+  }
+};
+
+class ShootWatch : public zk::Script {
+  ZK_SCRIPT(ShootWatch)
+ public:
+  int downs = 0, ups = 0, heldFrames = 0;
+  void Update() override {
+    downs += zk::Input::ButtonDown("Shoot");
+    ups += zk::Input::ButtonUp("Shoot");
+    heldFrames += zk::Input::Button("Shoot");
+  }
+  void Describe(zk::Describer&) override {}
+};
+
+TEST(InputMapper, AClickThatAControlTookIsNoShot) {
+  auto source = std::make_shared<Source>();
+  zk::engine::Devices devices;
+  devices.input = source;
+  zk::engine::World world({}, devices);
+  auto* watch = world.AddComponent<ShootWatch>(*world.CreateObject("Watch"));
+  auto click = [&](bool onControl) {
+    source->onControl = onControl;
+    source->state.mouseDown[0] = source->state.mousePressed[0] = true;
+    world.StepFrames(3);
+    source->state.mouseDown[0] = false;
+    source->state.mouseReleased[0] = true;
+    world.StepFrames(2);
+  };
+  world.Step(1.0 / 60);
+  click(true);
+  EXPECT_EQ(watch->downs, 0);
+  EXPECT_EQ(watch->ups, 0);
+  EXPECT_EQ(watch->heldFrames, 0);
+  click(false);
+  EXPECT_EQ(watch->downs, 1) << "a click beside the controls shoots";
+  EXPECT_EQ(watch->ups, 1);
+  EXPECT_EQ(watch->heldFrames, 3);
+}
+
+}  // namespace zk::desktop::click

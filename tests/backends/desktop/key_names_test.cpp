@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 struct KeyCase {
@@ -54,4 +54,4 @@ TEST(KeyNames, UnknownCodesAndNamesGiveNothing) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

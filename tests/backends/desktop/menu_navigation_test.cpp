@@ -6,7 +6,7 @@
 
 #include "tests/support/fixture.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 using zk::SceneObject;
@@ -125,4 +125,4 @@ TEST(MenuNavigation, KeysPadAndStick) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 struct ShapeCase {
@@ -124,4 +124,4 @@ TEST(MeshBuilder, TooFewSegmentsAreRaisedToAValidShape) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <fstream>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 // Builds RIFF WAVE files chunk by chunk.
@@ -167,4 +167,4 @@ TEST(LoadPcmClip, ReadsAFileAndNamesAMissingOne) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

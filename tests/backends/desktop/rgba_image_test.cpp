@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 RgbaImage Gradient(int width, int height) {
@@ -66,4 +66,4 @@ TEST(RgbaImage, MissingTextureCheckerAlternatesMagentaAndWhite) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 struct AnchorCase {
@@ -91,4 +91,4 @@ TEST(Rect, ContainsIsHalfOpen) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

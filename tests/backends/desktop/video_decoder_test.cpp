@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 const std::string kMenuClip = std::string(ZARNIK_ASSETS_DIR) + "/media/Quirbo_01 (1).mp4";
@@ -45,4 +45,4 @@ TEST(VideoDecoder, AMissingOrBrokenFileSaysSo) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

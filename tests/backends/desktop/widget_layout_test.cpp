@@ -7,7 +7,7 @@
 #include "backends/desktop/window_input.h"
 #include "tests/support/fixture.h"
 
-namespace zarnik::desktop {
+namespace zk::desktop {
 namespace {
 
 using zk::SceneObject;
@@ -117,4 +117,4 @@ TEST(UseAction, SendsActionToWhatIsAheadWithinReach) {
 }
 
 }  // namespace
-}  // namespace zarnik::desktop
+}  // namespace zk::desktop

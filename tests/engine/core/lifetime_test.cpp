@@ -33,7 +33,7 @@ struct Wrecker : Script {
     if (updates++ > 0) return;
     for (SceneObject* o : now) DestroyImmediate(o);
     for (SceneObject* o : later) Destroy(o);
-    added = Object().GetWorld().AddComponent<Hooks>(Object());
+    added = engine::WorldOf(Object()).AddComponent<Hooks>(Object());
   }
 };
 

@@ -1,4 +1,5 @@
 // NamedMessage delivery: every Script of the target, in attachment order, argument rules.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/fixture.h"
@@ -66,6 +67,7 @@ TEST(NamedMessage, IsSynchronousAndAFloatReachesIntReceiversAsTheSameWholeNumber
 
 TEST(NamedMessage, ANumberBeyondTheParameterIsAnErrorLineAndReachesNoOperation) {
   test::Fixture fx;
+  fx.ExpectError("is out of range");
   gCalls.clear();
   SceneObject* o = fx.Object("MANAGER");
   fx.Add<TakesInt>(o);
@@ -81,6 +83,7 @@ TEST(NamedMessage, ANumberBeyondTheParameterIsAnErrorLineAndReachesNoOperation) 
 
 TEST(NamedMessage, UnansweredMessageWritesOneErrorLineAndNothingElse) {
   test::Fixture fx;
+  fx.ExpectError("\"SetAchievement\" sent to \"Wall\" has no receiver");
   SceneObject* o = fx.Object("Wall");
   fx.Add<Deaf>(o);
   SendNamedMessage(o, "SetAchievement", 2);
@@ -91,6 +94,7 @@ TEST(NamedMessage, UnansweredMessageWritesOneErrorLineAndNothingElse) {
 
 TEST(NamedMessage, DisabledScriptsStillReceiveInactiveObjectsDoNot) {
   test::Fixture fx;
+  fx.ExpectError("has no receiver");
   gCalls.clear();
   SceneObject* o = fx.Object("o");
   fx.Add<TakesInt>(o)->SetEnabled(false);
@@ -108,6 +112,19 @@ TEST(NamedMessage, EmptyReferenceSendsNothing) {
   SendNamedMessage(none, "Hit", 1);
   SendNamedMessage(static_cast<SceneObject*>(nullptr), "Hit", 1);
   EXPECT_TRUE(fx.World().LogLines().empty());
+}
+
+// A misspelt message name reaches nobody: the fixture fails the test unless it said so.
+void SendMisspelt(bool declared) {
+  test::Fixture fx;
+  if (declared) fx.ExpectError("\"Hti\"");
+  fx.Add<TakesInt>(fx.Object("Enemy"));
+  SendNamedMessage(FindByName("Enemy"), "Hti", 10);
+  EXPECT_EQ(fx.UnexpectedErrors().size(), declared ? 0u : 1u);
+}
+TEST(NamedMessage, AnUnexpectedErrorLineFailsTheTestUnlessDeclared) {
+  EXPECT_NONFATAL_FAILURE(SendMisspelt(false), "unexpected error line");
+  SendMisspelt(true);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// Clicks, focus and the use action.
+#include "engine/core/ui_actions.h"
+
+#include "engine/core/physics_bridge.h"
+#include "engine/core/world.h"
+#include "platform/platform.h"
+
+namespace zk::engine {
+
+void FocusField(World& world, InputField* field) {
+  for (SceneObject* o : world.Objects())
+    if (auto* other = o->GetComponent<InputField>()) other->focused = false;
+  if (field && field->Enabled() && field->Object().ActiveInHierarchy()) field->focused = true;
+}
+
+bool ClickControl(World& world, SceneObject& control, std::string* why) {
+  if (auto* b = control.GetComponent<Button>()) b->Click();
+  else if (auto* t = control.GetComponent<Toggle>()) t->Click();
+  else if (auto* f = control.GetComponent<InputField>()) FocusField(world, f);
+  else {
+    if (why) *why = "\"" + control.Name() + "\" has no button, switch or text field";
+    return false;
+  }
+  return true;
+}
+
+void UseObject(World& world, SceneObject& target) { world.SendMessage(&target, "ACTION", {}); }
+
+SceneObject* UseFromCamera(World& world, float reach) {
+  SceneObject* cam = world.FindWithTag("MainCamera");
+  if (!cam) return nullptr;
+  RayHit hit;
+  if (!world.Physics().Raycast(cam->Position(), cam->Forward(), reach, Physics::DefaultRaycastLayers(), hit) ||
+      !hit.object)
+    return nullptr;
+  UseObject(world, *hit.object);
+  return hit.object;
+}
+
+}  // namespace zk::engine

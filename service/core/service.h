@@ -1,0 +1,94 @@
+// The game service's logic, shared by the server and the embedded form: accounts with game
+// tokens, sessions, the trophy catalogue, score table 0 with its leaderboard, and the data
+// store. Every input is checked here; a refused request changes nothing and says why.
+// Thread-safe when its storage is.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "service/core/storage.h"
+
+namespace zk::service {
+
+// 200 (or 201) on success, else the HTTP status that fits, with a message for the player.
+struct Status {
+  int code = 200;
+  std::string message;
+  explicit operator bool() const { return code < 300; }
+  static Status Error(int code, std::string message) { return {code, std::move(message)}; }
+};
+
+struct ServiceOptions {
+  int bcryptCost = 10;                        // 4 in tests, where speed matters more
+  long long sessionSeconds = 30LL * 24 * 3600;
+};
+
+struct SignedIn {
+  long long account = 0;
+  std::string user;      // the account's name as it was registered
+  std::string session;   // the new session token (handed to the caller once, never kept)
+  bool created = false;  // the sign-in registered the name
+};
+
+struct TrophyState {
+  int id = 0;
+  std::string key, title, description;
+  bool unlocked = false;
+  long long at = 0;
+};
+
+struct Leaderboard {
+  std::vector<ScoreRecord> top;
+  bool hasOwn = false;  // the caller's own best and rank, when signed in and on the table
+  ScoreRecord own;
+};
+
+class Service {
+ public:
+  // The only score table.
+  static constexpr int kMainTable = 0;
+  static constexpr std::size_t kMaxName = 32, kMinToken = 4, kMaxToken = 72;
+  static constexpr std::size_t kMaxDisplay = 64, kMaxExtra = 128, kMaxKey = 64, kMaxValue = 1024;
+  static constexpr int kMaxLimit = 100;
+
+  explicit Service(Storage& storage, ServiceOptions options = {});
+
+  // Signs in with a user name and its game token; a name not yet taken is registered with
+  // that token. A wrong token for a taken name is refused.
+  Status SignIn(const std::string& user, const std::string& token, SignedIn& out);
+  // The account of a session token, or 401.
+  Status Authenticate(const std::string& session, long long& account, std::string& user);
+  Status SignOut(const std::string& session);
+
+  // Idempotent: unlocking a held trophy again succeeds and changes nothing (`isNew` false).
+  Status UnlockTrophy(long long account, int trophyId, bool& isNew);
+  // All 19, in catalogue order, with the account's unlocks (none for account 0).
+  Status Trophies(long long account, std::vector<TrophyState>& out);
+
+  Status AddScore(long long account, int table, int value, const std::string& display, const std::string& extra,
+                  ScoreRecord& best);
+  // The top `limit` of a table, and the caller's own entry when `account` is not 0.
+  Status Board(int table, int limit, long long account, Leaderboard& out);
+
+  // `global`: the store shared by every player; otherwise the account's own.
+  Status SetData(long long account, const std::string& key, const std::string& value, bool global);
+  Status GetData(long long account, const std::string& key, bool global, std::string& value);
+
+  // Checks of outside text, also used by the server before anything runs.
+  static Status CheckUserName(const std::string& user);
+  static Status CheckText(const std::string& what, const std::string& text, std::size_t maxBytes, bool allowEmpty);
+
+  Storage& GetStorage() { return storage_; }
+
+ private:
+  Status Guard(const char* what, const std::function<Status()>& body);
+  Storage& storage_;
+  ServiceOptions options_;
+};
+
+// Seconds since the epoch.
+long long NowSeconds();
+
+}  // namespace zk::service

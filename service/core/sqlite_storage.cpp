@@ -1,0 +1,358 @@
+// SQLite storage: schema, prepared statements, one transaction per operation.
+#include "service/core/sqlite_storage.h"
+
+#include <sqlite3.h>
+
+namespace zk::service {
+
+namespace {
+enum Stmt {
+  kFindAccount,
+  kFindAccountById,
+  kCreateAccount,
+  kAddSession,
+  kSessionAccount,
+  kRemoveSession,
+  kUnlockTrophy,
+  kTrophies,
+  kInsertScore,
+  kUpsertBest,
+  kTop,
+  kBestOf,
+  kRankOf,
+  kScoreCount,
+  kSetData,
+  kGetData,
+  kPurgeSessions,
+  kSetDevice,
+  kGetDevice,
+  kBegin,
+  kCommit,
+  kRollback,
+  kCount
+};
+
+const char* const kSql[kCount] = {  // one per Stmt, in its order
+    "SELECT id, name, token_hash FROM accounts WHERE name = ?1",
+    "SELECT id, name, token_hash FROM accounts WHERE id = ?1",
+    "INSERT INTO accounts (name, token_hash, created_at) VALUES (?1, ?2, strftime('%s','now')) "
+    "ON CONFLICT(name) DO NOTHING",
+    "INSERT OR REPLACE INTO sessions (digest, account_id, expires_at) VALUES (?1, ?2, ?3)",
+    "SELECT account_id FROM sessions WHERE digest = ?1 AND expires_at > ?2",
+    "DELETE FROM sessions WHERE digest = ?1",
+    "INSERT INTO trophies (account_id, trophy_id, at) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(account_id, trophy_id) DO NOTHING",
+    "SELECT trophy_id, at FROM trophies WHERE account_id = ?1 ORDER BY trophy_id",
+    "INSERT INTO scores (table_id, account_id, value, display, extra, at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+    "INSERT INTO best (table_id, account_id, value, display, extra, at, score_id) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(table_id, account_id) DO UPDATE SET "
+    "value = excluded.value, display = excluded.display, extra = excluded.extra, at = excluded.at, "
+    "score_id = excluded.score_id WHERE excluded.value > best.value",
+    "SELECT a.name, b.value, b.display, b.extra, b.at FROM best b JOIN accounts a ON a.id = b.account_id "
+    "WHERE b.table_id = ?1 ORDER BY b.value DESC, b.score_id ASC LIMIT ?2",
+    "SELECT a.name, b.value, b.display, b.extra, b.at, b.score_id FROM best b "
+    "JOIN accounts a ON a.id = b.account_id WHERE b.table_id = ?1 AND b.account_id = ?2",
+    "SELECT COUNT(*) FROM best WHERE table_id = ?1 AND (value > ?2 OR (value = ?2 AND score_id < ?3))",
+    "SELECT COUNT(*) FROM scores WHERE table_id = ?1 AND account_id = ?2",
+    "INSERT INTO data (account_id, key, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(account_id, key) DO UPDATE SET value = excluded.value",
+    "SELECT value FROM data WHERE account_id = ?1 AND key = ?2",
+    "DELETE FROM sessions WHERE account_id = ?1 AND expires_at <= strftime('%s','now')",
+    "INSERT INTO device (slot, account_id) VALUES (1, ?1) ON CONFLICT(slot) DO UPDATE SET account_id = excluded.account_id",
+    "SELECT account_id FROM device WHERE slot = 1",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS accounts ("
+    "  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+    "  token_hash TEXT NOT NULL, created_at INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS sessions ("
+    "  digest TEXT PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id),"
+    "  expires_at INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS trophies ("
+    "  account_id INTEGER NOT NULL REFERENCES accounts(id), trophy_id INTEGER NOT NULL,"
+    "  at INTEGER NOT NULL, PRIMARY KEY (account_id, trophy_id)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS scores ("
+    "  id INTEGER PRIMARY KEY, table_id INTEGER NOT NULL, account_id INTEGER NOT NULL REFERENCES accounts(id),"
+    "  value INTEGER NOT NULL, display TEXT NOT NULL, extra TEXT NOT NULL, at INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS scores_by_account ON scores (table_id, account_id);"
+    "CREATE TABLE IF NOT EXISTS best ("
+    "  table_id INTEGER NOT NULL, account_id INTEGER NOT NULL REFERENCES accounts(id),"
+    "  value INTEGER NOT NULL, display TEXT NOT NULL, extra TEXT NOT NULL, at INTEGER NOT NULL,"
+    "  score_id INTEGER NOT NULL, PRIMARY KEY (table_id, account_id)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS best_rank ON best (table_id, value DESC, score_id);"
+    "CREATE TABLE IF NOT EXISTS data ("
+    "  account_id INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
+    "  PRIMARY KEY (account_id, key)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS device (slot INTEGER PRIMARY KEY, account_id INTEGER NOT NULL);";
+}  // namespace
+
+// One prepared statement: bound, stepped and reset by its user.
+class SqliteStorage::Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+      throw StorageError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement& Bind(int i, long long v) { return Check(sqlite3_bind_int64(stmt_, i, v)); }
+  Statement& Bind(int i, const std::string& v) {
+    return Check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+  }
+  // True while a row is there.
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const std::string why = sqlite3_errmsg(db_);
+    sqlite3_reset(stmt_);
+    throw StorageError("the database refused a change: " + why);
+  }
+  long long Int(int col) { return sqlite3_column_int64(stmt_, col); }
+  std::string Text(int col) {
+    const unsigned char* t = sqlite3_column_text(stmt_, col);
+    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_, col)) : std::string();
+  }
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+
+ private:
+  Statement& Check(int rc) {
+    if (rc != SQLITE_OK) throw StorageError(std::string("cannot bind a value: ") + sqlite3_errmsg(db_));
+    return *this;
+  }
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+namespace {
+// Resets the statement when the scope ends, also on a throw.
+struct Use {
+  SqliteStorage::Statement& s;
+  ~Use() { s.Reset(); }
+  SqliteStorage::Statement* operator->() { return &s; }
+};
+}  // namespace
+
+SqliteStorage::SqliteStorage(const std::string& path, bool fullSync) : path_(path) {
+  static_assert(kCount <= static_cast<int>(sizeof(statements_) / sizeof(statements_[0])), "room for every statement");
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw StorageError("cannot open the database " + path + ": " + why);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  try {
+    Exec("PRAGMA journal_mode=WAL");
+    Exec(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    Exec("PRAGMA foreign_keys=ON");
+    Exec(kSchema);
+    for (int i = 0; i < kCount; ++i) statements_[i] = std::make_unique<Statement>(db_, kSql[i]);
+  } catch (...) {
+    for (auto& s : statements_) s.reset();
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+SqliteStorage::~SqliteStorage() {
+  for (auto& s : statements_) s.reset();
+  if (db_) sqlite3_close(db_);
+}
+
+void SqliteStorage::Exec(const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    const std::string why = err ? err : sqlite3_errmsg(db_);
+    sqlite3_free(err);
+    throw StorageError("database set-up failed on " + path_ + ": " + why);
+  }
+}
+
+SqliteStorage::Statement& SqliteStorage::Prepared(int which) { return *statements_[which]; }
+
+std::string SqliteStorage::JournalMode() {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* s = nullptr;
+  std::string mode;
+  if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  sqlite3_finalize(s);
+  return mode;
+}
+
+namespace {
+std::optional<AccountRecord> ReadAccount(SqliteStorage::Statement& s) {
+  if (!s.Step()) return std::nullopt;
+  return AccountRecord{s.Int(0), s.Text(1), s.Text(2)};
+}
+}  // namespace
+
+std::optional<AccountRecord> SqliteStorage::FindAccount(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kFindAccount)};
+  u->Bind(1, name);
+  return ReadAccount(u.s);
+}
+
+std::optional<AccountRecord> SqliteStorage::FindAccountById(long long id) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kFindAccountById)};
+  u->Bind(1, id);
+  return ReadAccount(u.s);
+}
+
+long long SqliteStorage::CreateAccount(const std::string& name, const std::string& tokenHash) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kCreateAccount)};
+  u->Bind(1, name).Bind(2, tokenHash);
+  u->Step();
+  return sqlite3_changes(db_) == 1 ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+void SqliteStorage::AddSession(const std::string& tokenDigest, long long account, long long expiresAt) {
+  std::lock_guard lock(mutex_);
+  {
+    // An account's expired sessions go when it signs in again.
+    Use purge{Prepared(kPurgeSessions)};
+    purge->Bind(1, account);
+    purge->Step();
+  }
+  Use u{Prepared(kAddSession)};
+  u->Bind(1, tokenDigest).Bind(2, account).Bind(3, expiresAt);
+  u->Step();
+}
+
+std::optional<long long> SqliteStorage::SessionAccount(const std::string& tokenDigest, long long now) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kSessionAccount)};
+  u->Bind(1, tokenDigest).Bind(2, now);
+  if (!u->Step()) return std::nullopt;
+  return u->Int(0);
+}
+
+void SqliteStorage::RemoveSession(const std::string& tokenDigest) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kRemoveSession)};
+  u->Bind(1, tokenDigest);
+  u->Step();
+}
+
+bool SqliteStorage::UnlockTrophy(long long account, int trophyId, long long at) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kUnlockTrophy)};
+  u->Bind(1, account).Bind(2, trophyId).Bind(3, at);
+  u->Step();
+  return sqlite3_changes(db_) == 1;
+}
+
+std::vector<std::pair<int, long long>> SqliteStorage::Trophies(long long account) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kTrophies)};
+  u->Bind(1, account);
+  std::vector<std::pair<int, long long>> out;
+  while (u->Step()) out.emplace_back(static_cast<int>(u->Int(0)), u->Int(1));
+  return out;
+}
+
+void SqliteStorage::AddScore(int table, long long account, int value, const std::string& display,
+                             const std::string& extra, long long at) {
+  std::lock_guard lock(mutex_);
+  { Use b{Prepared(kBegin)}; b->Step(); }
+  try {
+    long long scoreId = 0;
+    {
+      Use u{Prepared(kInsertScore)};
+      u->Bind(1, table).Bind(2, account).Bind(3, value).Bind(4, display).Bind(5, extra).Bind(6, at);
+      u->Step();
+      scoreId = sqlite3_last_insert_rowid(db_);
+    }
+    {
+      Use u{Prepared(kUpsertBest)};
+      u->Bind(1, table).Bind(2, account).Bind(3, value).Bind(4, display).Bind(5, extra).Bind(6, at).Bind(7, scoreId);
+      u->Step();
+    }
+    Use c{Prepared(kCommit)};
+    c->Step();
+  } catch (...) {
+    Use r{Prepared(kRollback)};
+    try { r->Step(); } catch (const StorageError&) {}
+    throw;
+  }
+}
+
+std::vector<ScoreRecord> SqliteStorage::Top(int table, int limit) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kTop)};
+  u->Bind(1, table).Bind(2, limit);
+  std::vector<ScoreRecord> out;
+  while (u->Step()) {
+    out.push_back({static_cast<long long>(out.size()) + 1, u->Text(0), static_cast<int>(u->Int(1)), u->Text(2),
+                   u->Text(3), u->Int(4)});
+  }
+  return out;
+}
+
+std::optional<ScoreRecord> SqliteStorage::BestOf(int table, long long account) {
+  std::lock_guard lock(mutex_);
+  ScoreRecord r;
+  long long scoreId = 0;
+  {
+    Use u{Prepared(kBestOf)};
+    u->Bind(1, table).Bind(2, account);
+    if (!u->Step()) return std::nullopt;
+    r = {0, u->Text(0), static_cast<int>(u->Int(1)), u->Text(2), u->Text(3), u->Int(4)};
+    scoreId = u->Int(5);
+  }
+  Use u{Prepared(kRankOf)};
+  u->Bind(1, table).Bind(2, r.value).Bind(3, scoreId);
+  u->Step();
+  r.rank = u->Int(0) + 1;
+  return r;
+}
+
+long long SqliteStorage::ScoreCount(int table, long long account) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kScoreCount)};
+  u->Bind(1, table).Bind(2, account);
+  u->Step();
+  return u->Int(0);
+}
+
+void SqliteStorage::SetData(long long account, const std::string& key, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kSetData)};
+  u->Bind(1, account).Bind(2, key).Bind(3, value);
+  u->Step();
+}
+
+std::optional<std::string> SqliteStorage::GetData(long long account, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kGetData)};
+  u->Bind(1, account).Bind(2, key);
+  if (!u->Step()) return std::nullopt;
+  return u->Text(0);
+}
+
+void SqliteStorage::SetDeviceAccount(long long account) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kSetDevice)};
+  u->Bind(1, account);
+  u->Step();
+}
+
+long long SqliteStorage::DeviceAccount() {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kGetDevice)};
+  return u->Step() ? u->Int(0) : 0;
+}
+
+}  // namespace zk::service

@@ -1,0 +1,69 @@
+// Where the service keeps its records. The service's logic speaks only to this interface, so a
+// deployment that outgrows one machine can put another database under it. Every operation is
+// one transaction; an operation that returns has made its change durable. Failures throw
+// StorageError (the service turns them into an error answer).
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zk::service {
+
+struct StorageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct AccountRecord {
+  long long id = 0;
+  std::string name;
+  std::string tokenHash;  // bcrypt of the game token; the token itself is never kept
+};
+
+struct ScoreRecord {
+  long long rank = 0;     // 1 for the best; ties go to the earlier score
+  std::string user;
+  int value = 0;
+  std::string display;
+  std::string extra;
+  long long at = 0;       // seconds since the epoch
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+
+  virtual std::optional<AccountRecord> FindAccount(const std::string& name) = 0;
+  virtual std::optional<AccountRecord> FindAccountById(long long id) = 0;
+  // The new account's id, or 0 when the name is taken.
+  virtual long long CreateAccount(const std::string& name, const std::string& tokenHash) = 0;
+
+  // Sessions are kept by a digest of their token, never the token.
+  virtual void AddSession(const std::string& tokenDigest, long long account, long long expiresAt) = 0;
+  virtual std::optional<long long> SessionAccount(const std::string& tokenDigest, long long now) = 0;
+  virtual void RemoveSession(const std::string& tokenDigest) = 0;
+
+  // True when the trophy is new for the account; an unlock again changes nothing.
+  virtual bool UnlockTrophy(long long account, int trophyId, long long at) = 0;
+  // (trophy id, time of unlock) of every trophy the account holds.
+  virtual std::vector<std::pair<int, long long>> Trophies(long long account) = 0;
+
+  // Records one score; the account's best on the table is what the leaderboard ranks.
+  virtual void AddScore(int table, long long account, int value, const std::string& display,
+                        const std::string& extra, long long at) = 0;
+  virtual std::vector<ScoreRecord> Top(int table, int limit) = 0;
+  virtual std::optional<ScoreRecord> BestOf(int table, long long account) = 0;
+  // How many scores the account has posted to the table (all of them, not only the best).
+  virtual long long ScoreCount(int table, long long account) = 0;
+
+  // The data store: `account` 0 is the global store shared by every player.
+  virtual void SetData(long long account, const std::string& key, const std::string& value) = 0;
+  virtual std::optional<std::string> GetData(long long account, const std::string& key) = 0;
+
+  // The account signed in on this device (the embedded form); 0 for none.
+  virtual void SetDeviceAccount(long long account) = 0;
+  virtual long long DeviceAccount() = 0;
+};
+
+}  // namespace zk::service

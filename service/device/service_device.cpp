@@ -1,0 +1,27 @@
+#include "service/device/service_device.h"
+
+#include "engine/core/settings.h"
+#include "engine/core/world.h"
+
+namespace zk::service {
+
+namespace {
+void StoreUserName(const std::string& user) {
+  if (engine::World* w = engine::World::Current()) w->Store().SetString("GJusername", user);
+}
+}  // namespace
+
+ServiceDevice::ServiceDevice(std::shared_ptr<AsyncApi> api, std::function<void(const std::string&)> signedIn)
+    : api_(std::move(api)), windows_(*api_, signedIn ? std::move(signedIn) : StoreUserName) {}
+
+void ServiceDevice::CheckSession(SessionCallback done) { api_->CheckSession(std::move(done)); }
+void ServiceDevice::UnlockTrophy(int trophyId, DoneCallback done) { api_->UnlockTrophy(trophyId, std::move(done)); }
+void ServiceDevice::AddScore(int value, const std::string& displayText, int tableId, const std::string& extraText,
+                             DoneCallback done) {
+  api_->AddScore(value, displayText, tableId, extraText, std::move(done));
+}
+void ServiceDevice::SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) {
+  api_->SetData(key, value, global, std::move(done));
+}
+
+}  // namespace zk::service

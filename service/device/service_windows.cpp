@@ -1,0 +1,126 @@
+#include "service/device/service_windows.h"
+
+namespace zk::service {
+
+ServiceWindows::ServiceWindows(AsyncApi& api, std::function<void(const std::string&)> signedIn)
+    : api_(api), signedIn_(std::move(signedIn)) {}
+
+void ServiceWindows::OpenSignIn() {
+  ++generation_;
+  open_ = Kind::SignIn;
+  signIn_ = {};
+}
+
+void ServiceWindows::OpenTrophies() {
+  const int gen = ++generation_;
+  open_ = Kind::Trophies;
+  list_ = {};
+  list_.loading = true;
+  api_.Trophies([this, gen](bool ok, const std::vector<TrophyState>& list, const std::string& error) {
+    if (gen != generation_) return;
+    list_.loading = false;
+    if (ok) list_.trophies = list;
+    else list_.error = "The trophies cannot be shown: " + error;
+  });
+}
+
+void ServiceWindows::OpenLeaderboard() {
+  const int gen = ++generation_;
+  open_ = Kind::Leaderboard;
+  list_ = {};
+  list_.loading = true;
+  api_.Board(Service::kMainTable, kBoardRows, [this, gen](bool ok, const Leaderboard& board, const std::string& error) {
+    if (gen != generation_) return;
+    list_.loading = false;
+    if (ok) list_.board = board;
+    else list_.error = "The leaderboard cannot be shown: " + error;
+  });
+}
+
+void ServiceWindows::Close() {
+  ++generation_;
+  open_ = Kind::None;
+  signIn_ = {};
+  list_ = {};
+}
+
+void ServiceWindows::Click(Control control) {
+  if (open_ == Kind::None) return;
+  switch (control) {
+    case Control::UserField:
+    case Control::TokenField:
+      if (open_ == Kind::SignIn) signIn_.focus = control;
+      break;
+    case Control::SignInButton:
+      if (open_ == Kind::SignIn) Submit();
+      break;
+    case Control::CancelButton:
+    case Control::CloseButton:
+      Close();
+      break;
+  }
+}
+
+void ServiceWindows::Type(std::string_view text, bool erase, bool submit, bool escape, bool tab) {
+  if (open_ == Kind::None) return;
+  if (escape) return Close();
+  if (open_ != Kind::SignIn) {
+    if (submit) Close();
+    return;
+  }
+  if (!signIn_.signedInAs.empty()) {
+    if (submit) Close();
+    return;
+  }
+  if (signIn_.busy) return;
+  if (tab) {
+    signIn_.focus = signIn_.focus == Control::UserField ? Control::TokenField : Control::UserField;
+  }
+  std::string& field = signIn_.focus == Control::TokenField ? signIn_.token : signIn_.user;
+  const std::size_t cap = signIn_.focus == Control::TokenField ? Service::kMaxToken : Service::kMaxName;
+  if (erase && !field.empty()) {
+    // Drop a whole UTF-8 character.
+    std::size_t n = field.size() - 1;
+    while (n > 0 && (static_cast<unsigned char>(field[n]) & 0xC0) == 0x80) --n;
+    field.erase(n);
+  }
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 && field.size() < cap) field.push_back(c);
+  if (submit) {
+    if (signIn_.focus == Control::UserField && signIn_.token.empty()) signIn_.focus = Control::TokenField;
+    else Submit();
+  }
+}
+
+void ServiceWindows::Submit() {
+  if (signIn_.busy || !signIn_.signedInAs.empty()) return;
+  if (signIn_.user.empty()) {
+    signIn_.error = "Type your user name.";
+    signIn_.focus = Control::UserField;
+    return;
+  }
+  if (signIn_.token.empty()) {
+    signIn_.error = "Type your game token.";
+    signIn_.focus = Control::TokenField;
+    return;
+  }
+  signIn_.busy = true;
+  signIn_.error.clear();
+  const int gen = generation_;
+  std::string token;
+  token.swap(signIn_.token);
+  api_.SignIn(signIn_.user, token, [this, gen](bool ok, const std::string& message) {
+    if (gen != generation_) return;
+    signIn_.busy = false;
+    if (!ok) {
+      signIn_.error = message.empty() ? "The sign-in failed." : message;
+      signIn_.focus = Control::TokenField;
+      return;
+    }
+    signIn_.signedInAs = message;
+    if (signedIn_) signedIn_(message);
+  });
+  std::fill(token.begin(), token.end(), '\0');
+}
+
+}  // namespace zk::service

@@ -1,0 +1,67 @@
+// The service's own windows as a model: sign-in (user name and game token, the token masked,
+// sign-in and cancel, errors shown in the window), the trophies (all 19, locked or unlocked)
+// and the leaderboard of table 0 (rank, user, score, extra text). The desktop draws it and
+// hands it clicks and typing; tests drive it directly.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "service/device/async_api.h"
+
+namespace zk::service {
+
+class ServiceWindows {
+ public:
+  enum class Kind { None, SignIn, Trophies, Leaderboard };
+  enum class Control { UserField, TokenField, SignInButton, CancelButton, CloseButton };
+  static constexpr int kBoardRows = 10;
+
+  // `signedIn` runs with the account's name after a successful sign-in.
+  ServiceWindows(AsyncApi& api, std::function<void(const std::string& user)> signedIn);
+
+  void OpenSignIn();
+  void OpenTrophies();
+  void OpenLeaderboard();
+  void Close();
+  Kind Open() const { return open_; }
+  bool IsOpen() const { return open_ != Kind::None; }
+
+  void Click(Control control);
+  // Keyboard input for the open window: text to the focused field, `erase` deletes its last
+  // character, `submit` (Enter) signs in or closes, `escape` closes. Tab moves the focus.
+  void Type(std::string_view text, bool erase, bool submit, bool escape, bool tab = false);
+
+  // What the windows show.
+  struct SignInState {
+    std::string user;
+    std::string token;          // kept only until it is sent
+    Control focus = Control::UserField;
+    bool busy = false;
+    std::string error;          // shown in red under the fields
+    std::string signedInAs;     // set when the sign-in succeeded
+  };
+  struct ListState {
+    bool loading = false;
+    std::string error;
+    std::vector<TrophyState> trophies;
+    Leaderboard board;
+  };
+  const SignInState& SignIn() const { return signIn_; }
+  const ListState& List() const { return list_; }
+  // One '*' per character of the token.
+  std::string MaskedToken() const { return std::string(signIn_.token.size(), '*'); }
+
+ private:
+  void Submit();
+  AsyncApi& api_;
+  std::function<void(const std::string&)> signedIn_;
+  Kind open_ = Kind::None;
+  int generation_ = 0;  // answers for a window closed since are dropped
+  SignInState signIn_;
+  ListState list_;
+};
+
+}  // namespace zk::service

@@ -1,0 +1,168 @@
+// zarnik-service: the game service as a server of its own, JSON over HTTPS on SQLite.
+#include <httplib.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <chrono>
+#include <thread>
+
+#include "service/core/sqlite_storage.h"
+#include "service/server/http_api.h"
+#include "service/server/tls.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: zarnik-service [--db FILE] [--host ADDRESS] [--port N]\n"
+    "                      (--cert FILE --key FILE | --self-signed CERT_OUT)\n"
+    "                      [--threads N] [--keep-alive N] [--full-sync] [--rate N] [--bcrypt-cost N]\n"
+    "                      [--log-requests]\n"
+    "  --db FILE            the database (default zarnik-service.db; made when missing)\n"
+    "  --host ADDRESS       where to listen (default 127.0.0.1)\n"
+    "  --port N             the port (default 8443; 0 picks a free one)\n"
+    "  --cert, --key        the server's certificate chain and private key, PEM\n"
+    "  --self-signed FILE   make a key and a certificate for localhost now and write the\n"
+    "                       certificate to FILE (for trying the service out on one machine)\n"
+    "  --threads N          worker threads, one per open connection (default 128)\n"
+    "  --keep-alive N       requests on one connection before it is closed (default 1000)\n"
+    "  --full-sync          every write waits for the disk (survives power loss, slower)\n"
+    "  --rate N             requests per second allowed per account (default 50)\n"
+    "  --bcrypt-cost N      cost of new token hashes, 4 to 16 (default 10)\n"
+    "  --log-requests       one line per request: method, path, status\n";
+
+bool ParseInt(const char* text, int lo, int hi, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string db = "zarnik-service.db", host = "127.0.0.1", cert, key, selfSigned;
+  int port = 8443, threads = 128, rate = 50, cost = 10, keepAlive = 1000;
+  bool fullSync = false;
+  zk::service::HttpOptions http;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    auto number = [&](int lo, int hi, int& out) { return i + 1 < argc && ParseInt(argv[++i], lo, hi, out); };
+    bool ok = true;
+    if (a == "--db") ok = value(db);
+    else if (a == "--host") ok = value(host);
+    else if (a == "--port") ok = number(0, 65535, port);
+    else if (a == "--cert") ok = value(cert);
+    else if (a == "--key") ok = value(key);
+    else if (a == "--self-signed") ok = value(selfSigned);
+    else if (a == "--threads") ok = number(1, 1024, threads);
+    else if (a == "--rate") ok = number(1, 100000, rate);
+    else if (a == "--keep-alive") ok = number(1, 100000, keepAlive);
+    else if (a == "--bcrypt-cost") ok = number(4, 16, cost);
+    else if (a == "--full-sync") fullSync = true;
+    else if (a == "--log-requests") http.logRequests = true;
+    else if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else {
+      std::cerr << "zarnik-service: unknown option " << a << "\n" << kUsage;
+      return 2;
+    }
+    if (!ok) {
+      std::cerr << "zarnik-service: " << a << " needs a valid value\n" << kUsage;
+      return 2;
+    }
+  }
+  if (selfSigned.empty() == (cert.empty() || key.empty())) {
+    std::cerr << "zarnik-service: give either --cert and --key, or --self-signed\n" << kUsage;
+    return 2;
+  }
+
+  // SIGINT and SIGTERM stop the server cleanly; they are taken by one thread of our own.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<zk::service::SqliteStorage> storage;
+  try {
+    storage = std::make_unique<zk::service::SqliteStorage>(db, fullSync);
+  } catch (const std::exception& e) {
+    std::cerr << "zarnik-service: " << e.what() << "\n";
+    return 1;
+  }
+  zk::service::Service service(*storage, {.bcryptCost = cost});
+  http.requestsPerSecond = rate;
+  http.requestBurst = rate * 2.0;
+  zk::service::HttpApi api(service, http);
+
+  std::unique_ptr<httplib::SSLServer> server;
+  zk::service::SelfSigned generated;
+  if (!selfSigned.empty()) {
+    std::string error;
+    generated = zk::service::MakeSelfSigned(selfSigned, error);
+    if (!generated.key) {
+      std::cerr << "zarnik-service: " << error << "\n";
+      return 1;
+    }
+    server = std::make_unique<httplib::SSLServer>(generated.cert.get(), generated.key.get());
+  } else {
+    server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+  }
+  if (!server->is_valid()) {
+    std::cerr << "zarnik-service: the certificate or key cannot be used\n";
+    return 1;
+  }
+  server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  // A kept-alive connection holds a worker thread: after this many requests it is closed, so
+  // that connections waiting for a worker get their turn.
+  server->set_keep_alive_max_count(static_cast<std::size_t>(keepAlive));
+  server->set_keep_alive_timeout(10);
+  server->set_tcp_nodelay(true);
+  server->set_read_timeout(10);
+  server->set_write_timeout(10);
+  api.Mount(*server);
+
+  // The library listens with a queue of 5; many players connecting at once would wait for
+  // the kernel to retry them. The listening socket's queue is raised after the bind.
+  int listening = -1;
+  server->set_socket_options([&listening](int sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening = sock;
+  });
+  int bound = port;
+  if (port == 0) bound = server->bind_to_any_port(host);
+  else if (!server->bind_to_port(host, port)) bound = -1;
+  if (bound > 0 && listening >= 0) ::listen(listening, SOMAXCONN);
+  if (bound <= 0) {
+    std::cerr << "zarnik-service: cannot listen on " << host << ":" << port << "\n";
+    return 1;
+  }
+  std::cout << "zarnik-service: listening on https://" << host << ":" << bound << std::endl;
+
+  std::thread stopper([&] {
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    // A stop asked before the server listens would be lost: wait until it does.
+    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server->stop();
+  });
+  stopper.detach();
+  server->listen_after_bind();
+  std::cout << "zarnik-service: stopped" << std::endl;
+  return 0;
+}

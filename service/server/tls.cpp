@@ -1,0 +1,60 @@
+#include "service/server/tls.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace zk::service {
+
+SelfSigned MakeSelfSigned(const std::string& certOut, std::string& error) {
+  SelfSigned out;
+  std::shared_ptr<EVP_PKEY> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
+  std::shared_ptr<X509> cert(X509_new(), X509_free);
+  if (!key || !cert) {
+    error = "cannot make a key";
+    return out;
+  }
+  X509_set_version(cert.get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), static_cast<long>(std::time(nullptr)));
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -60);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 30L * 24 * 3600);
+  X509_set_pubkey(cert.get(), key.get());
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+  X509_set_issuer_name(cert.get(), name);
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
+  const char* exts[][2] = {{"subjectAltName", "DNS:localhost,IP:127.0.0.1"},
+                           {"basicConstraints", "critical,CA:TRUE"},
+                           {"keyUsage", "critical,digitalSignature,keyCertSign"}};
+  for (auto& e : exts) {
+    X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, e[0], e[1]);
+    if (!ext) {
+      error = std::string("cannot write the certificate's ") + e[0];
+      return out;
+    }
+    X509_add_ext(cert.get(), ext, -1);
+    X509_EXTENSION_free(ext);
+  }
+  if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) {
+    error = "cannot sign the certificate";
+    return out;
+  }
+  FILE* f = std::fopen(certOut.c_str(), "wb");
+  if (!f || PEM_write_X509(f, cert.get()) != 1) {
+    if (f) std::fclose(f);
+    error = "cannot write the certificate to " + certOut;
+    return out;
+  }
+  std::fclose(f);
+  out.key = key;
+  out.cert = cert;
+  return out;
+}
+
+}  // namespace zk::service

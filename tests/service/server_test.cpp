@@ -1,0 +1,279 @@
+// zarnik-service on loopback: the game's flows through its client, bad input refused with a
+// JSON error and nothing stored, per-account budgets, and no acknowledged write lost when the
+// server is killed mid-stream.
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "backends/native/service_client.h"
+#include "service/core/sqlite_storage.h"
+#include "tests/service/service_helpers.h"
+
+namespace zk::test {
+namespace {
+
+using nlohmann::json;
+using native::ServiceClient;
+
+struct Raw {
+  long status = 0;
+  json body;
+};
+
+// One blocking request with a body as it stands (the game's client only sends valid JSON).
+Raw Request(const ServerProcess& server, const std::string& cert, const std::string& method, const std::string& path,
+            const std::string& body, const std::string& session = "") {
+  CURL* c = curl_easy_init();
+  std::string answer;
+  const std::string url = server.Url() + path;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_CAINFO, cert.c_str());
+  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  if (!session.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + session).c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  if (!body.empty() || method == "POST") {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  }
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, std::size_t s, std::size_t n, void* u) {
+    static_cast<std::string*>(u)->append(d, s * n);
+    return s * n;
+  });
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
+  Raw r;
+  if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(c);
+  r.body = json::parse(answer, nullptr, false);
+  return r;
+}
+
+class Server : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string cert = dir.File("cert.pem");
+  std::unique_ptr<ServerProcess> server;
+
+  void Start(std::vector<std::string> extra = {}) {
+    server = std::make_unique<ServerProcess>(dir.File("service.db"), cert, std::move(extra));
+    ASSERT_TRUE(server->Running()) << server->startError;
+  }
+  std::unique_ptr<ServiceClient> Client(const std::string& sessionFile = "") {
+    return std::make_unique<ServiceClient>(ServiceClient::Options{server->Url(), cert, sessionFile});
+  }
+  std::string SignInRaw(const std::string& user, const std::string& token = "token-1") {
+    Raw r = Request(*server, cert, "POST", "/v1/signin", json{{"user", user}, {"token", token}}.dump());
+    EXPECT_TRUE(r.status == 200 || r.status == 201) << r.status << " " << r.body.dump();
+    return r.body.is_object() ? r.body.value("session", std::string()) : std::string();
+  }
+};
+
+TEST_F(Server, RefusesAddressesThatAreNotHttps) {
+  std::string error;
+  EXPECT_FALSE(ServiceClient::CheckUrl("http://127.0.0.1:8443", error));
+  EXPECT_EQ(error, "the service address must begin with https:// (got \"http://127.0.0.1:8443\")");
+  EXPECT_TRUE(ServiceClient::CheckUrl("https://games.example:8443", error));
+}
+
+TEST_F(Server, BadInputGetsAJsonErrorAndStoresNothing) {
+  Start();
+  const std::string session = SignInRaw("keeper");
+  ASSERT_EQ(session.size(), 64u);
+  struct Case {
+    std::string method, path, body;
+    bool signedIn;
+    long status;
+    std::string error;
+  };
+  const std::string bigName(20000, 'a');
+  const std::vector<Case> cases = {
+      {"POST", "/v1/signin", "{\"user\": \"x\", ", false, 400, "the request body is not valid JSON"},
+      {"POST", "/v1/signin", "[\"user\", \"token\"]", false, 400, "the request body must be a JSON object"},
+      {"POST", "/v1/signin", R"({"user": 5, "token": "abcd"})", false, 400, "the field \"user\" must be a text"},
+      {"POST", "/v1/signin", R"({"user": "nobody"})", false, 400, "the field \"token\" is missing"},
+      {"POST", "/v1/signin", R"({"user": "x'); DROP TABLE accounts;--", "token": "abcd"})", false, 400,
+       "a user name may only use letters, digits, '_', '-' and '.'"},
+      {"POST", "/v1/signin", R"({"user": "keeper", "token": "wrong-token"})", false, 401,
+       "wrong user name or game token"},
+      {"POST", "/v1/signin", "{\"user\": \"" + bigName + "\", \"token\": \"abcd\"}", false, 413,
+       "the request body is larger than allowed"},
+      {"POST", "/v1/trophies/unlock", R"({"id": 1})", true, 404, "there is no trophy with id 1"},
+      {"POST", "/v1/trophies/unlock", R"({"id": "109967"})", true, 400, "the field \"id\" must be a whole number"},
+      {"POST", "/v1/trophies/unlock", R"({"id": 109967})", false, 401, "not signed in"},
+      {"POST", "/v1/scores", R"({"value": 1.5, "display": "1"})", true, 400,
+       "the field \"value\" must be a whole number"},
+      {"POST", "/v1/scores", R"({"value": 3000000000, "display": "3"})", true, 400,
+       "the field \"value\" is out of range"},
+      {"POST", "/v1/scores", R"({"value": 10, "display": "10", "table": 3})", true, 404, "there is no score table 3"},
+      {"POST", "/v1/scores", R"({"value": 10, "display": ["10"]})", true, 400,
+       "the field \"display\" must be a text"},
+      {"PUT", "/v1/data", R"({"key": "Area_51_Tester", "value": "keeper", "global": "yes"})", true, 400,
+       "the field \"global\" must be true or false"},
+      {"GET", "/v1/leaderboard?limit=ten", "", false, 400, "the parameter \"limit\" must be a whole number"},
+      {"GET", "/v1/nowhere", "", false, 404, "no such address"},
+  };
+  for (const Case& c : cases) {
+    const Raw r = Request(*server, cert, c.method, c.path, c.body, c.signedIn ? session : "");
+    EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << " " << c.body.substr(0, 60);
+    ASSERT_TRUE(r.body.is_object()) << c.path;
+    EXPECT_EQ(r.body.value("error", std::string()), c.error) << c.path << " " << c.body.substr(0, 60);
+  }
+  // A wrong session token is refused like none.
+  const Raw wrong = Request(*server, cert, "POST", "/v1/scores", R"({"value": 5, "display": "5"})", std::string(64, 'a'));
+  EXPECT_EQ(wrong.status, 401);
+  EXPECT_EQ(wrong.body.value("error", std::string()), "the session is not valid or has expired; sign in again");
+
+  // Nothing of the above was kept.
+  server->Kill(SIGTERM);
+  service::SqliteStorage storage(dir.File("service.db"));
+  const auto keeper = storage.FindAccount("keeper");
+  ASSERT_TRUE(keeper);
+  EXPECT_FALSE(storage.FindAccount("nobody"));
+  EXPECT_FALSE(storage.FindAccount("x'); DROP TABLE accounts;--"));
+  EXPECT_TRUE(storage.Trophies(keeper->id).empty());
+  EXPECT_EQ(storage.ScoreCount(0, keeper->id), 0);
+  EXPECT_TRUE(storage.Top(0, 10).empty());
+  EXPECT_FALSE(storage.GetData(0, "Area_51_Tester"));
+}
+
+TEST_F(Server, EachAccountHasARequestBudget) {
+  Start({"--rate", "1"});
+  const std::string session = SignInRaw("busy");
+  // A burst of two, refilled at one a second: a quick run of requests meets the limit.
+  int ok = 0;
+  Raw limited;
+  for (int i = 0; i < 50 && limited.status != 429; ++i) {
+    Raw r = Request(*server, cert, "POST", "/v1/trophies/unlock", R"({"id": 109967})", session);
+    if (r.status == 200) ++ok;
+    else limited = r;
+  }
+  EXPECT_GE(ok, 1);
+  ASSERT_EQ(limited.status, 429);
+  EXPECT_EQ(limited.body.value("error", std::string()), "too many requests from this account; wait a moment");
+  // Another account has its own budget.
+  EXPECT_EQ(Request(*server, cert, "POST", "/v1/trophies/unlock", R"({"id": 109967})", SignInRaw("calm")).status, 200);
+
+  // Guessing a token is slowed down per name (a burst of ten, then one a second).
+  long last = 0;
+  for (int i = 0; i < 60 && last != 429; ++i)
+    last = Request(*server, cert, "POST", "/v1/signin", R"({"user": "busy", "token": "guess"})", "").status;
+  EXPECT_EQ(last, 429);
+}
+
+TEST_F(Server, TheClientKeepsItsSessionAndForgetsARefusedOne) {
+  Start();
+  const std::string file = dir.File("data/service-session");
+  {
+    auto client = Client(file);
+    bool done = false, ok = false;
+    client->SignIn("gina", "token-9", [&](bool k, const std::string&) { done = true, ok = k; });
+    ASSERT_TRUE(PollUntil([&] { client->Poll(); }, [&] { return done; }));
+    ASSERT_TRUE(ok);
+  }
+  auto again = Client(file);
+  EXPECT_TRUE(again->HasSession()) << "a new run of the game is still signed in";
+  std::optional<bool> answer;
+  bool answered = false;
+  again->CheckSession([&](std::optional<bool> a) { answered = true, answer = a; });
+  ASSERT_TRUE(PollUntil([&] { again->Poll(); }, [&] { return answered; }));
+  EXPECT_EQ(answer, std::optional<bool>(true));
+  again.reset();
+
+  // The server forgets every session (a new database); the client then answers no value.
+  server->Kill(SIGTERM);
+  std::filesystem::remove(dir.File("service.db"));
+  std::filesystem::remove(dir.File("service.db-wal"));
+  std::filesystem::remove(dir.File("service.db-shm"));
+  Start();
+  auto third = std::make_unique<ServiceClient>(ServiceClient::Options{server->Url(), cert, file});
+  answered = false;
+  third->CheckSession([&](std::optional<bool> a) { answered = true, answer = a; });
+  ASSERT_TRUE(PollUntil([&] { third->Poll(); }, [&] { return answered; }));
+  EXPECT_EQ(answer, std::nullopt);
+  EXPECT_FALSE(third->HasSession());
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(Server, AStoppedServerGivesNoAnswerAndFailedRequests) {
+  Start();
+  const std::string url = server->Url();
+  server->Kill(SIGKILL);
+  ServiceClient client({url, cert, "", 500, 1000});
+  int failures = 0;
+  bool sessionAnswered = false;
+  client.SignIn("hal", "token-1", [&](bool ok, const std::string& message) {
+    failures += !ok;
+    EXPECT_FALSE(message.empty());
+  });
+  client.UnlockTrophy(109967, [&](bool ok) { failures += !ok; });
+  client.AddScore(5, "5", 0, "Cheating? No.", [&](bool ok) { failures += !ok; });
+  client.CheckSession([&](std::optional<bool> a) { sessionAnswered = !a.has_value(); });
+  ASSERT_TRUE(PollUntil([&] { client.Poll(); }, [&] { return failures == 3 && sessionAnswered; }));
+  EXPECT_EQ(client.InFlight(), 0u);
+}
+
+// Scores and trophies are posted in a stream; the server is killed without warning in the
+// middle. Every write the server acknowledged is in the database after a restart.
+TEST_F(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
+  Start({"--rate", "100000"});
+  auto client = Client();
+  bool signedIn = false;
+  client->SignIn("stream", "token-1", [&](bool ok, const std::string&) { signedIn = ok; });
+  ASSERT_TRUE(PollUntil([&] { client->Poll(); }, [&] { return signedIn; }));
+
+  std::vector<int> ackedScores, ackedTrophies;
+  int answered = 0, sent = 0;
+  const std::vector<int> trophyIds = {109957, 109958, 109959, 109960, 109961, 109962, 109963, 109964};
+  auto post = [&] {
+    const int n = sent++;
+    if (n % 10 == 3 && n / 10 < static_cast<int>(trophyIds.size())) {
+      const int id = trophyIds[n / 10];
+      client->UnlockTrophy(id, [&, id](bool ok) {
+        ++answered;
+        if (ok) ackedTrophies.push_back(id);
+      });
+    } else {
+      client->AddScore(1000 + n, std::to_string(1000 + n), 0, "Cheating? No.", [&, n](bool ok) {
+        ++answered;
+        if (ok) ackedScores.push_back(1000 + n);
+      });
+    }
+  };
+  // Keep 8 requests in flight; kill the server once 60 have been acknowledged.
+  for (int i = 0; i < 8; ++i) post();
+  ASSERT_TRUE(PollUntil([&] { client->Poll(); while (sent - answered < 8) post(); },
+                        [&] { return ackedScores.size() + ackedTrophies.size() >= 60; }));
+  server->Kill(SIGKILL);
+  // What was in flight fails; nothing is acknowledged from now on.
+  ASSERT_TRUE(PollUntil([&] { client->Poll(); }, [&] { return client->InFlight() == 0; }));
+  ASSERT_GT(ackedTrophies.size(), 0u);
+
+  Start();  // the restart recovers the write-ahead log
+  server->Kill(SIGTERM);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.File("service.db").c_str(), &db), SQLITE_OK);
+  std::set<int> storedScores, storedTrophies;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT value FROM scores", -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) storedScores.insert(sqlite3_column_int(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_prepare_v2(db, "SELECT trophy_id FROM trophies", -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) storedTrophies.insert(sqlite3_column_int(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  for (int v : ackedScores) EXPECT_TRUE(storedScores.count(v)) << "acknowledged score " << v << " lost";
+  for (int id : ackedTrophies) EXPECT_TRUE(storedTrophies.count(id)) << "acknowledged trophy " << id << " lost";
+}
+
+}  // namespace
+}  // namespace zk::test
