@@ -2,6 +2,7 @@
 #include "player/camera_attack.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "player/pause_menu.h"
 #include "vocabulary/damage.h"
@@ -293,9 +294,18 @@ void CameraAttack::PlaceHoleMark(const char* extraNamePart, float attachedScale)
 
 // --- messages --------------------------------------------------------------------------------
 
+namespace {
+// A sum taken in a wider type, brought back into an int's range.
+int Saturated(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 void CameraAttack::Hit(int Damage) {
   if (Dead) return;
-  if (!IsOn(EndlessHP)) HP -= Damage;  // no lower bound here: the frame clamps after the display
+  // No lower bound here: the frame clamps after the display. Summed wide, so that an extreme
+  // value (a negative "Hit" heals) saturates instead of overflowing.
+  if (!IsOn(EndlessHP)) HP = Saturated(static_cast<long long>(HP) - Damage);
   PlayOneOf(OofSound, 4);
   SetTrigger(DamageUI, "Oof");
 }
@@ -305,14 +315,15 @@ void CameraAttack::Hit(int Damage) {
 void CameraAttack::Heal(int amount) {
   PlayOnce(HealthPickUp);
   if (Dead) return;
-  if (HP + amount <= kMaxHP) HP += amount;
+  if (static_cast<long long>(HP) + amount <= kMaxHP) HP = Saturated(static_cast<long long>(HP) + amount);
   else if (HP < kMaxHP) HP = kMaxHP;
 }
 
 void CameraAttack::Resupply(int amount) {
   PlayOnce(AmmoPickUp);
   if (Dead) return;
-  if (AmmoInventory + amount <= kMaxReserve) AmmoInventory += amount;
+  if (static_cast<long long>(AmmoInventory) + amount <= kMaxReserve)
+    AmmoInventory = Saturated(static_cast<long long>(AmmoInventory) + amount);
   else if (AmmoInventory < kMaxReserve) AmmoInventory = kMaxReserve;
 }
 

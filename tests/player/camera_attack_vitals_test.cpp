@@ -1,6 +1,8 @@
 // The player's health, ammunition, display, gun bookkeeping, death and restart.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <set>
 
 #include "player/pause_menu.h"
@@ -208,6 +210,27 @@ TEST(CameraAttackVitals, AKillingHitShowsTheNegativeHealthOnceAndDiesInThatFrame
 }
 
 // A dead player gains nothing, whatever the amount: the caps must not lift health or reserve.
+TEST(CameraAttackVitals, ExtremeValuesSaturateInsteadOfOverflowing) {
+  const struct {
+    const char* message;
+    int amount;
+    int hp, reserve;  // expected after one message at 100 health, 10 in reserve
+  } cases[] = {{"Hit", INT_MIN, INT_MAX, 10},
+               {"Heal", INT_MAX, 100, 10},
+               {"Resupply", INT_MAX, 100, 1000},
+               {"Resupply", INT_MIN, 100, INT_MIN + 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.message) + " " + std::to_string(c.amount));
+    PlayerRig rig;
+    rig.Step(1);
+    rig.ca->HP = 100;
+    rig.ca->AmmoInventory = 10;
+    rig.Send(c.message, c.amount);
+    EXPECT_EQ(rig.ca->HP, c.hp);
+    EXPECT_EQ(rig.ca->AmmoInventory, c.reserve);
+  }
+}
+
 TEST(CameraAttackVitals, ADeadPlayerGainsNoHealthAndNoReserve) {
   const struct {
     const char* message;
