@@ -134,6 +134,7 @@ int RunDesktop(const Options& o) {
   const bool windowFlags = o.fullscreen || o.width != 1280 || o.height != 720;
   options->ApplyAtStart(!scripted && options->Loaded() && !windowFlags);
   setup.devices.options = options;
+  if (windowInput) windowInput->SetOptions(options.get());
 
   engine::World world(setup.config, setup.devices);
   AttachRun(setup, world);

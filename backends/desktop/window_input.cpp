@@ -64,6 +64,23 @@ zk::engine::InputFrame WindowInput::Sample(long long) {
       window_.SetCursorVisible(gameCursorVisible_);
     }
     move_ = navigation_.Read(window_.Input());
+    if (options_ && !options_->Rebinding().empty()) {
+      static const char* kMouse[3] = {"Mouse Left", "Mouse Right", "Mouse Middle"};
+      for (int i = 0; i < 3; ++i) {
+        if (!window_.Input().mousePressed[static_cast<std::size_t>(i)]) continue;
+        // The press is taken for the binding: no button of the game hears it, nothing is clicked.
+        for (const auto& [button, list] : mapper_.Bindings().buttons)
+          for (const InputBinding& b : list)
+            if (b.kind == InputBinding::Kind::Mouse && b.code == i) {
+              mapper_.Swallow(button);
+              Erase(f.buttonsDown, button);
+              Erase(f.buttonsHeld, button);
+            }
+        options_->ControlPressed(kMouse[i]);
+        boundByClick_ = true;
+        break;
+      }
+    }
   }
   if (move_ == NavMove::Press && navigation_.Focused()) holdSubmit_ = true;
   if (holdSubmit_) {
@@ -81,6 +98,7 @@ zk::engine::InputFrame WindowInput::Sample(long long) {
 }
 
 void WindowInput::RunActions(long long frame, zk::engine::World& world) {
+  const bool bound = std::exchange(boundByClick_, false);
   if (serviceWindows_ && serviceWindows_->IsOpen()) {
     if (mapper_.ClickDown()) {
       const glm::vec2 windowSize(window_.WindowSize()), framebuffer(window_.FramebufferSize());
@@ -92,7 +110,7 @@ void WindowInput::RunActions(long long frame, zk::engine::World& world) {
     }
     return;
   }
-  if (mapper_.ClickDown() && !world.CursorLocked()) {
+  if (mapper_.ClickDown() && !world.CursorLocked() && !bound) {
     // Mouse positions are in window pixels; the interface is laid out in framebuffer pixels.
     const glm::vec2 windowSize(window_.WindowSize()), framebuffer(window_.FramebufferSize());
     const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);

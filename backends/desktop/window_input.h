@@ -47,6 +47,8 @@ class WindowInput : public zk::engine::InputSource {
   // While one of the service's windows is open it takes the clicks and the typing, and the
   // game gets no input.
   void SetServiceWindows(zk::service::ServiceWindows* windows) { serviceWindows_ = windows; }
+  // The options whose waiting action a mouse button binds (keys reach them through the world).
+  void SetOptions(zk::engine::OptionsDevice* options) { options_ = options; }
 
  private:
   GlWindow& window_;
@@ -55,6 +57,8 @@ class WindowInput : public zk::engine::InputSource {
   MenuNavigation navigation_;
   NavMove move_ = NavMove::None;
   bool holdSubmit_ = false;  // Enter pressed the focused control: its "Submit" goes nowhere
+  zk::engine::OptionsDevice* options_ = nullptr;
+  bool boundByClick_ = false;  // this frame's mouse press bound an action: it clicks nothing
   zk::service::ServiceWindows* serviceWindows_ = nullptr;
   bool gameCursorLocked_ = false, gameCursorVisible_ = true;
   bool serviceHadCursor_ = false;

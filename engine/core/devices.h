@@ -117,6 +117,8 @@ class OptionsDevice {
   virtual void BeginRebind(const std::string& action) = 0;
   virtual const std::string& Rebinding() const = 0;
   virtual void KeyPressed(const std::string& engineKey) = 0;
+  // A control by its bindings name ("Mouse Right") pressed while an action waits for one.
+  virtual void ControlPressed(const std::string& control) = 0;
   virtual std::string TakeProblem() = 0;
 };
 

@@ -194,6 +194,11 @@ void StoredOptions::KeyPressed(const std::string& engineKey) {
   Bind(action, ControlName(engineKey));
 }
 
+void StoredOptions::ControlPressed(const std::string& control) {
+  if (rebinding_.empty()) return;
+  Bind(std::exchange(rebinding_, std::string()), control);
+}
+
 std::string StoredOptions::ControlName(const std::string& engineKey) const {
   std::string name = engineKey;
   if (name.empty()) return name;

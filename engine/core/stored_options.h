@@ -29,6 +29,7 @@ class StoredOptions : public OptionsDevice {
   void BeginRebind(const std::string& action) override;
   const std::string& Rebinding() const override { return rebinding_; }
   void KeyPressed(const std::string& engineKey) override;
+  void ControlPressed(const std::string& control) override;
   std::string TakeProblem() override;
 
   // True when the options document was there at start (the player has chosen something).

@@ -385,6 +385,32 @@ TEST(DesktopGame, TheMenuByKeyboardQuits) {
   EXPECT_NE(dump.find("Are you sure you want to Exit the game? "), std::string::npos) << "it quit through the question";
 }
 
+// A mouse button bound in the options (synthetic X clicks): the press binds the action and
+// presses nothing else; the next start has it.
+TEST(DesktopGame, AMouseButtonIsBoundInTheOptions) {
+  if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  const std::string live = "( " + Quote(ZARNIK_BINARY) + " --data-dir " + w.Path("data") + " >" +
+                           Quote(w.Path("live.out")) + " 2>" + Quote(w.Path("live.err")) + " & echo $! >" +
+                           Quote(w.Path("live.pid")) + "; wait $!; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
+  ASSERT_EQ(Shell(live), 0);
+  const std::string findWindow =
+      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
+      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+  // Options (left column), then Reload's row on the right, then the right button binds it.
+  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 1.5 && "
+                           "xdotool mousemove --window $W 230 430 && sleep 0.2 && xdotool click 1 && sleep 0.5 && "
+                           "xdotool mousemove --window $W 940 398 && sleep 0.2 && xdotool click 1 && sleep 0.5 && "
+                           "xdotool click 3 && sleep 0.5");
+  Shell("kill $(cat " + Quote(w.Path("live.pid")) + ") 2>/dev/null");
+  for (int i = 0; i < 50 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(played, 0) << "the window did not come up or took no input";
+  const std::string bindings = ReadFile(w.Path("data/bindings.json"));
+  EXPECT_NE(bindings.find("\"Reload\": [\n      \"Mouse Right\""), std::string::npos) << bindings;
+  EXPECT_EQ(bindings.find("PowerPunch"), std::string::npos) << "the press bound Reload only";
+}
+
 TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {
   Workspace w;
   EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --scene Room --frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);

@@ -74,12 +74,19 @@ TEST(StoredOptions, ARebindingKeepsThePadAndSurvivesARestart) {
     o->BeginRebind("Use");
     o->KeyPressed("escape");  // keeps E
     EXPECT_EQ(o->ControlOf("Use"), "E");
+    o->ControlPressed("Mouse Middle");  // nothing waits: nothing changes
+    EXPECT_EQ(o->ControlOf("Use"), "E");
+    o->BeginRebind("Inspect");
+    o->ControlPressed("Mouse Middle");
+    EXPECT_EQ(o->ControlOf("Inspect"), "Mouse Middle");
+    EXPECT_EQ(o->Rebinding(), "");
   }
   const auto doc = nlohmann::json::parse(f.Read("bindings.json"));
   EXPECT_EQ(doc["buttons"]["Reload"], nlohmann::json::array({"T", "Pad X"}));
   EXPECT_EQ(doc["axes"]["Vertical"]["positive"], nlohmann::json::array({"Up"}));
   EXPECT_EQ(doc["keys"]["space"], nlohmann::json::array({"J", "Pad A"}));
-  EXPECT_FALSE(doc.contains("Use"));
+  EXPECT_FALSE(doc["buttons"].contains("Use"));
+  EXPECT_EQ(doc["buttons"]["Inspect"], nlohmann::json::array({"Mouse Middle", "Pad Y"}));
   auto again = f.Open();
   EXPECT_EQ(again->ControlOf("Reload"), "T");
   EXPECT_EQ(again->ControlOf("Forward"), "Up");
