@@ -11,8 +11,7 @@
 #include <system_error>
 
 #include "app/service_setup.h"
-#include "backends/native/crypt_hasher.h"
-#include "backends/native/curl_web.h"
+#include "app/target_devices.h"
 #include "backends/native/file_settings_backend.h"
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
@@ -98,8 +97,9 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   };
 
   engine::Devices& dev = setup.devices;
-  dev.settings = std::make_shared<native::FileSettingsBackend>(cfg.dataDir);
+  AddTargetDevices(cfg.dataDir, dev);
   {
+    // The player's options and controls beside the settings file, on every target.
     std::ifstream defaults(cfg.assetsDir + "/input/bindings.json", std::ios::binary);
     std::stringstream text;
     text << defaults.rdbuf();
@@ -107,8 +107,6 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
         std::make_shared<native::FileSettingsBackend>(cfg.dataDir, "options.json"),
         std::make_shared<native::FileSettingsBackend>(cfg.dataDir, "bindings.json"), text.str());
   }
-  dev.web = std::make_shared<native::CurlWeb>();
-  dev.hasher = std::make_shared<native::CryptHasher>();
   dev.input = setup.script;
   engine::GameServiceContext serviceContext;
   serviceContext.dataDir = cfg.dataDir;
@@ -158,7 +156,7 @@ long long FixedFrameCount(const Options& o, const engine::InputScript* script) {
 bool WriteDump(const Options& o, const engine::World& world, std::string& error) {
   if (o.dump.empty()) return true;
   std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
-  out << engine::DumpWorld(world);
+  out << engine::DumpWorld(world, o.dumpExact ? engine::DumpNumbers::Exact : engine::DumpNumbers::Rounded);
   if (!out) {
     error = "--dump: " + o.dump + " cannot be written";
     return false;

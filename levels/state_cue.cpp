@@ -49,7 +49,7 @@ void StateCue::Update() {
   Progress = Seconds > 0 ? std::min(1.f, Progress + static_cast<float>(Time::DeltaTime()) / Seconds) : 1.f;
   const float t = Progress * Progress * (3 - 2 * Progress);  // eased at both ends
   Object().SetLocalPosition(fromPosition_ + (RestPosition + Offset - fromPosition_) * t);
-  Object().SetLocalRotation(glm::slerp(fromRotation_, EulerDegrees(RestAngles + Turn), t));
+  Object().SetLocalRotation(Slerp(fromRotation_, EulerDegrees(RestAngles + Turn), t));
 }
 
 }  // namespace zk

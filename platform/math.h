@@ -31,6 +31,8 @@ Quat EulerDegrees(Vec3 degrees);
 Vec3 ToEulerDegrees(Quat q);
 // Rotation whose forward axis (+z) points along `forward`, keeping `up` as close as possible.
 Quat LookRotation(Vec3 forward, Vec3 up = kUp);
+// The rotation a fraction `t` of the short way from `a` to `b` (the same bits on every target).
+Quat Slerp(Quat a, Quat b, float t);
 // Distance between two points.
 float Distance(Vec3 a, Vec3 b);
 

@@ -9,7 +9,9 @@ emcmake cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARNIK_WERR
   || { cat "$BUILD.configure.log"; exit 1; }
 cmake --build "$BUILD" --target zarnik_web_headless
 scene=$(sed -n 's/.*"firstScene": *"\([^"]*\)".*/\1/p' assets/game.json)
-out=$(node "$BUILD/app/zarnik_web_headless.js" assets "$scene" 120)
-echo "$out" | tail -n 3
-echo "$out" | grep -q "^frames 120," || { echo "web-check: the web build did not run 120 frames"; exit 1; }
+dump="$BUILD/web-check.dump"
+rm -f "$dump"
+node "$BUILD/app/zarnik_web_headless.js" --scene "$scene" --frames 120 --data-dir "$BUILD/web-check-data" \
+  --dump "$dump" | tail -n 3
+grep -q '"frame": 120,' "$dump" || { echo "web-check: the web build did not run 120 frames"; exit 1; }
 echo "web-check: the web build ran \"$scene\" under node"

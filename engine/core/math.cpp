@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/portable_math.h"
+
 namespace zk {
 
 namespace {
@@ -14,25 +16,49 @@ float Wrap360(float deg) {
 }
 }  // namespace
 
+namespace {
+// A turn by `radians` about a unit axis, with the same sine and cosine on every target.
+Quat AngleAxis(float radians, Vec3 axis) {
+  const float half = radians * 0.5f;
+  const float s = portable::Sin(half);
+  return Quat(portable::Cos(half), axis.x * s, axis.y * s, axis.z * s);
+}
+}  // namespace
+
 Quat EulerDegrees(Vec3 deg) {
   const Vec3 r = glm::radians(deg);
-  const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
-  const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
-  const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+  const Quat qx = AngleAxis(r.x, Vec3(1, 0, 0));
+  const Quat qy = AngleAxis(r.y, Vec3(0, 1, 0));
+  const Quat qz = AngleAxis(r.z, Vec3(0, 0, 1));
   return qy * qx * qz;
+}
+
+Quat Slerp(Quat a, Quat b, float t) {
+  float cosTheta = glm::dot(a, b);
+  Quat z = b;
+  if (cosTheta < 0) {  // the short way round
+    z = -b;
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 1.0f - glm::epsilon<float>()) {
+    // Nearly the same rotation: a straight blend, as sin(angle) would be about zero.
+    return Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t));
+  }
+  const float angle = portable::Acos(cosTheta);
+  return (portable::Sin((1.0f - t) * angle) * a + portable::Sin(t * angle) * z) / portable::Sin(angle);
 }
 
 Vec3 ToEulerDegrees(Quat q) {
   const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
   auto R = [&](int row, int col) { return m[col][row]; };
   const float sx = glm::clamp(-R(1, 2), -1.f, 1.f);
-  float x = std::asin(sx), y, z;
+  float x = portable::Asin(sx), y, z;
   if (std::fabs(sx) < 0.99999f) {
-    z = std::atan2(R(1, 0), R(1, 1));
-    y = std::atan2(R(0, 2), R(2, 2));
+    z = portable::Atan2(R(1, 0), R(1, 1));
+    y = portable::Atan2(R(0, 2), R(2, 2));
   } else {
     z = 0;
-    y = std::atan2(-R(2, 0), R(0, 0));
+    y = portable::Atan2(-R(2, 0), R(0, 0));
   }
   return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }

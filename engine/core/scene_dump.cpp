@@ -16,8 +16,12 @@ namespace {
 // Keys sorted (std::map underneath), so that two dumps diff line by line.
 using json = nlohmann::json;
 
+// The dump being written asks for exact numbers (set for the length of one DumpWorld call).
+thread_local bool tExactNumbers = false;
+
 // Rounded so that dumps stay readable and free of last-digit noise.
 double Round(double v) {
+  if (tExactNumbers) return v == 0 ? 0.0 : v;  // still no "-0": its sign is not state
   double r = std::round(v * 10000.0) / 10000.0;
   return r == 0 ? 0.0 : r;  // no "-0"
 }
@@ -179,7 +183,11 @@ json DumpObject(SceneObject* o, const std::string& path) {
 }
 }  // namespace
 
-std::string DumpWorld(const World& world) {
+std::string DumpWorld(const World& world, DumpNumbers numbers) {
+  struct ExactFor {
+    explicit ExactFor(bool on) { tExactNumbers = on; }
+    ~ExactFor() { tExactNumbers = false; }
+  } exact(numbers == DumpNumbers::Exact);
   json root = json::object();
   root["scene"] = world.SceneName();
   root["frame"] = world.FrameCount();

@@ -7,6 +7,9 @@
 namespace zk::engine {
 
 class World;
-std::string DumpWorld(const World& world);
+// Rounded: numbers to 4 decimals, for reading and for tests. Exact: every number as the
+// world holds it, so that two builds' dumps match only when their states match bit for bit.
+enum class DumpNumbers { Rounded, Exact };
+std::string DumpWorld(const World& world, DumpNumbers numbers = DumpNumbers::Rounded);
 
 }  // namespace zk::engine

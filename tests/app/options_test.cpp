@@ -90,6 +90,16 @@ int RunGame(const std::string& args, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+TEST(Options, DumpsRoundedUnlessAskedForExactNumbers) {
+  Options rounded, exact;
+  std::string error;
+  ASSERT_TRUE(Parse({"--headless", "--dump", "d.json"}, rounded, error)) << error;
+  ASSERT_TRUE(Parse({"--headless", "--dump", "d.json", "--dump-exact"}, exact, error)) << error;
+  EXPECT_FALSE(rounded.dumpExact);
+  EXPECT_TRUE(exact.dumpExact);
+  EXPECT_EQ(exact.dump, "d.json");
+}
+
 TEST(HeadlessRunner, BadInputGivesAClearMessageAndExitCodeTwo) {
   const auto dir = std::filesystem::temp_directory_path() / ("zarnik-runner-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

@@ -1,0 +1,17 @@
+// The native target's devices: the settings file, HTTP through libcurl, the "$2a$" hash.
+#include <memory>
+
+#include "app/target_devices.h"
+#include "backends/native/crypt_hasher.h"
+#include "backends/native/curl_web.h"
+#include "backends/native/file_settings_backend.h"
+
+namespace zk::app {
+
+void AddTargetDevices(const std::string& dataDir, engine::Devices& dev) {
+  dev.settings = std::make_shared<native::FileSettingsBackend>(dataDir);
+  dev.web = std::make_shared<native::CurlWeb>();
+  dev.hasher = std::make_shared<native::CryptHasher>();
+}
+
+}  // namespace zk::app
