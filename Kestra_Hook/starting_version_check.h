@@ -23,7 +23,7 @@ class StartingVersionCheck : public Script {
   void Describe(Describer& d) override;
 
   void Load();
-  // `address` is an address or the name of a configured setting ("downloadPage").
+  // `address` is an address or the name of a configured setting ("DownloadPageURL").
   void LoadURL(const std::string& address);
   void Exit();
 

@@ -19,6 +19,7 @@
 #include "backends/native/browser_opener.h"
 #include "engine/core/runtime_textures.h"
 #include "backends/desktop/al_audio_device.h"
+#include "backends/desktop/desktop_options.h"
 #include "backends/desktop/frame_times.h"
 #include "backends/desktop/gl_renderer.h"
 #include "backends/desktop/gl_window.h"
@@ -120,15 +121,28 @@ int RunDesktop(const Options& o) {
   // The game service's own windows, when the service has them (the embedded one, a server's).
   std::shared_ptr<service::ServiceDevice> gameService = std::dynamic_pointer_cast<service::ServiceDevice>(setup.service);
   if (gameService) scene->SetService(gameService);
-  setup.devices.audio = std::make_shared<desktop::AlAudioDevice>(audio, assets);
+  auto audioDevice = std::make_shared<desktop::AlAudioDevice>(audio, assets);
+  setup.devices.audio = audioDevice;
+  auto video = std::make_shared<desktop::DesktopVideo>(deviceLog);
+  scene->SetVideo(video);
+  setup.devices.video = video;
+  std::shared_ptr<desktop::WindowInput> windowInput;
   if (!scripted) {
     desktop::InputBindings bindings = desktop::LoadBindings(assets + "/input/bindings.json",
                                                             setup.config.dataDir + "/bindings.json", deviceLog);
-    auto input =
+    windowInput =
         std::make_shared<desktop::WindowInput>(*window, std::move(bindings), o.record.empty() ? nullptr : &recorder);
-    if (gameService) input->SetServiceWindows(&gameService->Windows());
-    setup.devices.input = input;
+    if (gameService) windowInput->SetServiceWindows(&gameService->Windows());
+    setup.devices.input = windowInput;
   }
+  // A scripted run keeps the window it was asked for: the player's options change what is
+  // shown and heard, never what the script does. The command line's window flags win too.
+  auto options = std::make_shared<desktop::DesktopOptions>(assets, setup.config.dataDir, *window, *scene,
+                                                           windowInput.get(), audioDevice.get(), deviceLog);
+  const bool windowFlags = o.fullscreen || o.width != 1280 || o.height != 720;
+  options->ApplyAtStart(!scripted && options->Loaded() && !windowFlags);
+  setup.devices.options = options;
+  if (windowInput) windowInput->SetOptions(options.get());
 
   engine::World world(setup.config, setup.devices);
   AttachRun(setup, world);
@@ -154,10 +168,19 @@ int RunDesktop(const Options& o) {
     const double begin = window->Time();
     window->PollInput();
     if (window->Input().WasKeyPressed("F3")) overlay = !overlay;
+    const auto& keys = window->Input();
+    if (keys.WasKeyPressed("Enter") && (keys.IsKeyDown("LeftAlt") || keys.IsKeyDown("RightAlt"))) options->ToggleFullscreen();
     scene->SetOverlay(overlay ? meter.Line() : std::string());
     if (auto it = captures.find(world.FrameCount()); it != captures.end())
       for (const std::string& path : it->second) world.RequestScreenshot(path);
 
+    {
+      // The hover and focus highlights of the frame about to be drawn (mouse in framebuffer pixels).
+      const glm::vec2 windowSize(window->WindowSize()), framebuffer(window->FramebufferSize());
+      const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);
+      scene->SetPointer(window->Input().mousePosition * ratio);
+      scene->SetFocused(windowInput ? windowInput->Focused() : nullptr);
+    }
     const double dt = fixedStep || frame == 0 ? o.dt : std::clamp(begin - last, 0.0, kLongestFrame);
     last = begin;
     world.Step(dt);

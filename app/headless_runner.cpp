@@ -7,13 +7,16 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 #include "app/service_setup.h"
 #include "app/target_devices.h"
+#include "backends/native/file_settings_backend.h"
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
 #include "engine/core/scene_dump.h"
+#include "engine/core/stored_options.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_devices.h"
 #include "engine/headless/input_script.h"
@@ -100,6 +103,15 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
 
   engine::Devices& dev = setup.devices;
   AddTargetDevices(cfg.dataDir, dev);
+  {
+    // The player's options and controls beside the settings file, on every target.
+    std::ifstream defaults(cfg.assetsDir + "/input/bindings.json", std::ios::binary);
+    std::stringstream text;
+    text << defaults.rdbuf();
+    dev.options = std::make_shared<engine::StoredOptions>(
+        std::make_shared<native::FileSettingsBackend>(cfg.dataDir, "options.json"),
+        std::make_shared<native::FileSettingsBackend>(cfg.dataDir, "bindings.json"), text.str());
+  }
   dev.input = setup.script;
   engine::GameServiceContext serviceContext;
   serviceContext.dataDir = cfg.dataDir;

@@ -11,6 +11,7 @@
 #include "platform/math.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
+#include "platform/options.h"
 #include "platform/password_hash.h"
 #include "platform/physics.h"
 #include "platform/player_controller.h"

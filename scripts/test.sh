@@ -14,3 +14,7 @@ bash scripts/replay-check.sh "$BUILD" "$BUILD-web"
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"
 # The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 bash scripts/sanitize.sh "$BUILD-san"
+# The game as a page, played in headless Chromium (npm's playwright-core from package-lock.json).
+[ -d node_modules/playwright-core ] && [ -d node_modules/bcryptjs ] || npm ci --no-audit --no-fund
+ZARNIK_WEB_BUILD_ONLY=1 bash scripts/web.sh 0 "$BUILD-web"
+ZARNIK_WEB_SITE="$PWD/$BUILD-web/site" node --test tests/web/

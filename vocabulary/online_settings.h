@@ -13,7 +13,7 @@ inline constexpr const char* kAwardSalt = "awardSalt";            // "$2a$10$" +
 inline constexpr const char* kAwardFormToken = "awardFormToken";  // 72 printable characters
 inline constexpr const char* kSupportAddress = "supportAddress";  // the maker's support e-mail address
 inline constexpr const char* kSiteAddress = "siteAddress";        // the maker's web site
-inline constexpr const char* kDownloadPage = "downloadPage";      // where a new version is fetched
+inline constexpr const char* kDownloadPage = "DownloadPageURL";  // where a new version is fetched (the web menu links it too)
 inline constexpr const char* kVersionDocument = "versionDocument";  // the web build's version check
 // The news panel's documents, in the order they are fetched.
 inline constexpr const char* kNewsDocuments[7] = {

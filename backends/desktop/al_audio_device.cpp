@@ -21,14 +21,28 @@ int AlAudioDevice::Play(const zk::ClipRef& clip, float volume, bool loop, bool s
   const ClipId id = ClipFor(clip.path);
   if (!id) return 0;
   PlayOptions options;
-  options.volume = volume;
+  options.volume = volume * (loop ? music_ : effects_);
   options.loop = loop;
   options.positional = spatial;
   options.position = MirrorPoint(position);
-  return audio_.Play(id, options);
+  const int voice = audio_.Play(id, options);
+  for (auto it = voices_.begin(); it != voices_.end();) it = audio_.IsPlaying(it->first) ? std::next(it) : voices_.erase(it);
+  if (voice) voices_[voice] = {volume, loop};
+  return voice;
 }
 
-void AlAudioDevice::Stop(int voice) { audio_.Stop(voice); }
+void AlAudioDevice::SetVolumes(float master, float music, float effects) {
+  music_ = music;
+  effects_ = effects;
+  audio_.SetMasterVolume(master);
+  for (const auto& [voice, v] : voices_)
+    if (audio_.IsPlaying(voice)) audio_.SetVoiceVolume(voice, v.volume * (v.loop ? music_ : effects_));
+}
+
+void AlAudioDevice::Stop(int voice) {
+  audio_.Stop(voice);
+  voices_.erase(voice);
+}
 bool AlAudioDevice::IsPlaying(int voice) const { return audio_.IsPlaying(voice); }
 void AlAudioDevice::SetVoicePosition(int voice, zk::Vec3 position) { audio_.SetVoicePosition(voice, MirrorPoint(position)); }
 

@@ -20,6 +20,9 @@ class AlAudioDevice : public zk::engine::AudioDevice {
   void SetVoicePosition(int voice, zk::Vec3 position) override;
   void SetListener(zk::Vec3 position, zk::Quat rotation) override;
 
+  // Looping sources (the music) and one-shots (the effects) are scaled apart; playing voices follow.
+  void SetVolumes(float master, float music, float effects);
+
   // The clip of a path, loaded on first use; 0 when it cannot be read (logged once).
   ClipId ClipFor(const std::string& path);
 
@@ -27,6 +30,12 @@ class AlAudioDevice : public zk::engine::AudioDevice {
   AlAudio& audio_;
   std::string assetsDir_;
   std::map<std::string, ClipId> clips_;  // by clip path, failures too
+  struct Voice {
+    float volume;
+    bool loop;
+  };
+  std::map<int, Voice> voices_;  // what each voice was asked to play at, until it ends
+  float music_ = 1, effects_ = 1;
 };
 
 }  // namespace zk::desktop

@@ -1,6 +1,8 @@
 // The World as one frame of plain data: what the renderer draws, decided without GL.
 #include "backends/desktop/frame_builder.h"
 
+#include "backends/desktop/desktop_video.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -126,6 +128,15 @@ void AlignText(zk::TextAlign a, UiDraw& d) {
   }
 }
 
+// A video player on the object shows its picture in place of the object's own once it has
+// started (and keeps its last picture when a clip that does not loop is over).
+std::string VideoTextureOf(const SceneObject& o, const std::string& own) {
+  const auto* video = o.GetComponent<zk::VideoPlayer>();
+  if (video && video->Enabled() && video->PlayerId() > 0 && (video->IsPlaying() || video->Time() > 0))
+    return VideoTextureName(video->PlayerId());
+  return own;
+}
+
 UiDraw Box(const Rect& r, glm::vec4 color, std::string texture = {}) {
   UiDraw d;
   d.rect = r;
@@ -134,7 +145,10 @@ UiDraw Box(const Rect& r, glm::vec4 color, std::string texture = {}) {
   return d;
 }
 
-void AddWidget(const WidgetBox& box, float scale, std::vector<UiDraw>& ui) {
+// A control under the mouse, or with the keyboard's focus, is drawn lighter; the focus is framed.
+enum class Highlight { None, Hover, Focus };
+
+void AddWidget(const WidgetBox& box, float scale, std::vector<UiDraw>& ui, Highlight highlight = Highlight::None) {
   const SceneObject& o = *box.object;
   const float alpha = AnimatedAlpha(o);
   if (alpha <= 0.0f) return;
@@ -142,13 +156,26 @@ void AddWidget(const WidgetBox& box, float scale, std::vector<UiDraw>& ui) {
   if (auto* img = o.GetComponent<zk::Image>(); img && img->Enabled()) {
     glm::vec4 c = ToVec(img->color);
     c.a *= alpha;
+    if (highlight != Highlight::None) c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.0f), 0.22f), std::max(c.a, 0.9f));
     if (c.a > 0.0f) ui.push_back(Box(r, c, img->sprite.path));
   }
-  if (auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled() && !raw->texture.Empty()) {
-    glm::vec4 c = ToVec(raw->color);
-    c.a *= alpha;
+  if (highlight == Highlight::Focus) {
+    const float t = std::max(2.0f * scale, 1.0f);
+    const glm::vec4 gold{1.0f, 0.84f, 0.2f, alpha};
+    ui.push_back(Box({r.x - t, r.y - t, r.width + 2 * t, t}, gold));
+    ui.push_back(Box({r.x - t, r.y + r.height, r.width + 2 * t, t}, gold));
+    ui.push_back(Box({r.x - t, r.y, t, r.height}, gold));
+    ui.push_back(Box({r.x + r.width, r.y, t, r.height}, gold));
+  }
+  if (auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled()) {
+    // A picture downloaded while the game runs is drawn under its runtime name.
     const std::string runtime = zk::engine::RuntimeTextures::CacheName(raw->texture);
-    ui.push_back(Box(r, c, runtime.empty() ? raw->texture.path : runtime));
+    const std::string texture = runtime.empty() ? VideoTextureOf(o, raw->texture.path) : runtime;
+    if (!texture.empty()) {
+      glm::vec4 c = ToVec(raw->color);
+      c.a *= alpha;
+      ui.push_back(Box(r, c, texture));
+    }
   }
   if (auto* s = o.GetComponent<zk::Slider>(); s && s->Enabled()) {
     ui.push_back(Box(r, ToVec(s->backColor)));
@@ -283,7 +310,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     frame.camera.rotation = MirrorRotation(camObject->Rotation());
   }
   if (camera) {
-    frame.camera.verticalFovDegrees = camera->fieldOfView;
+    frame.camera.verticalFovDegrees = options.fieldOfView > 0 ? options.fieldOfView : camera->fieldOfView;
     frame.camera.nearPlane = camera->nearPlane;
     frame.camera.farPlane = camera->farPlane;
     frame.clearColor = ToVec(camera->background);
@@ -311,7 +338,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       d.mesh = ToMeshKind(renderer->Mesh());
       d.model = MirrorModel(adjust * o->WorldMatrix());
       d.baseColor = ToVec(materials[0].color);
-      d.texture = materials[0].mainTexture.path;
+      d.texture = VideoTextureOf(*o, materials[0].mainTexture.path);
       d.unlit = materials[0].unlit;
       // The second material fills a picture's clear parts when the scene gives it a colour.
       if (!d.texture.empty() && materials[1].color != zk::Color{}) {
@@ -326,7 +353,16 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   // The crosshair sits under the interface: panels that free the cursor hide it anyway. A
   // scene that draws its own (a widget named "Crosshair") gets no second one.
   if (camObject && world.CursorLocked() && !world.FindByName("Crosshair")) AddCrosshair(screen, scale, frame.ui);
-  for (const WidgetBox& box : LayoutWidgets(world, screen)) AddWidget(box, scale, frame.ui);
+  const std::vector<WidgetBox> boxes = LayoutWidgets(world, screen);
+  const SceneObject* hovered = world.CursorLocked() ? nullptr : ControlAt(boxes, options.pointer);
+  for (const WidgetBox& box : boxes) {
+    Highlight h = Highlight::None;
+    if (box.object == options.focused) h = Highlight::Focus;
+    else if (box.object == hovered && box.object->GetComponent<zk::Button>() &&
+             !box.object->GetComponent<zk::Button>()->onClick.empty())
+      h = Highlight::Hover;
+    AddWidget(box, scale, frame.ui, h);
+  }
   frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
   if (const Toast* toast = toasts_.Current(world.RealTime())) AddToast(*toast, screen, scale, frame.ui);
   if (!options.overlay.empty()) {

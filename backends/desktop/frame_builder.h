@@ -40,6 +40,9 @@ Rect OverlayRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, bool t
 struct FrameOptions {
   glm::vec2 screenSize{1280.0f, 720.0f};  // framebuffer pixels
   std::string overlay;                     // the frame-time overlay's text; empty hides it
+  float fieldOfView = 0;                   // the player's vertical field of view, degrees; 0 keeps the camera's
+  glm::vec2 pointer{-1.0f, -1.0f};         // the mouse on the framebuffer, for the hover highlight; off-screen for none
+  const void* focused = nullptr;           // the SceneObject the keyboard or pad focus is on, or none
   std::vector<UiDraw> serviceUi;           // the game service's open window, over the interface
 };
 

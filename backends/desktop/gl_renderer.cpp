@@ -334,6 +334,25 @@ const GlRenderer::Texture& GlRenderer::GetTexture(const std::string& path) {
   return textures_.emplace(path, texture).first->second;
 }
 
+void GlRenderer::SetTexturePixels(const std::string& name, int width, int height, const unsigned char* rgba) {
+  if (!ready_ || width <= 0 || height <= 0) return;
+  auto found = textures_.find(name);
+  if (found == textures_.end() || found->second.id == checkerTexture_) {
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    Texture texture;
+    texture.id = UploadRgba(image, false);
+    textures_[name] = texture;
+  } else {
+    glBindTexture(GL_TEXTURE_2D, found->second.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
+  boundTexture_ = 0;
+}
+
 void GlRenderer::PreloadTexture(const std::string& texture) {
   if (ready_ && !texture.empty()) GetTexture(texture);
 }

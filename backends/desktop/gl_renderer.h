@@ -58,6 +58,9 @@ class GlRenderer {
 
   // Loads a texture ahead of its first draw (a missing file gets the checker, logged once).
   void PreloadTexture(const std::string& texture);
+  // Makes or replaces the texture drawn under `name` from RGBA pixels, top row first (a video's
+  // frame); no mipmaps, so that a new frame every few draws stays cheap.
+  void SetTexturePixels(const std::string& name, int width, int height, const unsigned char* rgba);
 
   // The bound framebuffer's pixels, top row first.
   RgbaImage ReadPixels(glm::ivec2 size) const;

@@ -224,6 +224,12 @@ void GlWindow::SetFullscreen(bool fullscreen) {
   fullscreen_ = fullscreen;
 }
 
+void GlWindow::SetWindowSize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  windowedSize_ = {width, height};
+  if (!fullscreen_) glfwSetWindowSize(window_, width, height);
+}
+
 void GlWindow::SetVsync(bool on) {
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(on ? 1 : 0);

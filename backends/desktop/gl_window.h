@@ -80,6 +80,8 @@ class GlWindow {
   void SetFullscreen(bool fullscreen);
   bool IsFullscreen() const { return fullscreen_; }
   void SetVsync(bool on);
+  // The window's size when not fullscreen; pixels.
+  void SetWindowSize(int width, int height);
   void SetTitle(const std::string& title);
   // Seconds since the window system started; for frame timing only.
   double Time() const;

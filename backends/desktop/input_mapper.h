@@ -29,6 +29,8 @@ class InputMapper {
   bool ClickDown() const { return clickDown_; }
 
   const InputBindings& Bindings() const { return bindings_; }
+  // New bindings from the next frame on; what is held stays held.
+  void SetBindings(InputBindings bindings) { bindings_ = std::move(bindings); }
   // The buttons bound to the left mouse button.
   std::vector<std::string> ClickButtons() const;
   // The interface took the current press of `button`: it is left out of the frames until the

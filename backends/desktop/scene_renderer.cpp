@@ -22,6 +22,10 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   FrameOptions options;
   options.screenSize = glm::vec2(drawnSize_);
   options.overlay = overlay_;
+  options.fieldOfView = fieldOfView_;
+  options.pointer = pointer_;
+  options.focused = focused_;
+  if (video_) video_->Upload(renderer_);
   if (service_) AddServiceWindow(service_->Windows(), options.screenSize, world.RealTime(), options.serviceUi);
   renderer_.Draw(builder_.Build(world, options), drawnSize_);
   ++frames_;

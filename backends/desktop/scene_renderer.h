@@ -5,11 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "backends/desktop/desktop_video.h"
 #include "backends/desktop/frame_builder.h"
 #include "backends/desktop/gl_renderer.h"
 #include "backends/desktop/gl_window.h"
 #include "engine/core/devices.h"
 
+namespace zk {
+class SceneObject;
+}
 namespace zk::service {
 class ServiceDevice;
 }
@@ -27,6 +31,10 @@ class SceneRenderer : public zk::engine::RenderDevice {
 
   // The text of the frame-time overlay; empty hides it.
   void SetOverlay(std::string text) { overlay_ = std::move(text); }
+  // The player's field of view (0 keeps the scene camera's) and the mouse, for the next frames.
+  void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+  void SetPointer(glm::vec2 pointer) { pointer_ = pointer; }
+  void SetFocused(const zk::SceneObject* focused) { focused_ = focused; }
   // The game service whose notices become toasts and whose windows are drawn (instead of the
   // test double given at construction).
   void SetService(std::shared_ptr<zk::service::ServiceDevice> service) { service_ = std::move(service); }
@@ -34,6 +42,8 @@ class SceneRenderer : public zk::engine::RenderDevice {
   // first frame stalls (ads change pictures as they play).
   void PreloadPictures(const std::string& assetsDir);
   long long FramesDrawn() const { return frames_; }
+  // The video device whose pictures are uploaded before each frame (may be null).
+  void SetVideo(std::shared_ptr<DesktopVideo> video) { video_ = std::move(video); }
 
  private:
   GlWindow& window_;
@@ -41,7 +51,11 @@ class SceneRenderer : public zk::engine::RenderDevice {
   std::shared_ptr<zk::service::ServiceDevice> service_;
   LogSink log_;
   FrameBuilder builder_;
+  std::shared_ptr<DesktopVideo> video_;
   std::string overlay_;
+  float fieldOfView_ = 0;
+  glm::vec2 pointer_{-1.0f, -1.0f};
+  const zk::SceneObject* focused_ = nullptr;
   glm::ivec2 drawnSize_{0};
   long long frames_ = 0;
 };

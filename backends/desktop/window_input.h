@@ -7,6 +7,7 @@
 #include "backends/desktop/gl_window.h"
 #include "backends/desktop/input_mapper.h"
 #include "backends/desktop/input_recorder.h"
+#include "backends/desktop/menu_navigation.h"
 #include "engine/core/devices.h"
 #include "engine/core/ui_actions.h"
 
@@ -40,14 +41,24 @@ class WindowInput : public zk::engine::InputSource {
   zk::engine::InputFrame Sample(long long frame) override;
   void RunActions(long long frame, zk::engine::World& world) override;
   void SetCursor(bool locked, bool visible) override;
+  void SetBindings(InputBindings bindings) { mapper_.SetBindings(std::move(bindings)); }
+  // The control the keyboard or pad focus is on, for the highlight; none while the mouse rules.
+  const zk::SceneObject* Focused() const { return navigation_.Focused(); }
   // While one of the service's windows is open it takes the clicks and the typing, and the
   // game gets no input.
   void SetServiceWindows(zk::service::ServiceWindows* windows) { serviceWindows_ = windows; }
+  // The options whose waiting action a mouse button binds (keys reach them through the world).
+  void SetOptions(zk::engine::OptionsDevice* options) { options_ = options; }
 
  private:
   GlWindow& window_;
   InputMapper mapper_;
   InputRecorder* recorder_;
+  MenuNavigation navigation_;
+  NavMove move_ = NavMove::None;
+  bool holdSubmit_ = false;  // Enter pressed the focused control: its "Submit" goes nowhere
+  zk::engine::OptionsDevice* options_ = nullptr;
+  bool boundByClick_ = false;  // this frame's mouse press bound an action: it clicks nothing
   zk::service::ServiceWindows* serviceWindows_ = nullptr;
   bool gameCursorLocked_ = false, gameCursorVisible_ = true;
   bool serviceHadCursor_ = false;

@@ -29,7 +29,8 @@ bool WriteAll(int fd, const std::string& data) {
 }
 }  // namespace
 
-FileSettingsBackend::FileSettingsBackend(std::string dir) : dir_(std::move(dir)), path_(dir_ + "/settings.json") {}
+FileSettingsBackend::FileSettingsBackend(std::string dir, const std::string& fileName)
+    : dir_(std::move(dir)), path_(dir_ + "/" + fileName) {}
 
 std::optional<std::string> FileSettingsBackend::Load(std::string& error) {
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);

@@ -10,8 +10,8 @@ namespace zk::native {
 
 class FileSettingsBackend : public engine::SettingsBackend {
  public:
-  // `dir` is created if missing; the file is `dir`/settings.json.
-  explicit FileSettingsBackend(std::string dir);
+  // `dir` is created if missing; the file is `dir`/`fileName`.
+  explicit FileSettingsBackend(std::string dir, const std::string& fileName = "settings.json");
   std::optional<std::string> Load(std::string& error) override;
   bool Save(const std::string& document, std::string& error) override;
   std::string KeepAside() override;

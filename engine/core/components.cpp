@@ -235,7 +235,12 @@ void AudioSource::Stop() {
 }
 bool AudioSource::IsPlaying() const { return voice_ && W(*this).GetDevices().audio->IsPlaying(voice_); }
 void AudioSource::OnEnabledChanged() {
-  if (!Enabled()) Stop();
+  // Switched on again, a source that plays on awake starts over (the menu music's switch).
+  if (!Enabled()) {
+    Stop();
+  } else if (playOnAwake_ && Attached() && Object().ActiveInHierarchy() && !IsPlaying()) {
+    Play();
+  }
 }
 void AudioSource::Describe(Describer& d) {
   d.PerScene("clip", clip_);
@@ -248,27 +253,35 @@ void AudioSource::Describe(Describer& d) {
 // --- video ------------------------------------------------------------------------------------
 
 void VideoPlayer::SetFile(std::string file) {
+  if (playing_) Stop();
   file_ = std::move(file);
   TraceAbout(*this, "video.source", {{"file", file_}});
+  if (playOnAwake_ && Attached() && Object().ActiveInHierarchy()) Play();
 }
 void VideoPlayer::Play() {
-  if (!Enabled()) return;
-  playing_ = true;
-  W(*this).GetDevices().video->Play(file_, looping_);
-  TraceAbout(*this, "video.play", {{"file", file_}, {"loop", looping_}});
+  if (!Enabled() || file_.empty() || !Attached()) return;
+  static int nextId = 1;
+  if (id_ == 0) id_ = nextId++;
+  W(*this).StartVideo(*this);
+  if (playing_) TraceAbout(*this, "video.play", {{"file", file_}, {"loop", looping_}});
 }
 void VideoPlayer::Stop() {
-  if (playing_) {
-    W(*this).GetDevices().video->Stop(file_);
+  if (playing_ && Attached()) {
+    W(*this).GetDevices().video->Close(id_);
     TraceAbout(*this, "video.stop", {{"file", file_}});
   }
   playing_ = false;
+}
+void VideoPlayer::OnEnabledChanged() {
+  if (!Enabled()) Stop();
 }
 void VideoPlayer::Describe(Describer& d) {
   d.PerScene("file", file_);
   d.PerScene("looping", looping_);
   d.PerScene("playOnAwake", playOnAwake_);
   d.Runtime("playing", playing_);
+  d.Runtime("time", time_);
+  d.Runtime("length", length_);
 }
 
 // --- widgets ----------------------------------------------------------------------------------

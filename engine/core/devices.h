@@ -10,6 +10,7 @@
 
 #include "platform/assets.h"
 #include "platform/math.h"
+#include "platform/options.h"
 #include "platform/web.h"
 
 namespace zk::engine {
@@ -38,11 +39,16 @@ class RenderDevice {
   virtual bool Capture(const std::string& path) = 0;
 };
 
+// Decodes and shows the videos of the players, each known by its player id.
 class VideoDevice {
  public:
   virtual ~VideoDevice() = default;
-  virtual void Play(const std::string& file, bool loop) = 0;
-  virtual void Stop(const std::string& file) = 0;
+  // Player `id` starts the file at `path` from its beginning; returns the file's length in
+  // seconds, or a negative number when the file cannot be read.
+  virtual double Open(int id, const std::string& path, bool loop) = 0;
+  virtual void Close(int id) = 0;
+  // The player's picture is the one at `seconds` into the file; called every frame it plays.
+  virtual void Show(int id, double seconds) { (void)id; (void)seconds; }
 };
 
 // How a web device finishes a request (the game can only read it).
@@ -95,6 +101,25 @@ class GameServiceDevice {
   virtual void ShowLeaderboards() {}
   // Delivers the answers that are due; called once a frame on the game thread.
   virtual void Poll() = 0;
+};
+
+// The player's options and controls (platform/options.h), kept by the target.
+class OptionsDevice {
+ public:
+  virtual ~OptionsDevice() = default;
+  virtual const PlayerOptions& Values() const = 0;
+  virtual void SetValues(const PlayerOptions& options) = 0;
+  virtual const std::vector<std::string>& Actions() const = 0;
+  virtual std::string ControlOf(const std::string& action) const = 0;
+  virtual void Bind(const std::string& action, const std::string& control) = 0;
+  virtual void ResetBindings() = 0;
+  // A key (by its engine name, "t", "space") pressed while an action waits for its control.
+  virtual void BeginRebind(const std::string& action) = 0;
+  virtual const std::string& Rebinding() const = 0;
+  virtual void KeyPressed(const std::string& engineKey) = 0;
+  // A control by its bindings name ("Mouse Right") pressed while an action waits for one.
+  virtual void ControlPressed(const std::string& control) = 0;
+  virtual std::string TakeProblem() = 0;
 };
 
 class PasswordHasher {

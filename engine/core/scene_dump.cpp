@@ -139,7 +139,9 @@ json AnimatorState(Animator& a) {
 }
 
 json Video(VideoPlayer& v) {
-  return json{{"file", v.File()}, {"looping", v.Looping()}, {"playing", v.IsPlaying()}, {"enabled", v.Enabled()}};
+  // With the player's clock: how far into the file it is, and the file's length.
+  return json{{"file", v.File()},       {"looping", v.Looping()}, {"playing", v.IsPlaying()},
+              {"enabled", v.Enabled()}, {"time", Round(v.Time())}, {"length", Round(v.Length())}};
 }
 
 json DumpObject(SceneObject* o, const std::string& path) {

@@ -261,4 +261,25 @@ std::shared_ptr<WebRequest> PostForm(std::string_view url, const FormFields& fie
 }
 }  // namespace Web
 
+// --- options --------------------------------------------------------------------------------
+
+namespace Options {
+const PlayerOptions& Get() { return W().GetDevices().options->Values(); }
+void Set(const PlayerOptions& options) { W().GetDevices().options->SetValues(options); }
+const std::vector<std::string>& Actions() { return W().GetDevices().options->Actions(); }
+std::string ControlOf(const std::string& action) { return W().GetDevices().options->ControlOf(action); }
+std::string ConflictOf(const std::string& action) {
+  engine::OptionsDevice& o = *W().GetDevices().options;
+  const std::string mine = o.ControlOf(action);
+  if (mine.empty()) return {};
+  for (const std::string& other : o.Actions())
+    if (other != action && o.ControlOf(other) == mine) return other;
+  return {};
+}
+void BeginRebind(const std::string& action) { W().GetDevices().options->BeginRebind(action); }
+std::string Rebinding() { return W().GetDevices().options->Rebinding(); }
+void ResetBindings() { W().GetDevices().options->ResetBindings(); }
+std::string TakeProblem() { return W().GetDevices().options->TakeProblem(); }
+}  // namespace Options
+
 }  // namespace zk

@@ -2,6 +2,8 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -13,6 +15,7 @@
 #include "engine/core/object_address.h"
 #include "engine/core/physics_bridge.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/stored_options.h"
 #include "engine/headless/headless_devices.h"
 #include "platform/audio.h"
 #include "platform/render.h"
@@ -70,6 +73,13 @@ World::World(WorldConfig config, Devices devices) : config_(std::move(config)), 
   if (!devices_.gameService) devices_.gameService = std::make_shared<CannedGameService>(CannedGameService::Mode::Offline);
   if (!devices_.hasher) devices_.hasher = std::make_shared<NullHasher>();
   if (!devices_.input) devices_.input = std::make_shared<NoInput>();
+  if (!devices_.options) {
+    std::ifstream in(config_.assetsDir + "/input/bindings.json", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    devices_.options = std::make_shared<StoredOptions>(std::make_shared<MemorySettingsBackend>(),
+                                                       std::make_shared<MemorySettingsBackend>(), text.str());
+  }
   rng_.Seed(config_.seed);
   settings_ = std::make_unique<Settings>(devices_.settings, [this](const std::string& l) { Log(l); });
   physics_ = std::make_unique<PhysicsBridge>(*this);
@@ -462,6 +472,8 @@ void World::ClearScene() {
     if (!o->parent_) roots.push_back(o);
   FreeObjects(roots);
   delayedDestroy_.clear();
+  for (auto& [id, player] : videos_) devices_.video->Close(id);
+  videos_.clear();
   physics_->OnSceneCleared();
 }
 
@@ -587,8 +599,26 @@ void World::Step(double dt) {
   gameTime_ += deltaTime_;
   realTime_ += dt;
 
-  // 1. Input.
+  // 1. Input. A key pressed while the options wait for a control binds it and does nothing else.
   input_ = devices_.input->Sample(frame_);
+  if (!swallowKey_.empty()) {
+    // The bound key's release (and the button it makes) is not for the game either.
+    const bool held = std::find(input_.keysHeld.begin(), input_.keysHeld.end(), swallowKey_) != input_.keysHeld.end();
+    const bool up = std::find(input_.keysUp.begin(), input_.keysUp.end(), swallowKey_) != input_.keysUp.end();
+    if (up) input_ = InputFrame();
+    if (!held) swallowKey_.clear();
+  }
+  if (!devices_.options->Rebinding().empty() && !input_.keysDown.empty()) {
+    swallowKey_ = input_.keysDown.front();
+    devices_.options->KeyPressed(swallowKey_);
+    input_ = InputFrame();
+  }
+  if (frame_ == 0) {
+    if (const std::string problem = devices_.options->TakeProblem(); !problem.empty()) {
+      Log(problem);
+      devices_.gameService->Notify(problem, {});
+    }
+  }
   // 2. Start hooks; then the scripted actions of this frame (clicks, use actions, calls), so
   // that a frame-0 command finds the scene's Scripts started.
   RunStarts();
@@ -604,6 +634,7 @@ void World::Step(double dt) {
   if (!watchedRequests_.empty()) TraceFinishedRequests();
   routines_.ResumeDue(frame_, gameTime_, realTime_);
   animators_->Update(deltaTime_);
+  AdvanceVideos();
   // 6. After-frame hooks.
   RunLateUpdates();
   // 7. Rendering, screenshots, then end-of-frame waits.
@@ -633,6 +664,50 @@ void World::Step(double dt) {
   }
   inFrame_ = false;
   ++frame_;
+}
+
+void World::StartVideo(VideoPlayer& player) {
+  VideoDevice& device = *devices_.video;
+  if (player.playing_) device.Close(player.id_);
+  const double length = device.Open(player.id_, config_.assetsDir + "/media/" + player.file_, player.looping_);
+  player.time_ = 0;
+  if (length < 0) {
+    Log("Video \"" + player.file_ + "\" could not be read from " + config_.assetsDir + "/media");
+    player.playing_ = false;
+    player.length_ = 0;
+    return;
+  }
+  player.playing_ = true;
+  player.length_ = static_cast<float>(length);
+  for (auto& [id, ref] : videos_)
+    if (id == player.id_) return;
+  videos_.emplace_back(player.id_, Ref<VideoPlayer>(&player));
+  device.Show(player.id_, 0);
+}
+
+void World::AdvanceVideos() {
+  VideoDevice& device = *devices_.video;
+  for (auto it = videos_.begin(); it != videos_.end();) {
+    VideoPlayer* p = it->second.Get();
+    // A player that is gone, switched off or inactive lets its decoder go.
+    if (!p || !p->playing_ || !p->Object().ActiveInHierarchy()) {
+      if (p && p->playing_) p->playing_ = false;
+      device.Close(it->first);
+      it = videos_.erase(it);
+      continue;
+    }
+    p->time_ += static_cast<float>(deltaTime_);
+    if (p->length_ > 0 && p->time_ >= p->length_) {
+      if (p->looping_) {
+        p->time_ = std::fmod(p->time_, p->length_);
+      } else {
+        p->time_ = p->length_;
+        p->playing_ = false;
+      }
+    }
+    device.Show(it->first, p->time_);
+    ++it;
+  }
 }
 
 void World::StepFrames(int frames, double dt) {

@@ -19,6 +19,7 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/script.h"
+#include "platform/video.h"
 
 namespace zk {
 class AudioSource;
@@ -56,6 +57,7 @@ struct Devices {
   std::shared_ptr<GameServiceDevice> gameService;
   std::shared_ptr<PasswordHasher> hasher;
   std::shared_ptr<InputSource> input;
+  std::shared_ptr<OptionsDevice> options;
 };
 
 // The game service's notices waiting to be shown (the desktop draws them as toasts, the
@@ -175,6 +177,9 @@ class World {
   SceneLoader& Loader() { return *loader_; }
   void RequestScreenshot(std::string path) { screenshots_.push_back(std::move(path)); }
   void RequestQuit();
+  // Starts a video player's file from its beginning (VideoPlayer::Play); its clock then runs in
+  // game time, once a frame after the Routines.
+  void StartVideo(VideoPlayer& player);
   bool QuitRequested() const { return quitRequested_; }
   // Notices of the game service not yet shown.
   NoticeBoard& Notices() const { return *notices_; }
@@ -200,6 +205,7 @@ class World {
   // Typed text of this frame into the focused text field ("backspace" deletes, "enter" ends).
   void ApplyTyping();
   void FinishFrame();
+  void AdvanceVideos();
   // Frees the objects (and their subtrees) in one pass over the world's lists.
   void FreeObjects(const std::vector<SceneObject*>& roots);
   void FreeObject(SceneObject* object) { FreeObjects({object}); }
@@ -247,6 +253,8 @@ class World {
   bool cursorLocked_ = false, cursorVisible_ = true;
   std::vector<std::string> logLines_;
   std::vector<std::string> screenshots_;
+  std::vector<std::pair<int, Ref<VideoPlayer>>> videos_;  // playing players by id
+  std::string swallowKey_;  // a key just bound in the options: its release goes nowhere
   bool quitRequested_ = false;
   bool inFrame_ = false;
   std::unique_ptr<NoticeBoard> notices_ = std::make_unique<NoticeBoard>();

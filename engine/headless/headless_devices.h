@@ -43,12 +43,22 @@ class RecordingRender : public RenderDevice {
   std::vector<std::string> captures;
 };
 
+// Decodes nothing: it reads the length of an MP4 file from its header, so that the players'
+// clocks loop and end headless as they do in the window, and records what was asked. A file it
+// cannot read still plays, with an unknown length (0): its clock runs on and never loops, and
+// the file is listed in `unreadable` (tests build scenes without the media folder).
 class RecordingVideo : public VideoDevice {
  public:
-  void Play(const std::string& file, bool loop) override { played.push_back(file); (void)loop; }
-  void Stop(const std::string& file) override { stopped.push_back(file); }
-  std::vector<std::string> played, stopped;
+  double Open(int id, const std::string& path, bool loop) override;
+  void Close(int id) override { stopped.push_back(id); }
+  std::vector<std::string> played;      // the file names opened ("Angery_1 (1).mp4"), in order
+  std::vector<std::string> unreadable;  // the paths of those it could not read
+  std::vector<int> stopped;             // the players closed, in order
 };
+
+// The length in seconds that an MP4 file's movie header gives, or a negative number when the
+// file is missing or is no MP4 file.
+double Mp4Length(const std::string& path);
 
 // No network: every request fails at once with a clear error.
 class NullWeb : public WebDevice {

@@ -75,7 +75,7 @@ TEST(StartingVersionCheck, OnlyTheByteOrderMarkAndTrueLetThePlayerIn) {
       EXPECT_FALSE(g.loading->ActiveSelf());
     }
     g.rig.fx->Step(1);
-    EXPECT_TRUE(g.rig.fx->Logged("MainMenuWebGL") == (c.outcome == Case::Fine));
+    EXPECT_EQ(g.rig.fx->World().SceneName() == "MainMenuWebGL", c.outcome == Case::Fine);
   }
 }
 
@@ -109,7 +109,7 @@ TEST(StartingVersionCheck, LeavingTheSceneReleasesTheRequest) {
 
 TEST(StartingVersionCheck, ButtonsOpenTheDownloadPageAndQuit) {
   Gate g([](const HttpRequest&) { return HttpReply{200, "False"}; });
-  g.check->LoadURL("downloadPage");
+  g.check->LoadURL("DownloadPageURL");
   EXPECT_FALSE(g.loadingPanel->ActiveSelf());
   EXPECT_TRUE(g.rig.fx->Logged("Opening www.tolvane.invalid"));
   EXPECT_FALSE(g.rig.fx->Logged("/zarnik/download")) << "only the host is logged";

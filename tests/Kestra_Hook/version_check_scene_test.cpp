@@ -26,7 +26,8 @@ TEST(VersionCheckScene, StartScreenThenTheWebMenu) {
   EXPECT_FALSE(s.Shown("Loading"));
   ASSERT_TRUE(s.rig.StepUntil([&] { return s.rig.fx->Logged("Fine!"); }, 3000, 0.05));
   EXPECT_EQ(s.rig.server->Requests().at(0).path, "/version.txt") << "the configured version document";
-  EXPECT_TRUE(s.Shown("LoadingPanel"));
+  s.rig.fx->Step(1);
+  EXPECT_EQ(s.rig.fx->World().SceneName(), "MainMenuWebGL") << "the yes leads to the web menu";
 }
 
 TEST(VersionCheckScene, TheErrorPanelsAndTheirButtons) {

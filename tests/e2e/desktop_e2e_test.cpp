@@ -248,6 +248,169 @@ TEST(DesktopGame, APlayedRunIsRecordedAndReplaysHeadlessToTheSameState) {
   EXPECT_TRUE(a == b) << "the headless replay of the recording ends elsewhere than the played run";
 }
 
+// The game as it starts without flags: the main menu over its background video, whose
+// picture moves on between two screenshots, and Quit (the exit question answered yes) ends it.
+TEST(DesktopGame, OpensOnTheMenuWhoseVideoPlaysAndQuitQuits) {
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  w.Write("menu.input",
+          "4s click \"Exit Button\"\n"
+          "4.5s click \"Yes Button\"\n"
+          "30s call MainMenu Credits\n");  // never reached: the game has quit by then
+  const std::string env = "ZARNIK_CAPTURE_AT=30=" + w.Path("early.png") + ",120=" + w.Path("one.png") + ",200=" +
+                          w.Path("two.png") + ",250=" + w.Path("asked.png");
+  ASSERT_EQ(Zarnik(w, "menu", "--data-dir " + w.Path("data") + " --input " + w.Path("menu.input") + " --dump " +
+                                  w.Path("menu.json"), env),
+            0)
+      << ReadFile(w.Path("menu.err"));
+  const std::string dump = ReadFile(w.Path("menu.json"));
+  EXPECT_NE(dump.find("\"scene\": \"MainMenu\""), std::string::npos) << "the first scene is the menu";
+  EXPECT_NE(dump.find("\"frame\": 271,"), std::string::npos) << "the game ended after the answer's frame, not at 30 s";
+  const RgbaImage early = Load(w.Path("early.png")), one = Load(w.Path("one.png")), two = Load(w.Path("two.png"));
+  EXPECT_GT(LightPixels(one, {60, 40, 420, 200}), 500) << "the title and the best-score line";
+  // Right of the buttons the video shows; before it starts the backdrop there is plain.
+  const Region video{560, 120, 1240, 380};
+  auto differs = [&](const RgbaImage& a, const RgbaImage& b) {
+    long long changed = 0;
+    for (int y = video.y0; y < video.y1; ++y)
+      for (int x = video.x0; x < video.x1; ++x) {
+        const std::uint8_t* p = &a.pixels[(y * a.width + x) * 4];
+        const std::uint8_t* q = &b.pixels[(y * b.width + x) * 4];
+        if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++changed;
+      }
+    return static_cast<double>(changed) / ((video.x1 - video.x0) * (video.y1 - video.y0));
+  };
+  EXPECT_GT(differs(early, one), 0.2) << "the video appears after a second";
+  EXPECT_GT(differs(one, two), 0.1) << "and its picture changes as it plays";
+  const RgbaImage asked = Load(w.Path("asked.png"));
+  EXPECT_LT(MeanLuminance(asked, {0, 0, 1280, 100}), MeanLuminance(one, {0, 0, 1280, 100}))
+      << "the exit question dims the menu";
+  EXPECT_GT(LightPixels(asked, {260, 220, 1020, 500}), 800) << "its question and its answers";
+}
+
+// The options as a player sets them in the menu: kept in the data folder, so that the next
+// start has the same controls; a wider field of view shows more of the arena.
+TEST(DesktopGame, OptionsAreKeptAndAWiderFieldOfViewShowsMore) {
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  w.Write("set.input",
+          "0.3s click \"Options Button\"\n"
+          "0.5s click \"Sensitivity Up\"\n"
+          "0.7s click \"Field of view Up\"\n"
+          "0.8s click \"Field of view Up\"\n"
+          "0.9s click \"Field of view Up\"\n"
+          "1.2s click \"Bind Reload\"\n"
+          "1.4s keytap t\n");
+  ASSERT_EQ(Zarnik(w, "set", "--data-dir " + w.Path("data") + " --input " + w.Path("set.input")), 0)
+      << ReadFile(w.Path("set.err"));
+  const std::string bindings = ReadFile(w.Path("data/bindings.json"));
+  EXPECT_NE(bindings.find("\"Reload\": [\n      \"T\""), std::string::npos) << bindings;
+  EXPECT_NE(bindings.find("\"sensitivity\": 0.12"), std::string::npos) << bindings;
+  EXPECT_NE(ReadFile(w.Path("data/options.json")).find("\"fieldOfView\": 80.0"), std::string::npos);
+  // The next start reads them back: the options panel shows the new key (its label is wider).
+  w.Write("look.input", "0.3s click \"Options Button\"\n");
+  ASSERT_EQ(Zarnik(w, "look", "--data-dir " + w.Path("data") + " --input " + w.Path("look.input") + " --frames 40",
+                   "ZARNIK_CAPTURE_AT=35=" + w.Path("again.png")),
+            0);
+  ASSERT_EQ(Zarnik(w, "fresh", "--data-dir " + w.Path("fresh") + " --input " + w.Path("look.input") + " --frames 40",
+                   "ZARNIK_CAPTURE_AT=35=" + w.Path("fresh.png")),
+            0);
+  const RgbaImage again = Load(w.Path("again.png")), fresh = Load(w.Path("fresh.png"));
+  EXPECT_NE(LightPixels(again, {80, 90, 300, 130}), LightPixels(fresh, {80, 90, 300, 130})) << "sensitivity 0.12, not 0.10";
+  EXPECT_NE(LightPixels(again, {710, 380, 1170, 418}), LightPixels(fresh, {710, 380, 1170, 418})) << "Reload: T";
+  // The arena at 80 degrees and at the game's own 65: the far wall takes a smaller share.
+  w.Write("arena.input", "0.5s call MANAGER AddKey 0\n");
+  for (const char* dir : {"data", "fresh"})
+    ASSERT_EQ(Zarnik(w, std::string("arena_") + dir,
+                     "--scene ScoreMode --data-dir " + w.Path(dir) + " --input " + w.Path("arena.input") + " --frames 30",
+                     std::string("ZARNIK_CAPTURE_AT=20=") + w.Path(std::string("arena_") + dir + ".png")),
+              0);
+  const RgbaImage wide = Load(w.Path("arena_data.png")), plain = Load(w.Path("arena_fresh.png"));
+  long long changed = 0;
+  for (int y = 100; y < 500; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const std::uint8_t* p = &wide.pixels[(y * wide.width + x) * 4];
+      const std::uint8_t* q = &plain.pixels[(y * plain.width + x) * 4];
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++changed;
+    }
+  EXPECT_GT(changed, 1280 * 400 / 10) << "the same place looks different through a wider lens";
+}
+
+// The menu's video clock and options in the window and headless: the same script ends in the
+// same dump, past the video's first loop.
+TEST(DesktopGame, AScriptedMenuRunInTheWindowMatchesTheHeadlessRun) {
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  w.Write("menu.input",
+          "0.5s click \"Music Button\"\n"
+          "8s click \"Options Button\"\n"
+          "8.5s click \"Field of view Up\"\n");
+  ASSERT_EQ(Zarnik(w, "headless", "--headless --data-dir " + w.Path("h") + " --input " + w.Path("menu.input") +
+                                      " --dump " + w.Path("h.json")),
+            0);
+  ASSERT_EQ(Zarnik(w, "window", "--data-dir " + w.Path("d") + " --input " + w.Path("menu.input") + " --dump " +
+                                    w.Path("d.json")),
+            0)
+      << ReadFile(w.Path("window.err"));
+  const std::string headless = ReadFile(w.Path("h.json"));
+  ASSERT_NE(headless.find("Quirbo_01 (1).mp4"), std::string::npos);
+  EXPECT_TRUE(headless == ReadFile(w.Path("d.json"))) << "the window's run differs from the headless one";
+  EXPECT_EQ(ReadFile(w.Path("h/options.json")), ReadFile(w.Path("d/options.json")));
+}
+
+// The menu without the mouse (synthetic X keys): the arrows walk down to Quit, Enter asks, the
+// focus moves onto the question's answers ("No" first), Right and Enter quit.
+TEST(DesktopGame, TheMenuByKeyboardQuits) {
+  if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  const std::string live = "( " + Quote(ZARNIK_BINARY) + " --data-dir " + w.Path("data") + " --dump " +
+                           w.Path("live.json") + " >" + Quote(w.Path("live.out")) + " 2>" + Quote(w.Path("live.err")) +
+                           " & echo $! >" + Quote(w.Path("live.pid")) + "; wait $!; echo $? >" + Quote(w.Path("live.rc")) +
+                           " ) &";
+  ASSERT_EQ(Shell(live), 0);
+  const std::string findWindow =
+      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
+      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 1.5 && "
+                           "for i in 1 2 3 4 5 6 7; do xdotool key Down; sleep 0.15; done && "
+                           "sleep 0.3 && xdotool key Return && sleep 0.8 && xdotool key Right && sleep 0.3 && "
+                           "xdotool key Return");
+  for (int i = 0; i < 100 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (!fs::exists(w.Path("live.rc"))) Shell("kill $(cat " + Quote(w.Path("live.pid")) + ") 2>/dev/null");  // it did not quit
+  ASSERT_EQ(played, 0) << "the window did not come up or took no input";
+  ASSERT_TRUE(fs::exists(w.Path("live.rc"))) << "the game did not quit";
+  EXPECT_EQ(ReadFile(w.Path("live.rc")), "0\n") << ReadFile(w.Path("live.err"));
+  const std::string dump = ReadFile(w.Path("live.json"));
+  EXPECT_NE(dump.find("Are you sure you want to Exit the game? "), std::string::npos) << "it quit through the question";
+}
+
+// A mouse button bound in the options (synthetic X clicks): the press binds the action and
+// presses nothing else; the next start has it.
+TEST(DesktopGame, AMouseButtonIsBoundInTheOptions) {
+  if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  const std::string live = "( " + Quote(ZARNIK_BINARY) + " --data-dir " + w.Path("data") + " >" +
+                           Quote(w.Path("live.out")) + " 2>" + Quote(w.Path("live.err")) + " & echo $! >" +
+                           Quote(w.Path("live.pid")) + "; wait $!; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
+  ASSERT_EQ(Shell(live), 0);
+  const std::string findWindow =
+      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
+      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+  // Options (left column), then Reload's row on the right, then the right button binds it.
+  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 1.5 && "
+                           "xdotool mousemove --window $W 230 430 && sleep 0.2 && xdotool click 1 && sleep 0.5 && "
+                           "xdotool mousemove --window $W 940 398 && sleep 0.2 && xdotool click 1 && sleep 0.5 && "
+                           "xdotool click 3 && sleep 0.5");
+  Shell("kill $(cat " + Quote(w.Path("live.pid")) + ") 2>/dev/null");
+  for (int i = 0; i < 50 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(played, 0) << "the window did not come up or took no input";
+  const std::string bindings = ReadFile(w.Path("data/bindings.json"));
+  EXPECT_NE(bindings.find("\"Reload\": [\n      \"Mouse Right\""), std::string::npos) << bindings;
+  EXPECT_EQ(bindings.find("PowerPunch"), std::string::npos) << "the press bound Reload only";
+}
+
 TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {
   Workspace w;
   EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --scene Room --frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);

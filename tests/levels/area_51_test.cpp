@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 
@@ -305,10 +307,17 @@ TEST(Area51Scene, TheShippedSceneLoadsAndSendsANormalPlayerBack) {
   // The board's buttons reach the controller.
   FindByName("Engage Button")->GetComponent<Button>()->Click();
   EXPECT_TRUE(area->done);
-  fx.StepSeconds(4);
-  EXPECT_GT(area->spawner.Num, 0);
+  // The menu scene exists, so the area is gone once the player has been sent back: its
+  // spawner is read while it is there.
+  Ref<Area_51> alive(area);
+  int spawned = 0;
+  for (int frame = 0; frame < 240 && alive; ++frame) {
+    spawned = std::max(spawned, alive->spawner.Num);
+    fx.Step();
+  }
+  EXPECT_GT(spawned, 0);
   EXPECT_EQ(fx.LogCount("Not Connected"), 1);
-  EXPECT_EQ(fx.World().PendingScene(), "MainMenu");
+  EXPECT_EQ(fx.World().SceneName(), "MainMenu");
 }
 
 }  // namespace

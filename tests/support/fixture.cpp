@@ -84,6 +84,7 @@ Fixture::Fixture(FixtureOptions options) {
   cfg.logSink = [errors = errors_](const std::string& line) {
     if (line.rfind("Error: ", 0) == 0) errors->push_back(line);
   };
+  cfg.openUrl = [opened = opened_](const std::string& address) { opened->push_back(address); };
   engine::Devices dev;
   dev.web = options.web;
   dev.hasher = options.hasher;
@@ -126,6 +127,12 @@ std::vector<SceneObject*> Fixture::Build(const nlohmann::json& doc) {
   std::string error;
   if (!world_->Loader().BuildFromJson(doc, "fixture", nullptr, roots, error)) ADD_FAILURE() << error;
   return roots;
+}
+
+bool Fixture::Opened(const std::string& address) const {
+  for (const std::string& a : *opened_)
+    if (a == address) return true;
+  return false;
 }
 
 int Fixture::LogCount(const std::string& text) const {

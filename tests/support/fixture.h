@@ -2,6 +2,7 @@
 // Script for messages, and the recording devices at hand.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -102,6 +103,9 @@ class Fixture {
   // The error lines so far that were not declared expected.
   std::vector<std::string> UnexpectedErrors() const;
 
+  // True when the game handed exactly this address to the browser.
+  bool Opened(const std::string& address) const;
+
   // Lines of the log that contain `text`.
   int LogCount(const std::string& text) const;
   bool Logged(const std::string& text) const { return LogCount(text) > 0; }
@@ -117,6 +121,7 @@ class Fixture {
   std::string ownRoot_;  // the fixture's own folder, when it made one
   std::shared_ptr<std::vector<std::string>> errors_ = std::make_shared<std::vector<std::string>>();
   std::vector<std::string> expectedErrors_;
+  std::shared_ptr<std::vector<std::string>> opened_ = std::make_shared<std::vector<std::string>>();
 };
 
 }  // namespace zk::test

@@ -1,7 +1,7 @@
 // zarnik_assetgen: regenerates the pictures and sounds under assets/ (run by hand, output committed).
 //
 //   zarnik_assetgen --out assets [--seed N] [--font-dir DIR] [--videos-only] [--preview DIR]
-// --videos-only writes only assets/media; --preview writes a still of each video beside it.
+// --videos-only writes only assets/media and the menu music; --preview writes a still of each video beside it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +9,7 @@
 #include "boss_art.h"
 #include "keyroom_art.h"
 #include "media_clips.h"
+#include "menu_music.h"
 #include "picture_set.h"
 #include "show_art.h"
 #include "sound_set.h"
@@ -43,12 +44,14 @@ int main(int argc, char** argv) {
   }
   const auto videos = zarnik::assetgen::WriteVideos(out + "/media", fontDir + "/DejaVuSans-Bold.ttf", seed, previewDir);
   if (videosOnly) {
+    zarnik::assetgen::WriteMenuMusic(out + "/sounds", seed);
     std::printf("assetgen: wrote %zu videos under %s/media\n", videos.size(), out.c_str());
     return videos.size() == 6 ? 0 : 1;
   }
   const auto pictures = zarnik::assetgen::WritePictures(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf",
                                                         fontDir + "/DejaVuSans.ttf", seed);
   const auto sounds = zarnik::assetgen::WriteSounds(out + "/sounds", seed);
+  zarnik::assetgen::WriteMenuMusic(out + "/sounds", seed);
   zarnik::assetgen::WriteKeyroomArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   zarnik::assetgen::WriteStoryArt(out, fontDir + "/DejaVuSans-Bold.ttf", fontDir + "/DejaVuSans.ttf", seed);
   const auto show = zarnik::assetgen::WriteShowArt(out, fontDir + "/DejaVuSans-Bold.ttf", seed);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -46,6 +47,14 @@ struct VideoEncoder::State {
       if (output->pb) avio_closep(&output->pb);
       avformat_free_context(output);
     }
+  }
+
+  // Clears the picture, padding included: the same drawing must give the same bytes every run.
+  void ClearFrame() {
+    for (int plane = 0; plane < 3; ++plane)
+      std::memset(frame->data[plane], 0,
+                  static_cast<std::size_t>(frame->linesize[plane]) *
+                      static_cast<std::size_t>(plane == 0 ? format.height : (format.height + 1) / 2));
   }
 
   // Sends `f` (or the flush signal when null) and writes every packet that comes out.
@@ -142,6 +151,7 @@ bool VideoEncoder::Open(const std::string& path, const VideoFormat& format, std:
     error = "out of memory";
     return false;
   }
+
   s.scale = sws_getContext(format.width, format.height, AV_PIX_FMT_RGB24, format.width, format.height,
                            AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr,
                            nullptr);
@@ -149,7 +159,8 @@ bool VideoEncoder::Open(const std::string& path, const VideoFormat& format, std:
     error = "cannot convert the pictures' colours";
     return false;
   }
-  s.rgb.resize(static_cast<std::size_t>(format.width) * format.height * 3);
+  // A little spare at the end: the colour converter may read a few bytes past the last row.
+  s.rgb.assign(static_cast<std::size_t>(format.width) * format.height * 3 + 64, 0);
   return true;
 }
 
@@ -178,6 +189,7 @@ bool VideoEncoder::AddFrame(const Canvas& canvas, std::string& error) {
     error = "out of memory";
     return false;
   }
+  s.ClearFrame();
   const std::uint8_t* source[1] = {s.rgb.data()};
   const int stride[1] = {s.format.width * 3};
   sws_scale(s.scale, source, stride, 0, s.format.height, s.frame->data, s.frame->linesize);

@@ -1,0 +1,41 @@
+// The player's options on the desktop: kept in the data directory like the headless run's,
+// and applied at once to the window (fullscreen, size, vsync), the input (controls, mouse),
+// the sound (volumes) and the picture (field of view).
+#pragma once
+
+#include <string>
+
+#include "backends/desktop/al_audio_device.h"
+#include "backends/desktop/gl_window.h"
+#include "backends/desktop/scene_renderer.h"
+#include "backends/desktop/window_input.h"
+#include "engine/core/stored_options.h"
+
+namespace zk::desktop {
+
+class DesktopOptions : public zk::engine::StoredOptions {
+ public:
+  // `input`, `audio` may be null (an input script plays, or no sound is wanted).
+  DesktopOptions(const std::string& assetsDir, const std::string& dataDir, GlWindow& window, SceneRenderer& scene,
+                 WindowInput* input, AlAudioDevice* audio, LogSink log = {});
+  // Applies the stored options to the devices once, when the game starts; the window's
+  // fullscreen and size only with `window` (the command line's flags win over the options).
+  void ApplyAtStart(bool window);
+  // Alt+Enter: fullscreen on or off, kept like any other option.
+  void ToggleFullscreen();
+
+ protected:
+  void Applied() override;
+  std::string ControlName(const std::string& engineKey) const override;
+
+ private:
+  std::string defaultsPath_, playerPath_;
+  GlWindow& window_;
+  SceneRenderer& scene_;
+  WindowInput* input_;
+  AlAudioDevice* audio_;
+  LogSink log_;
+  bool applyWindow_ = true;
+};
+
+}  // namespace zk::desktop

@@ -1,0 +1,177 @@
+// The page around the game: checks for WebGL 2, downloads the game and its asset package with
+// one progress bar, shows the game from its first frame, and offers the hooks the game calls
+// (notices, opened addresses, video, the start screen after quitting).
+(function () {
+  'use strict';
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('canvas');
+  const progress = { wasm: { loaded: 0, total: 0 }, data: { loaded: 0, total: 0 } };
+
+  function fail(text) {
+    $('loading').classList.add('hidden');
+    $('failure-text').textContent = text;
+    $('failure').classList.remove('hidden');
+    page.state = 'failed';
+  }
+
+  function showProgress() {
+    const loaded = progress.wasm.loaded + progress.data.loaded;
+    const total = progress.wasm.total + progress.data.total;
+    const percent = total > 0 ? Math.min(100, Math.floor((loaded * 100) / total)) : 0;
+    $('bar-fill').style.width = percent + '%';
+    $('bar').setAttribute('aria-valuenow', String(percent));
+    if (total > 0) {
+      $('loading-bytes').textContent =
+        (loaded / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MB';
+    }
+    page.percent = percent;
+  }
+
+  // Everything the game tells the page, and what the page's tests read.
+  const page = {
+    state: 'loading',
+    percent: 0,
+    firstFrameMs: null,
+    downloadBytes: 0,
+    notices: [],
+    openedUrls: [],
+    videos: [],
+    notice(text) {
+      page.notices.push(text);
+      const line = $('notice');
+      line.textContent = text;
+      line.classList.remove('hidden');
+    },
+    firstFrame() {
+      page.firstFrameMs = Math.round(performance.now());  // since the page was opened
+      page.downloadBytes = progress.wasm.total + progress.data.total;
+      page.state = 'running';
+      $('loading').classList.add('hidden');
+      if (canvas.requestFullscreen) $('fullscreen').classList.remove('hidden');
+      canvas.focus();
+    },
+    opened(url, ok) {
+      page.openedUrls.push(url);
+      if (!ok) page.notice('The browser blocked a new tab for ' + url);
+    },
+    playVideo(url, file, loop) {
+      const video = $('video');
+      video.src = url;
+      video.loop = loop;
+      video.dataset.file = file;
+      $('video-panel').classList.remove('hidden');
+      page.videos.push(file);
+      const played = video.play();
+      if (played && played.catch) {
+        // Browsers refuse sound before the first click: play muted then, with sound after it.
+        played.catch(() => {
+          video.muted = true;
+          video.play().catch(() => {});
+          window.addEventListener('pointerdown', () => { video.muted = false; }, { once: true });
+        });
+      }
+      video.onended = () => { if (!video.loop) $('video-panel').classList.add('hidden'); };
+    },
+    stopVideo(file) {
+      const video = $('video');
+      if (video.dataset.file !== file) return;
+      video.pause();
+      video.removeAttribute('src');
+      video.load();
+      $('video-panel').classList.add('hidden');
+    },
+    quit() {
+      page.state = 'quit';
+      $('start').classList.remove('hidden');
+    },
+  };
+  window.zarnikPage = page;
+  $('play-again').addEventListener('click', () => window.location.reload());
+  // The whole game on the screen; Escape (the browser's own key) leaves it again.
+  $('fullscreen').addEventListener('click', () => {
+    canvas.requestFullscreen().catch((e) => page.notice('Fullscreen was refused: ' + e.message));
+    canvas.focus();
+  });
+  document.addEventListener('fullscreenchange', () => {
+    $('fullscreen').classList.toggle('hidden', !!document.fullscreenElement);
+  });
+
+  // A throw-away canvas asks, so that the game's canvas keeps its own context settings.
+  const probe = document.createElement('canvas');
+  if (!probe.getContext('webgl2')) {
+    fail('Zarnik needs WebGL 2, which this browser does not offer or has switched off. ' +
+         'Turn on hardware acceleration in the browser\'s settings, or open the page in a current browser.');
+    return;
+  }
+
+  // Reads a download to its end, counting bytes into `slot`.
+  async function download(url, slot) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+    slot.total = Number(response.headers.get('Content-Length')) || slot.total;
+    showProgress();
+    if (!response.body || !response.body.getReader) {
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      slot.loaded = slot.total = bytes.length;
+      showProgress();
+      return bytes;
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      size += value.length;
+      slot.loaded = size;
+      if (slot.total < size) slot.total = size;
+      showProgress();
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes;
+  }
+
+  const wasmBytes = download('zarnik_web.wasm', progress.wasm);
+  const dataBytes = download('zarnik_web.data', progress.data);
+
+  window.Module = {
+    canvas: canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    instantiateWasm(imports, success) {
+      wasmBytes
+        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((result) => success(result.instance, result.module))
+        .catch((error) => fail('The game could not start: ' + error.message));
+      return {};
+    },
+    // The asset package comes from the download above, so one bar shows both.
+    getPreloadedPackage(name, size) {
+      return page.dataBuffer || null;
+    },
+    setStatus(text) {
+      if (text) $('loading-text').textContent = text.replace(/\(\d+\/\d+\)/, '').trim() || 'Starting…';
+    },
+    onAbort(what) {
+      fail('The game stopped: ' + what);
+    },
+  };
+
+  dataBytes
+    .then((bytes) => {
+      page.dataBuffer = bytes.buffer;
+      $('loading-text').textContent = 'Starting…';
+      const script = document.createElement('script');
+      script.src = 'zarnik_web.js';
+      script.onerror = () => fail('The game could not be loaded (zarnik_web.js).');
+      document.body.appendChild(script);
+    })
+    .catch((error) => fail('The game could not be downloaded: ' + error.message));
+})();

@@ -1,0 +1,236 @@
+// The game as a page: the same World, renderer, sound and input devices as the desktop, driven
+// by the browser's animation frames. The page's address may name the first scene
+// ("?scene=HTML%205"); otherwise the game's web start scene opens.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <emscripten/emscripten.h>
+
+#include "backends/desktop/al_audio.h"
+#include "backends/desktop/al_audio_device.h"
+#include "backends/desktop/gl_renderer.h"
+#include "backends/desktop/gl_window.h"
+#include "backends/desktop/input_bindings.h"
+#include "backends/desktop/scene_renderer.h"
+#include "backends/desktop/window_input.h"
+#include "backends/web/web_fetch.h"
+#include "backends/web/web_hasher.h"
+#include "backends/web/web_page.h"
+#include "backends/web/web_settings.h"
+#include "backends/web/web_video.h"
+#include "engine/core/game_config.h"
+#include "engine/core/game_service_factory.h"
+#include "engine/core/world.h"
+
+namespace {
+
+namespace desktop = zk::desktop;
+namespace web = zk::web;
+
+constexpr const char* kAssets = "/assets";  // the preloaded package
+constexpr const char* kData = "/data";      // in memory: the settings live in the browser's storage
+constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not replayed as a jump
+
+// The page address's "scene" parameter, or empty.
+EM_JS(char*, zk_page_scene, (), {
+  const scene = new URLSearchParams(window.location.search).get('scene');
+  if (!scene) return 0;
+  const size = lengthBytesUTF8(scene) + 1;
+  const out = _malloc(size);
+  stringToUTF8(scene, out, size);
+  return out;
+});
+
+// 1 when the page's sound is running, 0 while the browser holds it back (before the first
+// click or key), -1 without sound.
+EM_JS(int, zk_audio_running, (), {
+  try {
+    if (!AL.currentCtx) return -1;
+    return AL.currentCtx.audioCtx.state === 'running' ? 1 : 0;
+  } catch (e) {
+    return -1;
+  }
+});
+
+struct Game {
+  std::unique_ptr<desktop::GlWindow> window;
+  desktop::GlRenderer renderer;
+  std::unique_ptr<desktop::AlAudio> audio;
+  std::shared_ptr<desktop::SceneRenderer> scene;
+  std::shared_ptr<web::WebHasher> hasher;
+  std::shared_ptr<web::WebVideo> video;
+  std::unique_ptr<zk::engine::World> world;
+  double last = 0;
+  bool firstFrameShown = false;
+};
+
+Game* gGame = nullptr;
+std::shared_ptr<zk::WebRequest> gRequest;  // the page tests' probe request
+
+void LogLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void Frame() {
+  Game& g = *gGame;
+  if (g.world->QuitRequested()) {
+    emscripten_cancel_main_loop();
+    web::ShowStartScreen();
+    return;
+  }
+  const double now = g.window->Time();
+  const double dt = g.firstFrameShown ? std::clamp(now - g.last, 0.0, kLongestFrame) : 1.0 / 60.0;
+  g.last = now;
+  g.window->PollInput();
+  g.world->Step(dt);
+  if (!g.firstFrameShown) {
+    g.firstFrameShown = true;
+    web::MarkFirstFrame();
+  }
+}
+
+int Start() {
+  zk::engine::GameConfig game;
+  std::string error;
+  if (!zk::engine::LoadGameConfig(kAssets, game, error)) {
+    web::ShowPageNotice("The game's data could not be read: " + error);
+    return 2;
+  }
+  ::mkdir(kData, 0755);
+
+  auto g = std::make_unique<Game>();
+  const desktop::LogSink deviceLog = [](const std::string& line) { LogLine("zarnik: " + line); };
+  desktop::WindowOptions windowOptions;
+  g->window = desktop::GlWindow::Open(windowOptions, error, deviceLog);
+  if (!g->window) {
+    web::ShowPageNotice("The game cannot draw here: " + error);
+    return 2;
+  }
+  desktop::RendererOptions rendererOptions;
+  rendererOptions.assetsRoot = kAssets;
+  if (!g->renderer.Initialize(rendererOptions, error, deviceLog)) {
+    web::ShowPageNotice("The game cannot draw here: " + error);
+    return 2;
+  }
+  // The browser lets sound start only after the player's first click or key.
+  g->audio = std::make_unique<desktop::AlAudio>(desktop::AudioOptions{}, deviceLog);
+
+  zk::engine::WorldConfig cfg;
+  cfg.assetsDir = kAssets;
+  cfg.dataDir = kData;
+  cfg.seed = static_cast<unsigned long long>(emscripten_get_now());
+  cfg.platform = zk::RuntimePlatform::Web;
+  cfg.version = game.version;
+  cfg.settings = game.settings;
+  cfg.fallbackScene = game.webFirstScene.empty() ? game.firstScene : game.webFirstScene;
+  cfg.logSink = LogLine;
+
+  zk::engine::Devices dev;
+  g->scene = std::make_shared<desktop::SceneRenderer>(*g->window, g->renderer, cfg.logSink);
+  dev.render = g->scene;
+  dev.audio = std::make_shared<desktop::AlAudioDevice>(*g->audio, kAssets);
+  g->video = std::make_shared<web::WebVideo>();
+  dev.video = g->video;
+  dev.web = std::make_shared<web::WebFetch>();
+  dev.settings = std::make_shared<web::WebSettingsBackend>();
+  g->hasher = std::make_shared<web::WebHasher>();
+  dev.hasher = g->hasher;
+  dev.input = std::make_shared<desktop::WindowInput>(
+      *g->window, desktop::LoadBindings(std::string(kAssets) + "/input/bindings.json", std::string(kData) + "/bindings.json", deviceLog));
+  zk::engine::GameServiceContext serviceContext;
+  serviceContext.dataDir = kData;
+  serviceContext.assetsDir = kAssets;
+  serviceContext.settings = cfg.settings;
+  serviceContext.log = cfg.logSink;
+  dev.gameService = zk::engine::MakeGameService("offline", serviceContext, error);
+
+  g->world = std::make_unique<zk::engine::World>(cfg, dev);
+  g->world->AddTraceListener([](const zk::engine::TraceEvent& e) {
+    if (e.event == "url.open") web::OpenInBrowser(e.Text("url"));
+  });
+
+  std::string first = cfg.fallbackScene;
+  if (char* asked = zk_page_scene()) {
+    first = asked;
+    std::free(asked);
+  }
+  if (!g->world->LoadScene(first, &error)) {
+    web::ShowPageNotice("The scene \"" + first + "\" could not be loaded: " + error);
+    return 2;
+  }
+  LogLine("zarnik: opened \"" + first + "\"");
+  g->scene->PreloadPictures(kAssets);
+  g->last = g->window->Time();
+  gGame = g.release();
+  emscripten_set_main_loop(Frame, 0, false);
+  return 0;
+}
+
+}  // namespace
+
+// For the page and its tests: the scene now open, and the page's password hash.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* zarnik_scene_name() {
+  static std::string name;
+  name = gGame && gGame->world ? gGame->world->SceneName() : std::string();
+  return name.c_str();
+}
+// A media file played and stopped through the game's video device, as a VideoPlayer does.
+EMSCRIPTEN_KEEPALIVE void zarnik_video(const char* file, int play) {
+  if (!gGame || !gGame->video || !file) return;
+  if (play) gGame->video->Play(file, false);
+  else gGame->video->Stop(file);
+}
+// What the game's own quit does (App::Quit), for the page's tests.
+EMSCRIPTEN_KEEPALIVE void zarnik_quit() {
+  if (gGame && gGame->world) gGame->world->RequestQuit();
+}
+EMSCRIPTEN_KEEPALIVE int zarnik_audio_running() { return zk_audio_running(); }
+EMSCRIPTEN_KEEPALIVE long long zarnik_frame_count() { return gGame && gGame->world ? gGame->world->FrameCount() : 0; }
+EMSCRIPTEN_KEEPALIVE int zarnik_setting_int(const char* key) {
+  return gGame && gGame->world ? gGame->world->Store().GetInt(key ? key : "") : 0;
+}
+// A request through the game's own web device: kind 0 text, 1 picture, 2 form POST (the
+// fields as "name=value" lines). zarnik_request_state then gives "pending" or
+// "done ok|failed STATUS\nERROR\nBODY".
+EMSCRIPTEN_KEEPALIVE void zarnik_request_start(int kind, const char* url, const char* fields) {
+  if (!gGame || !gGame->world) return;
+  zk::FormFields form;
+  std::string lines = fields ? fields : "";
+  for (std::size_t at = 0; at < lines.size();) {
+    std::size_t end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    const std::string line = lines.substr(at, end - at);
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) form.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    at = end + 1;
+  }
+  gRequest = std::make_shared<zk::WebRequest>();
+  const auto k = kind == 1 ? zk::engine::WebDevice::Kind::Picture
+                           : kind == 2 ? zk::engine::WebDevice::Kind::Post : zk::engine::WebDevice::Kind::Text;
+  gGame->world->GetDevices().web->Start(gRequest, k, url ? url : "", form);
+}
+EMSCRIPTEN_KEEPALIVE const char* zarnik_request_state() {
+  static std::string state;
+  if (!gRequest) state = "none";
+  else if (!gRequest->IsDone()) state = "pending";
+  else
+    state = std::string("done ") + (gRequest->Succeeded() ? "ok " : "failed ") + std::to_string(gRequest->StatusCode()) +
+            "\n" + gRequest->Error() + "\n" + gRequest->Text();
+  return state.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* zarnik_hash_2a(const char* password, const char* salt) {
+  static std::string hash;
+  hash = zk::web::WebHasher().Hash2a(password ? password : "", salt ? salt : "");
+  return hash.c_str();
+}
+}
+
+int main() { return Start(); }

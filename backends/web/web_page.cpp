@@ -1,0 +1,42 @@
+// The page hooks: each is a function of the page's own script (shell.js) when it has one.
+#include "backends/web/web_page.h"
+
+#include <emscripten/emscripten.h>
+
+namespace zk::web {
+namespace {
+
+EM_JS(void, zk_page_notice, (const char* line), {
+  const text = UTF8ToString(line);
+  console.warn(text);
+  if (typeof window !== 'undefined' && window.zarnikPage) window.zarnikPage.notice(text);
+});
+
+EM_JS(void, zk_page_first_frame, (), {
+  if (typeof window !== 'undefined' && window.zarnikPage) window.zarnikPage.firstFrame();
+});
+
+EM_JS(void, zk_page_open, (const char* url), {
+  const address = UTF8ToString(url);
+  // Only web addresses leave the page; anything else is refused.
+  const lower = address.toLowerCase();
+  if (lower.indexOf('http:' + '/' + '/') !== 0 && lower.indexOf('https:' + '/' + '/') !== 0) {
+    console.warn('not opened (not a web address): ' + address);
+    return;
+  }
+  const opened = window.open(address, '_blank', 'noopener');
+  if (window.zarnikPage) window.zarnikPage.opened(address, !!opened);
+});
+
+EM_JS(void, zk_page_quit, (), {
+  if (typeof window !== 'undefined' && window.zarnikPage) window.zarnikPage.quit();
+});
+
+}  // namespace
+
+void ShowPageNotice(const std::string& line) { zk_page_notice(line.c_str()); }
+void MarkFirstFrame() { zk_page_first_frame(); }
+void OpenInBrowser(const std::string& url) { zk_page_open(url.c_str()); }
+void ShowStartScreen() { zk_page_quit(); }
+
+}  // namespace zk::web

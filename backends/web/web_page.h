@@ -1,0 +1,18 @@
+// The page around the game: the one-line notices under the canvas, the loading screen's end at
+// the first frame, addresses opened in a new tab, the start screen after quitting.
+#pragma once
+
+#include <string>
+
+namespace zk::web {
+
+// Shows `line` in the page's notice line (and the browser's console).
+void ShowPageNotice(const std::string& line);
+// The first frame has been drawn: the loading screen goes, the time is noted for the page.
+void MarkFirstFrame();
+// Opens `url` in a new browser tab (the page's own window stays).
+void OpenInBrowser(const std::string& url);
+// The game has quit: the page shows its start screen again.
+void ShowStartScreen();
+
+}  // namespace zk::web

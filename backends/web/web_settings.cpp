@@ -1,0 +1,88 @@
+#include "backends/web/web_settings.h"
+
+#include <cstdlib>
+
+#include <emscripten/emscripten.h>
+
+#include "backends/web/web_page.h"
+
+namespace zk::web {
+namespace {
+
+// 0 stored, 1 none stored, 2 the storage cannot be used. The text comes back in *out (malloc'd).
+EM_JS(int, zk_storage_load, (const char* key, char** out), {
+  let text;
+  try {
+    if (!window.localStorage) return 2;
+    text = window.localStorage.getItem(UTF8ToString(key));
+  } catch (e) {
+    return 2;
+  }
+  if (text === null) return 1;
+  const size = lengthBytesUTF8(text) + 1;
+  const buffer = _malloc(size);
+  stringToUTF8(text, buffer, size);
+  HEAPU32[out >> 2] = buffer;
+  return 0;
+});
+
+// 0 written, 1 the storage is full, 2 the storage cannot be used.
+EM_JS(int, zk_storage_save, (const char* key, const char* document), {
+  try {
+    if (!window.localStorage) return 2;
+    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(document));
+    return 0;
+  } catch (e) {
+    return e && (e.name === 'QuotaExceededError' || e.code === 22) ? 1 : 2;
+  }
+});
+
+EM_JS(int, zk_storage_move, (const char* from, const char* to), {
+  try {
+    const text = window.localStorage.getItem(UTF8ToString(from));
+    if (text === null) return 0;
+    window.localStorage.setItem(UTF8ToString(to), text);
+    window.localStorage.removeItem(UTF8ToString(from));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+constexpr const char* kUnavailable = "the browser's storage is not available";
+constexpr const char* kFull = "the browser's storage is full";
+
+}  // namespace
+
+std::optional<std::string> WebSettingsBackend::Load(std::string& error) {
+  char* text = nullptr;
+  const int result = zk_storage_load(key_.c_str(), &text);
+  if (result == 1) return std::nullopt;
+  if (result == 2) {
+    error = kUnavailable;
+    told_ = true;
+    ShowPageNotice("Settings are kept for this visit only: the browser's storage is not available.");
+    return std::nullopt;
+  }
+  std::string document(text ? text : "");
+  std::free(text);
+  return document;
+}
+
+bool WebSettingsBackend::Save(const std::string& document, std::string& error) {
+  const int result = zk_storage_save(key_.c_str(), document.c_str());
+  if (result == 0) return true;
+  error = result == 1 ? kFull : kUnavailable;
+  if (!told_) {
+    told_ = true;
+    ShowPageNotice(std::string("Settings are kept for this visit only: ") + error + ".");
+  }
+  return false;
+}
+
+std::string WebSettingsBackend::KeepAside() {
+  const std::string aside = key_ + ".damaged";
+  return zk_storage_move(key_.c_str(), aside.c_str()) ? aside : std::string();
+}
+
+}  // namespace zk::web

@@ -1,0 +1,262 @@
+// The page's window: the same GlWindow the desktop uses, on the browser's canvas through
+// emscripten's GLFW (WebGL 2). Gamepads come from the browser's gamepad list in its standard
+// layout, the cursor is locked with the page's pointer lock (granted on the next click), the
+// canvas follows the size the page gives it, and fullscreen is the page's own.
+#include "backends/desktop/gl_window.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "backends/desktop/key_names.h"
+
+namespace zk::desktop {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+std::string gLastGlfwError;
+bool gLockWasActive = false;  // the page's pointer lock at the previous poll
+
+void RememberGlfwError(int code, const char* description) {
+  gLastGlfwError = description ? description : ("GLFW error " + std::to_string(code));
+}
+
+GlWindow* Owner(GLFWwindow* window) { return static_cast<GlWindow*>(glfwGetWindowUserPointer(window)); }
+
+void AppendUtf8(std::string& out, unsigned int cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// The canvas's size on the page, in CSS pixels (the unit of mouse positions).
+glm::ivec2 CanvasCssSize() {
+  double w = 0, h = 0;
+  if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return {0, 0};
+  return {static_cast<int>(w + 0.5), static_cast<int>(h + 0.5)};
+}
+
+// The browser's standard gamepad layout in the order of GLFW's gamepad buttons.
+constexpr int kStandardButtonOf[15] = {0, 1, 2, 3, 4, 5, 8, 9, 16, 10, 11, 12, 15, 13, 14};
+
+}  // namespace
+
+std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::string& error, LogSink log) {
+  glfwSetErrorCallback(RememberGlfwError);
+  if (glfwInit() != GLFW_TRUE) {
+    error = "the page could not start its window (" + gLastGlfwError + ")";
+    return nullptr;
+  }
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  glm::ivec2 size = CanvasCssSize();
+  if (size.x <= 0 || size.y <= 0) size = {options.width, options.height};
+  GLFWwindow* window = glfwCreateWindow(size.x, size.y, options.title.c_str(), nullptr, nullptr);
+  if (window == nullptr) {
+    error = "this browser offers no WebGL 2 context (" + gLastGlfwError + ")";
+    glfwTerminate();
+    return nullptr;
+  }
+  std::unique_ptr<GlWindow> self(new GlWindow());
+  self->window_ = window;
+  self->log_ = SinkOrStderr(std::move(log));
+  self->windowedSize_ = size;
+  glfwSetWindowUserPointer(window, self.get());
+  glfwSetKeyCallback(window, OnKey);
+  glfwSetMouseButtonCallback(window, OnMouseButton);
+  glfwSetCursorPosCallback(window, OnCursor);
+  glfwSetScrollCallback(window, OnScroll);
+  glfwSetCharCallback(window, OnChar);
+  glfwMakeContextCurrent(window);
+  return self;
+}
+
+GlWindow::~GlWindow() {
+  if (window_ == nullptr) return;
+  glfwDestroyWindow(window_);
+  glfwTerminate();
+}
+
+void GlWindow::OnKey(GLFWwindow* window, int key, int, int action, int) {
+  GlWindow* self = Owner(window);
+  const std::string name = KeyName(key);
+  if (self == nullptr || name.empty() || action == GLFW_REPEAT) return;
+  if (action == GLFW_PRESS) {
+    self->pending_.keysPressed.insert(name);
+    self->pending_.keysDown.insert(name);
+  } else {
+    self->pending_.keysReleased.insert(name);
+    self->pending_.keysDown.erase(name);
+  }
+}
+
+void GlWindow::OnMouseButton(GLFWwindow* window, int button, int action, int) {
+  GlWindow* self = Owner(window);
+  if (self == nullptr || button < 0 || button >= 8) return;
+  const auto b = static_cast<std::size_t>(button);
+  if (action == GLFW_PRESS) {
+    self->pending_.mousePressed[b] = true;
+    self->pending_.mouseDown[b] = true;
+  } else {
+    self->pending_.mouseReleased[b] = true;
+    self->pending_.mouseDown[b] = false;
+  }
+}
+
+void GlWindow::OnCursor(GLFWwindow* window, double x, double y) {
+  GlWindow* self = Owner(window);
+  if (self == nullptr) return;
+  const glm::vec2 position{static_cast<float>(x), static_cast<float>(y)};
+  // Under pointer lock the page reports the motion added up, so differences are motion here too.
+  if (self->haveCursor_) self->pending_.mouseDelta += position - self->lastCursor_;
+  self->lastCursor_ = position;
+  self->haveCursor_ = true;
+  self->pending_.mousePosition = position;
+}
+
+void GlWindow::OnScroll(GLFWwindow* window, double x, double y) {
+  if (GlWindow* self = Owner(window)) self->pending_.scroll += glm::vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+void GlWindow::OnChar(GLFWwindow* window, unsigned int codePoint) {
+  if (GlWindow* self = Owner(window)) AppendUtf8(self->pending_.textTyped, codePoint);
+}
+
+void GlWindow::PollInput() {
+  // The canvas follows the page: its drawing buffer takes the size the page lays it out at.
+  const glm::ivec2 css = CanvasCssSize();
+  // (Not through glfwSetWindowSize: on the page that also leaves or enters fullscreen.)
+  if (css.x > 0 && css.y > 0 && css != WindowSize()) {
+    EM_ASM(
+        {
+          const canvas = Module['canvas'];
+          if (canvas.width != $0) canvas.width = $0;
+          if (canvas.height != $1) canvas.height = $1;
+          if (GLFW.active) {
+            GLFW.active.width = $0;
+            GLFW.active.height = $1;
+          }
+        },
+        css.x, css.y);
+  }
+
+  // The page delivers its events between frames: what arrived since the last poll is this
+  // frame's input, and the edges start afresh for the next one.
+  const GamepadInput previousPad = input_.gamepad;
+  glfwPollEvents();
+  input_ = pending_;
+  pending_.keysPressed.clear();
+  pending_.keysReleased.clear();
+  pending_.mousePressed = {};
+  pending_.mouseReleased = {};
+  pending_.mouseDelta = {0.0f, 0.0f};
+  pending_.scroll = {0.0f, 0.0f};
+  pending_.textTyped.clear();
+
+  // The browser keeps Escape for itself under pointer lock: it ends the lock and the page never
+  // sees the key. A lock lost while the game holds it is therefore the player's Escape.
+  EmscriptenPointerlockChangeEvent lock;
+  const bool lockActive =
+      emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive;
+  if (cursorLocked_ && gLockWasActive && !lockActive && !input_.WasKeyPressed("Escape")) {
+    input_.keysPressed.insert("Escape");
+    input_.keysReleased.insert("Escape");
+  }
+  if (cursorLocked_ && !lockActive) emscripten_request_pointerlock(kCanvas, 1);  // granted on the next click
+  gLockWasActive = lockActive;
+
+  GamepadInput pad;
+  if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+      EmscriptenGamepadEvent state;
+      if (emscripten_get_gamepad_status(i, &state) != EMSCRIPTEN_RESULT_SUCCESS || !state.connected) continue;
+      if (std::string(state.mapping) != "standard") continue;
+      pad.connected = true;
+      pad.name = state.id;
+      for (std::size_t a = 0; a < 4; ++a)
+        pad.axes[a] = state.numAxes > static_cast<int>(a) ? static_cast<float>(state.axis[a]) : 0.0f;
+      // Triggers are analog buttons on the page; GLFW reports them from -1 (free) to 1 (pulled).
+      pad.axes[4] = state.numButtons > 6 ? static_cast<float>(state.analogButton[6]) * 2.0f - 1.0f : -1.0f;
+      pad.axes[5] = state.numButtons > 7 ? static_cast<float>(state.analogButton[7]) * 2.0f - 1.0f : -1.0f;
+      for (std::size_t b = 0; b < pad.buttonsDown.size(); ++b) {
+        const int web = kStandardButtonOf[b];
+        pad.buttonsDown[b] = web < state.numButtons && state.digitalButton[web];
+        pad.buttonsPressed[b] = pad.buttonsDown[b] && !previousPad.buttonsDown[b];
+        pad.buttonsReleased[b] = !pad.buttonsDown[b] && previousPad.buttonsDown[b];
+      }
+      break;
+    }
+  }
+  if (!pad.connected) {
+    for (std::size_t b = 0; b < pad.buttonsReleased.size(); ++b) pad.buttonsReleased[b] = previousPad.buttonsDown[b];
+  }
+  input_.gamepad = pad;
+}
+
+void GlWindow::SwapBuffers() {}  // the browser shows the canvas when the frame's callback returns
+bool GlWindow::ShouldClose() const { return false; }  // a page is closed by its tab, not by the game
+void GlWindow::RequestClose() {}
+
+glm::ivec2 GlWindow::FramebufferSize() const {
+  glm::ivec2 size;
+  glfwGetFramebufferSize(window_, &size.x, &size.y);
+  return size;
+}
+
+glm::ivec2 GlWindow::WindowSize() const {
+  glm::ivec2 size;
+  glfwGetWindowSize(window_, &size.x, &size.y);
+  return size;
+}
+
+void GlWindow::SetCursorLocked(bool locked) {
+  if (locked == cursorLocked_) return;
+  cursorLocked_ = locked;
+  // The page grants pointer lock only inside a click or key handler: asked now, granted then.
+  if (locked) emscripten_request_pointerlock(kCanvas, 1);
+  else emscripten_exit_pointerlock();
+  haveCursor_ = false;
+}
+
+void GlWindow::SetCursorVisible(bool visible) {
+  if (cursorLocked_) return;  // a locked cursor stays hidden
+  EM_ASM({ Module['canvas'].style.cursor = $0 ? 'default' : 'none'; }, visible ? 1 : 0);
+}
+
+void GlWindow::SetFullscreen(bool fullscreen) {
+  if (fullscreen == fullscreen_) return;
+  if (fullscreen) {
+    EmscriptenFullscreenStrategy strategy{};
+    strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_STRETCH;
+    strategy.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_STDDEF;
+    strategy.filteringMode = EMSCRIPTEN_FULLSCREEN_FILTERING_DEFAULT;
+    emscripten_request_fullscreen_strategy(kCanvas, 1, &strategy);
+  } else {
+    emscripten_exit_fullscreen();
+  }
+  fullscreen_ = fullscreen;
+}
+
+void GlWindow::SetVsync(bool) {}  // the page draws at the browser's own pace
+void GlWindow::SetTitle(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
+double GlWindow::Time() const { return emscripten_get_now() / 1000.0; }
+
+}  // namespace zk::desktop

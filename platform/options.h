@@ -1,0 +1,44 @@
+// The player's options: look, field of view, volumes, the window, and the controls of each
+// action. Changes apply at once and are kept in the data directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zk {
+
+struct PlayerOptions {
+  float sensitivity = 0.1f;     // "Mouse X"/"Mouse Y" units per pixel of mouse motion
+  bool invertY = false;
+  float fieldOfView = 65;       // vertical, degrees (the arena camera's own)
+  float masterVolume = 1;       // 0..1, each
+  float musicVolume = 0.8f;
+  float effectsVolume = 1;
+  bool fullscreen = false;
+  int windowWidth = 1280;       // pixels, when not fullscreen
+  int windowHeight = 720;
+  bool vsync = true;
+  bool operator==(const PlayerOptions&) const = default;
+};
+
+namespace Options {
+const PlayerOptions& Get();
+// Applies and keeps the new values.
+void Set(const PlayerOptions& options);
+// The actions a player can rebind, in the order the options menu lists them.
+const std::vector<std::string>& Actions();
+// The keyboard or mouse control of an action ("W", "Mouse Left"); empty when it has none.
+std::string ControlOf(const std::string& action);
+// Another action with the same control, or empty.
+std::string ConflictOf(const std::string& action);
+// The next key pressed binds `action` (Escape cancels); that frame's input goes nowhere else.
+void BeginRebind(const std::string& action);
+// The action waiting for its key, or empty.
+std::string Rebinding();
+// Every action back to the game's own controls.
+void ResetBindings();
+// A problem with the stored options or controls (a malformed file), once; empty when none.
+std::string TakeProblem();
+}  // namespace Options
+
+}  // namespace zk

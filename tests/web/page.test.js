@@ -1,0 +1,348 @@
+// The game as a page in headless Chromium (WebGL 2 on SwiftShader): loading, the web menu,
+// the streamer show's HUD, settings across a reload, web requests and their errors, the
+// page's bcrypt, and the message for a browser without WebGL 2.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const s = require('./support.js');
+
+const MENU = 'MainMenuWebGL';
+const PLAY = 'HTML 5';
+const shots = path.join(s.site, '..', 'web-test-shots');
+fs.mkdirSync(shots, { recursive: true });
+
+let server;
+let browser;
+
+test.before(async () => {
+  assert.ok(fs.existsSync(path.join(s.site, 'zarnik_web.wasm')), `no built page in ${s.site}: run scripts/web.sh first`);
+  server = await s.startServer(s.site, {
+    '/probe/text': (req, res) => { res.writeHead(200, { 'Content-Type': 'text/plain' }); res.end('\ufeffTrue'); },
+    '/probe/missing': (req, res) => { res.writeHead(404, { 'Content-Type': 'text/plain' }); res.end('no such page'); },
+    '/probe/not-png': (req, res) => { res.writeHead(200, { 'Content-Type': 'image/png' }); res.end('GIF89a'); },
+    '/probe/echo': (req, res) => {
+      let body = '';
+      req.on('data', (c) => { body += c; });
+      req.on('end', () => {
+        res.writeHead(200, { 'Content-Type': 'text/plain' });
+        res.end(req.method + ' ' + req.headers['content-type'] + '\n' + body);
+      });
+    },
+  });
+  browser = await s.launch();
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+async function freshPage(query = '') {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await s.openGame(context, server.url, query);
+  return { context, page };
+}
+
+// The page opens on the web start scene; a version check in front of the menu leads on to it.
+async function reachMenu(page) {
+  const first = await s.sceneName(page);
+  if (first !== MENU) await s.waitForScene(page, MENU, 60000);
+  console.log(`# the page opened on "${first}"` + (first === MENU ? '' : ` and went on to "${MENU}"`));
+  await s.waitFrames(page, 10);
+}
+
+test('the page loads with a full progress bar and opens the web menu', async () => {
+  const { context, page } = await freshPage();
+  try {
+    const state = await page.evaluate(() => ({ ...window.zarnikPage }));
+    assert.strictEqual(state.state, 'running');
+    assert.strictEqual(state.percent, 100, 'the bar reached its end');
+    assert.ok(state.downloadBytes > 1000000, `the download was counted (${state.downloadBytes} bytes)`);
+    assert.ok(await page.isHidden('#loading'), 'the loading screen made way for the game');
+    console.log(`# download ${(state.downloadBytes / 1048576).toFixed(2)} MB, first frame after ${state.firstFrameMs} ms`);
+    await reachMenu(page);
+    const png = await page.screenshot({ path: path.join(shots, 'menu.png') });
+    const stats = await s.regionStats(page, png, [
+      { name: 'title', x: 480, y: 70, w: 320, h: 70, test: 'r > 200 && g > 150 && b < 110' },  // "ZARNIK" in yellow
+      { name: 'play', x: 500, y: 285, w: 280, h: 50, test: 'Math.abs(r - 0x37) < 30 && Math.abs(g - 0x47) < 30 && Math.abs(b - 0x4f) < 30 || r > 200 && g > 200 && b > 200' },
+    ]);
+    assert.ok(stats.title > 0.15, `the title is drawn (${stats.title})`);
+    assert.ok(stats.play > 0.6, `the play button is drawn (${stats.play})`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('play starts the streamer show and its HUD is on screen', async () => {
+  const { context, page } = await freshPage();
+  try {
+    await reachMenu(page);
+    await s.clickAt(page, 640, 310);  // "Play"
+    await s.waitForScene(page, PLAY);
+    await s.waitFrames(page, 30);
+    const png = await page.screenshot({ path: path.join(shots, 'show.png') });
+    const stats = await s.regionStats(page, png, [
+      { name: 'healthBar', x: 30, y: 682, w: 260, h: 12, test: 'r > 170 && g < 100 && b < 100' },
+      { name: 'healthText', x: 24, y: 648, w: 150, h: 22, test: 'r > 200 && g > 200 && b > 200' },
+      { name: 'streamer', x: 1065, y: 165, w: 60, h: 35, test: 'r > 180 && g > 60 && g < 150 && b < 90' },
+    ]);
+    assert.ok(stats.healthBar > 0.8, `the health bar is full and red (${stats.healthBar})`);
+    assert.ok(stats.healthText > 0.08, `the health line is written (${stats.healthText})`);
+    assert.ok(stats.streamer > 0.3, `the streamer's picture is drawn (${stats.streamer})`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('in the show the player walks, looks, shoots and pauses, and the pause menu leads to the web menu', async () => {
+  const { context, page } = await freshPage('?scene=' + encodeURIComponent(PLAY));
+  try {
+    await s.waitFrames(page, 20);
+    const before = await page.screenshot();
+    await page.mouse.move(640, 360);
+    await s.clickAt(page, 640, 360);  // a shot, and the page's pointer lock asked for
+    await page.keyboard.down('w');
+    await s.waitFrames(page, 60);
+    await page.keyboard.up('w');
+    for (let i = 1; i <= 10; i++) {
+      await page.mouse.move(640 + 25 * i, 360);
+      await s.waitFrames(page, 1);
+    }
+    const moved = await page.screenshot({ path: path.join(shots, 'show-moved.png') });
+    assert.notDeepStrictEqual(moved, before, 'walking and looking changed the view');
+    await page.keyboard.press('Escape');
+    await s.waitFrames(page, 10);
+    const paused = await page.screenshot({ path: path.join(shots, 'show-paused.png') });
+    const stats = await s.regionStats(page, paused, [
+      { name: 'title', x: 540, y: 185, w: 200, h: 45, test: 'r > 220 && g > 220 && b > 220' },
+      { name: 'exit', x: 500, y: 435, w: 280, h: 50, test: 'Math.abs(r - 0x37) < 30 && Math.abs(g - 0x47) < 30 && Math.abs(b - 0x4f) < 30 || r > 200 && g > 200 && b > 200' },
+    ]);
+    assert.ok(stats.title > 0.15, `"Paused" is written (${stats.title})`);
+    assert.ok(stats.exit > 0.6, `the exit button is drawn (${stats.exit})`);
+    await s.clickAt(page, 640, 458);  // "Exit to menu"
+    await s.waitForScene(page, MENU);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the game follows the page\'s size and goes fullscreen on request', async () => {
+  const { context, page } = await freshPage();
+  try {
+    await s.waitFrames(page, 5);
+    assert.deepStrictEqual(await page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]), [1280, 720]);
+    await page.setViewportSize({ width: 960, height: 540 });
+    await s.waitFrames(page, 5);
+    assert.deepStrictEqual(await page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]), [960, 540]);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'canvas');
+    // The button goes while the game fills the screen.
+    await page.waitForSelector('#fullscreen', { state: 'hidden' });
+  } finally {
+    await context.close();
+  }
+});
+
+test('the download button opens the configured page in a new tab', async () => {
+  const { context, page } = await freshPage();
+  try {
+    await reachMenu(page);
+    const expected = JSON.parse(fs.readFileSync(path.join(s.root, 'assets', 'game.json'), 'utf8')).settings.DownloadPageURL;
+    await context.route('**/*', (route) => (route.request().url().startsWith(server.url) ? route.continue() : route.fulfill({ body: 'elsewhere' })));
+    const tab = context.waitForEvent('page');
+    await s.clickAt(page, 640, 525);  // "Get the full game"
+    const opened = await tab;
+    await opened.waitForLoadState();
+    assert.strictEqual(opened.url(), expected);
+    assert.deepStrictEqual(await page.evaluate(() => window.zarnikPage.openedUrls), [expected]);
+    assert.strictEqual(await s.sceneName(page), MENU, 'the game stays where it was');
+  } finally {
+    await context.close();
+  }
+});
+
+// Headless Chromium lets sound start without a click, so only the running sound is checked here;
+// in a browser a player opens, the page's sound starts with the first click or key.
+test('the game\'s sound runs once the player has clicked', async () => {
+  const { context, page } = await freshPage();
+  try {
+    await reachMenu(page);
+    await s.clickAt(page, 640, 680);  // on the menu, away from its buttons
+    await page.waitForFunction(() => window.Module._zarnik_audio_running() === 1);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a video of the media folder plays in the page\'s video element and stops', async () => {
+  const { context, page } = await freshPage();
+  try {
+    const video = (file, play) => page.evaluate(({ file, play }) =>
+      window.Module.ccall('zarnik_video', null, ['string', 'number'], [file, play]), { file, play });
+    await video('Angery_1 (1).mp4', 1);
+    await page.waitForFunction(() => document.getElementById('video').readyState >= 2, null, { timeout: 20000 });
+    assert.ok(await page.isVisible('#video-panel'));
+    const src = await page.evaluate(() => document.getElementById('video').src);
+    assert.strictEqual(src, server.url + 'media/Angery_1%20(1).mp4');
+    await video('Quirbo_01 (1).mp4', 0);  // another file: this one plays on
+    assert.ok(await page.isVisible('#video-panel'));
+    await video('Angery_1 (1).mp4', 0);
+    assert.ok(await page.isHidden('#video-panel'));
+  } finally {
+    await context.close();
+  }
+});
+
+test('quitting the game shows the page\'s start screen, and it plays again from there', async () => {
+  const { context, page } = await freshPage();
+  try {
+    await reachMenu(page);
+    await page.evaluate(() => window.Module._zarnik_quit());
+    await page.waitForFunction(() => window.zarnikPage.state === 'quit');
+    assert.ok(await page.isVisible('#start'));
+    const frames = await page.evaluate(() => Number(window.Module._zarnik_frame_count()));
+    await page.waitForTimeout(300);
+    assert.strictEqual(await page.evaluate(() => Number(window.Module._zarnik_frame_count())), frames, 'the game stopped');
+    await Promise.all([page.waitForNavigation(), page.click('#play-again')]);
+    await page.waitForFunction(() => window.zarnikPage && window.zarnikPage.state === 'running', null, { timeout: 120000 });
+    await reachMenu(page);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a switch changed in the menu survives a reload of the page', async () => {
+  const { context, page } = await freshPage();
+  try {
+    await reachMenu(page);
+    const musicOff = () => page.evaluate(() => window.Module.ccall('zarnik_setting_int', 'number', ['string'], ['MusicOFF']));
+    assert.strictEqual(await musicOff(), 0);
+    await s.clickAt(page, 790, 610);  // "Music: ON"
+    assert.strictEqual(await musicOff(), 1);
+    const stored = await page.evaluate(() => window.localStorage.getItem('zarnik.settings'));
+    assert.match(stored, /"MusicOFF":\s*1/);
+    await page.reload();
+    await page.waitForFunction(() => window.zarnikPage && window.zarnikPage.state === 'running', null, { timeout: 120000 });
+    await reachMenu(page);
+    assert.strictEqual(await musicOff(), 1, 'the game read the stored switch after the reload');
+    assert.strictEqual(await page.evaluate(() => window.Module.ccall('zarnik_setting_int', 'number', ['string'], ['HTMLFirstTime'])), 0);
+  } finally {
+    await context.close();
+  }
+});
+
+test('storage that cannot be written is said on the page and the game runs on', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(() => {
+    Storage.prototype.setItem = function () {
+      throw new DOMException('full', 'QuotaExceededError');
+    };
+  });
+  try {
+    const page = await s.openGame(context, server.url);
+    await reachMenu(page);
+    await s.clickAt(page, 490, 610);  // "Subtitles: ON"
+    await page.waitForFunction(() => window.zarnikPage.notices.length > 0, null, { timeout: 20000 });
+    const notices = await page.evaluate(() => window.zarnikPage.notices);
+    assert.deepStrictEqual(notices, ['Settings are kept for this visit only: the browser\'s storage is full.']);
+    assert.ok(await page.isVisible('#notice'));
+    assert.ok(page.lines.some((l) => l.includes('Settings could not be saved: the browser\'s storage is full')), 'the log says it too');
+    const subOff = await page.evaluate(() => window.Module.ccall('zarnik_setting_int', 'number', ['string'], ['SubOFF']));
+    assert.strictEqual(subOff, 1, 'the setting is kept in memory');
+    const before = await page.evaluate(() => Number(window.Module._zarnik_frame_count()));
+    await s.waitFrames(page, 10);
+    assert.ok(Number(await page.evaluate(() => window.Module._zarnik_frame_count())) > before);
+  } finally {
+    await context.close();
+  }
+});
+
+test('storage switched off altogether is said on the page and the game starts all the same', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('switched off', 'SecurityError'); },
+    });
+  });
+  try {
+    const page = await s.openGame(context, server.url);
+    await reachMenu(page);
+    assert.deepStrictEqual(await page.evaluate(() => window.zarnikPage.notices),
+      ['Settings are kept for this visit only: the browser\'s storage is not available.']);
+    await s.clickAt(page, 790, 610);  // "Music: ON"
+    const musicOff = await page.evaluate(() => window.Module.ccall('zarnik_setting_int', 'number', ['string'], ['MusicOFF']));
+    assert.strictEqual(musicOff, 1, 'the switch works for the visit');
+  } finally {
+    await context.close();
+  }
+});
+
+test('web requests answer as the native client does, errors included', async () => {
+  const { context, page } = await freshPage();
+  try {
+    const request = async (kind, url, fields = '') => {
+      await page.evaluate(({ kind, url, fields }) =>
+        window.Module.ccall('zarnik_request_start', null, ['number', 'string', 'string'], [kind, url, fields]),
+      { kind, url, fields });
+      await page.waitForFunction(() => window.Module.UTF8ToString(window.Module._zarnik_request_state()) !== 'pending',
+        null, { timeout: 30000 });
+      const state = await page.evaluate(() => window.Module.UTF8ToString(window.Module._zarnik_request_state()));
+      const [head, error, ...body] = state.split('\n');
+      return { head, error, body: body.join('\n') };
+    };
+    const cases = [
+      { kind: 0, url: server.url + 'probe/text', head: 'done ok 200', error: '', body: '\ufeffTrue' },
+      { kind: 0, url: server.url + 'probe/missing', head: 'done failed 404', error: 'HTTP/1.1 404', body: 'no such page' },
+      { kind: 1, url: server.url + 'probe/not-png', head: 'done failed 200', error: 'the answer is not a PNG picture', body: '' },
+      // Nothing listens on port 9 of the loopback: the network error.
+      { kind: 0, url: 'http://127.0.0.1:9/none', head: 'done failed 0', error: "Couldn't connect to server", body: '' },
+      { kind: 0, url: 'ftp://127.0.0.1/file', head: 'done failed 0', error: 'Unsupported protocol', body: '' },
+      { kind: 2, url: server.url + 'probe/echo', fields: 'name=Zed Ar\nscore=12\nsign=a+b/c',
+        head: 'done ok 200', error: '', body: 'POST application/x-www-form-urlencoded\nname=Zed%20Ar&score=12&sign=a%2Bb%2Fc' },
+    ];
+    for (const c of cases) {
+      const got = await request(c.kind, c.url, c.fields);
+      assert.deepStrictEqual(got, { head: c.head, error: c.error, body: c.body }, c.url);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+test('the page hashes passwords with bcrypt "$2a$" as the native build does', async () => {
+  const { context, page } = await freshPage();
+  try {
+    const hash = (password, salt) => page.evaluate(({ password, salt }) =>
+      window.Module.ccall('zarnik_hash_2a', 'string', ['string', 'string'], [password, salt]), { password, salt });
+    // The same published vectors the native hasher's test checks.
+    assert.strictEqual(await hash('U*U', '$2a$05$CCCCCCCCCCCCCCCCCCCCC.'), '$2a$05$CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0XouQYb4YMJKvyOeW');
+    assert.strictEqual(await hash('', '$2a$05$CCCCCCCCCCCCCCCCCCCCC.'), '$2a$05$CCCCCCCCCCCCCCCCCCCCC.7uG0VCzI2bS7j6ymqJi9CdcdxiRTWNy');
+    assert.strictEqual(await hash('U*U', '$1$salt'), '', 'only the $2a$ variant');
+    assert.strictEqual(await hash('U*U', '$2a$05$short'), '', 'a malformed salt gives nothing');
+  } finally {
+    await context.close();
+  }
+});
+
+test('a browser without WebGL 2 gets a clear message instead of the game', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+    };
+  });
+  try {
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.zarnikPage && window.zarnikPage.state === 'failed');
+    assert.match(await page.textContent('#failure-text'), /needs WebGL 2/);
+    assert.ok(await page.isHidden('#loading'));
+    assert.strictEqual(await page.evaluate(() => typeof window.Module), 'undefined', 'the game was not even downloaded');
+  } finally {
+    await context.close();
+  }
+});

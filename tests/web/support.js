@@ -1,0 +1,129 @@
+// Helpers of the browser tests: a small static server for the built page, Debian's Chromium
+// driven headless with WebGL 2 on SwiftShader, and waits on the page's own state.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+
+const root = path.resolve(__dirname, '..', '..');
+const site = process.env.ZARNIK_WEB_SITE || path.join(root, 'build-web', 'site');
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.mp4': 'video/mp4',
+  '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
+};
+
+// Serves `dir` on a free loopback port; `routes` answers chosen paths itself (path -> handler).
+function startServer(dir = site, routes = {}) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    const route = routes[url.pathname];
+    if (route) return route(req, res);
+    const file = path.join(dir, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      return res.end('not found');
+    }
+    const size = fs.statSync(file).size;
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Content-Length': size });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      resolve({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) });
+    });
+  });
+}
+
+function chromiumPath() {
+  if (process.env.ZARNIK_CHROMIUM) return process.env.ZARNIK_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch (_) { /* next */ }
+  }
+  throw new Error('no chromium on PATH: run scripts/install-deps.sh');
+}
+
+async function launch(extraArgs = []) {
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...extraArgs];
+  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
+// Opens the page at `query` (e.g. "?scene=HTML%205") and waits for the game's first frame.
+// The console's lines are collected in page.lines.
+async function openGame(context, baseUrl, query = '', timeout = 120000) {
+  const page = await context.newPage();
+  page.lines = [];
+  page.on('console', (m) => page.lines.push(m.text()));
+  page.on('pageerror', (e) => page.lines.push('pageerror: ' + e.message));
+  await page.goto(baseUrl + query);
+  await page.waitForFunction(() => window.zarnikPage && ['running', 'failed'].includes(window.zarnikPage.state),
+    null, { timeout });
+  const state = await page.evaluate(() => window.zarnikPage.state);
+  if (state !== 'running') {
+    const text = await page.textContent('#failure-text');
+    throw new Error('the page failed: ' + text + '\n' + page.lines.join('\n'));
+  }
+  return page;
+}
+
+// The scene the game has open.
+function sceneName(page) {
+  return page.evaluate(() => window.Module.UTF8ToString(window.Module._zarnik_scene_name()));
+}
+
+async function waitForScene(page, name, timeout = 60000) {
+  await page.waitForFunction((n) => window.Module.UTF8ToString(window.Module._zarnik_scene_name()) === n,
+    name, { timeout });
+}
+
+// Waits until the game has drawn `frames` more frames.
+async function waitFrames(page, frames, timeout = 60000) {
+  const start = await page.evaluate(() => Number(window.Module._zarnik_frame_count()));
+  await page.waitForFunction((s) => Number(window.Module._zarnik_frame_count()) >= s, start + frames, { timeout });
+}
+
+module.exports = { root, site, startServer, launch, openGame, sceneName, waitForScene, waitFrames };
+
+// Colour statistics of screen regions in a PNG screenshot, counted in the page itself:
+// regions are {name, x, y, w, h, test} with `test` a JS expression over r, g, b.
+async function regionStats(page, png, regions) {
+  return page.evaluate(async ({ b64, regions }) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const out = {};
+    for (const r of regions) {
+      const data = ctx.getImageData(r.x, r.y, r.w, r.h).data;
+      const test = new Function('r', 'g', 'b', 'return ' + r.test);
+      let hits = 0;
+      for (let i = 0; i < data.length; i += 4) if (test(data[i], data[i + 1], data[i + 2])) hits++;
+      out[r.name] = hits / (r.w * r.h);
+    }
+    return out;
+  }, { b64: png.toString('base64'), regions });
+}
+
+// A click at a point of the game's 1280x720 interface (the viewport the tests use).
+async function clickAt(page, x, y) {
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await waitFrames(page, 2);
+  await page.mouse.up();
+  await waitFrames(page, 2);
+}
+
+module.exports.regionStats = regionStats;
+module.exports.clickAt = clickAt;
