@@ -53,3 +53,28 @@ TEST(VersionCheckScene, TheErrorPanelsAndTheirButtons) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+// The main menu carries the news panel and the award panel's entry.
+TEST(MainMenuOnlinePieces, TheNewsFillsAndTheAwardsButtonOpensThePanel) {
+  test::OnlineRig rig([](const HttpRequest& r) {
+    if (r.path == "/news/7") return HttpReply{200, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)};
+    return HttpReply{200, "doc " + r.path};
+  });
+  engine::World& w = rig.fx->World();
+  std::string error;
+  ASSERT_TRUE(w.LoadScene("MainMenu", &error)) << error;
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.server->RequestCount() == 7 && rig.web->InFlight() == 0; }));
+  rig.fx->Step(2);
+  ASSERT_NE(w.FindByName("Ui_NewsPanel"), nullptr) << "every document arrived: the panel stays";
+  EXPECT_EQ(w.FindByName("Highlight")->GetComponent<Text>()->text, "doc /news/1");
+  EXPECT_EQ(w.FindByName("ThisVersion")->GetComponent<Text>()->text, "This Version: 2.3.1");
+  EXPECT_FALSE(w.FindByName("EndPanel")->ActiveInHierarchy());
+  w.FindByName("Awards Button")->GetComponent<Button>()->Click();
+  EXPECT_TRUE(w.FindByName("EndPanel")->ActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace zk
