@@ -12,10 +12,14 @@ packages=(
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri imagemagick xdotool
-  emscripten nodejs npm chromium
+  emscripten nodejs chromium
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libssl-dev openssl python3
 )
+
+# Some builds of nodejs bring npm with them and clash with Debian's npm package: take that one
+# only where no npm is on the PATH.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

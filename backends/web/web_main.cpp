@@ -185,8 +185,9 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_scene_name() {
 // A media file played and stopped through the game's video device, as a VideoPlayer does.
 EMSCRIPTEN_KEEPALIVE void zarnik_video(const char* file, int play) {
   if (!gGame || !gGame->video || !file) return;
-  if (play) gGame->video->Play(file, false);
-  else gGame->video->Stop(file);
+  constexpr int kTestPlayer = -1;  // an id no VideoPlayer of the game uses
+  if (play) gGame->video->Open(kTestPlayer, file, false);
+  else gGame->video->Close(kTestPlayer);
 }
 // What the game's own quit does (App::Quit), for the page's tests.
 EMSCRIPTEN_KEEPALIVE void zarnik_quit() {

@@ -32,11 +32,20 @@ std::string EncodeSegment(const std::string& name) {
 
 }  // namespace
 
-void WebVideo::Play(const std::string& file, bool loop) {
+double WebVideo::Open(int id, const std::string& path, bool loop) {
+  // The page serves the media folder on its own; only the file's name travels.
+  const std::string file = path.substr(path.find_last_of('/') + 1);
+  playing_[id] = file;
   const std::string url = mediaUrl_ + "/" + EncodeSegment(file);
   zk_video_play(url.c_str(), file.c_str(), loop ? 1 : 0);
+  return 0;
 }
 
-void WebVideo::Stop(const std::string& file) { zk_video_stop(file.c_str()); }
+void WebVideo::Close(int id) {
+  auto it = playing_.find(id);
+  if (it == playing_.end()) return;
+  zk_video_stop(it->second.c_str());
+  playing_.erase(it);
+}
 
 }  // namespace zk::web

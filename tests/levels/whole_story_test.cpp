@@ -60,12 +60,12 @@ TEST(WholeStory, FromNewGameToTheCreditsThenTheScoreModeOpensInTheMenu) {
     }
     ++played;
   }
-  EXPECT_GE(played, 5) << "most of the story is playable";
-  if (Exists("MainMenu", "MainMenu_ScoreMode.input")) {
-    const test::WalkRun menu = test::Walk("MainMenu", "--service succeed", {"MainMenu_ScoreMode.input", data});
+  EXPECT_EQ(played, 8) << "every scene of the story is built";
+  if (Exists("MainMenu", "MainMenu_StoryDone.input")) {
+    const test::WalkRun menu = test::Walk("MainMenu", "--service succeed", {"MainMenu_StoryDone.input", data});
     const auto loads = menu.Events("scene.load");
     ASSERT_FALSE(loads.empty()) << menu.log;
-    EXPECT_EQ(loads.front().value("scene", std::string()), "ScoreMode") << "the finished story opens the score mode";
+    EXPECT_EQ(loads.back().value("scene", std::string()), "ScoreMode") << "the finished story opens the score mode";
     EXPECT_EQ(menu.stored.value("Progress", 0), 8);
   } else {
     skipped.push_back("MainMenu (score mode)");
