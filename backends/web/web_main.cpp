@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -185,9 +186,10 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_scene_name() {
 // A media file played and stopped through the game's video device, as a VideoPlayer does.
 EMSCRIPTEN_KEEPALIVE void zarnik_video(const char* file, int play) {
   if (!gGame || !gGame->video || !file) return;
-  constexpr int kTestPlayer = -1;  // an id no VideoPlayer of the game uses
-  if (play) gGame->video->Open(kTestPlayer, file, false);
-  else gGame->video->Close(kTestPlayer);
+  // One stand-in player per file, with ids no VideoPlayer of the game uses (those count up from 1).
+  const int id = -1 - static_cast<int>(std::hash<std::string>{}(file) % 1000000);
+  if (play) gGame->video->Open(id, file, false);
+  else gGame->video->Close(id);
 }
 // What the game's own quit does (App::Quit), for the page's tests.
 EMSCRIPTEN_KEEPALIVE void zarnik_quit() {
