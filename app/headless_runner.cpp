@@ -103,6 +103,8 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
 
   engine::Devices& dev = setup.devices;
   AddTargetDevices(cfg.dataDir, dev);
+  // The network is outside the game: a run that must repeat on every target goes without it.
+  if (o.noNetwork) dev.web = std::make_shared<engine::NullWeb>();
   {
     // The player's options and controls beside the settings file, on every target.
     std::ifstream defaults(cfg.assetsDir + "/input/bindings.json", std::ios::binary);

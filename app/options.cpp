@@ -9,7 +9,7 @@ namespace zk::app {
 
 const char* Usage() {
   return "usage: zarnik [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--frames N | --seconds S]\n"
-         "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--dump-exact] [--trace FILE]\n"
+         "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--dump-exact] [--trace FILE] [--no-network]\n"
          "              [--service offline|fail|succeed|local] [--service-delay S] [--platform desktop|android|web]\n"
          "              [--assets DIR] [--fullscreen] [--width W] [--height H] [--timedemo SCRIPT]\n"
          "              [--record FILE] [--service-url https://HOST:PORT] [--service-ca FILE]\n";
@@ -53,6 +53,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--dump-exact") o.dumpExact = true;
+    else if (a == "--no-network") o.noNetwork = true;
     else if (a == "--scene") { if (!value(i, a, o.scene)) return false; }
     else if (a == "--data-dir") { if (!value(i, a, o.dataDir)) return false; }
     else if (a == "--assets") { if (!value(i, a, o.assetsDir)) return false; }

@@ -22,6 +22,7 @@ struct Options {
   std::string log;                   // empty: standard output
   std::string dump;
   bool dumpExact = false;            // --dump's numbers exactly as held, not rounded
+  bool noNetwork = false;            // every web request fails at once, as in the web runner
   std::string trace;                 // JSON lines of the run's events
   std::string service = "offline";   // offline, fail, succeed, local (or a registered one)
   double serviceDelay = 0;           // seconds before fail/succeed answer

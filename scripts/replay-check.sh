@@ -35,7 +35,7 @@ check() {
   local n="$work/native" w="$work/web"
   rm -rf "$n" "$w"
   mkdir -p "$n" "$w"
-  local flags=(--scene "$scene" --seed "$seed" --input "$script" --platform "$platform" --service offline --dump-exact)
+  local flags=(--scene "$scene" --seed "$seed" --input "$script" --platform "$platform" --service offline --no-network --dump-exact)
   if ! "$NATIVE" --headless "${flags[@]}" --data-dir "$n/data" --dump "$n/dump" --trace "$n/trace" --log "$n/log"; then
     echo "replay-check: $name: the native run failed"; failed=1; return
   fi
