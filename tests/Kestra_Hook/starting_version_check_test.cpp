@@ -3,6 +3,7 @@
 
 #include "Kestra_Hook/starting_version_check.h"
 #include "tests/support/online_rig.h"
+#include "tests/support/temp_assets.h"
 
 namespace zk {
 namespace {
@@ -11,13 +12,16 @@ using test::HttpReply;
 using test::HttpRequest;
 
 struct Gate {
+  // No scenes: the way on ("MainMenuWebGL") is only asked for, so the gate's objects stay to be
+  // looked at after the answer.
+  test::TempAssets noScenes;
   test::OnlineRig rig;
   StartingVersionCheck* check = nullptr;
   SceneObject *loading, *networkPanel, *badPanel, *loadingPanel;
   Text* networkText = nullptr;
 
   explicit Gate(test::HttpsServer::Handler handler, std::string url = {})
-      : rig(std::move(handler)) {
+      : rig(std::move(handler), {}, {}, noScenes.Path()) {
     test::Fixture& fx = *rig.fx;
     loading = fx.Object("Loading");
     networkPanel = fx.Object("NetworkErrorPanel");
@@ -75,7 +79,8 @@ TEST(StartingVersionCheck, OnlyTheByteOrderMarkAndTrueLetThePlayerIn) {
       EXPECT_FALSE(g.loading->ActiveSelf());
     }
     g.rig.fx->Step(1);
-    EXPECT_EQ(g.rig.fx->World().SceneName() == "MainMenuWebGL", c.outcome == Case::Fine);
+    // Asked for (and, with no scenes here, reported missing) only when the version is fine.
+    EXPECT_EQ(g.rig.fx->Logged("\"MainMenuWebGL\""), c.outcome == Case::Fine);
   }
 }
 

@@ -28,8 +28,9 @@ struct OnlineRig {
   std::unique_ptr<Fixture> fx;
 
   // `awardServer` empty: the loopback server itself.
+  // `assetsDir` empty: the game's own assets.
   explicit OnlineRig(HttpsServer::Handler handler, std::string awardServer = {},
-                     std::map<std::string, std::string> extra = {}) {
+                     std::map<std::string, std::string> extra = {}, std::string assetsDir = {}) {
     server = std::make_unique<HttpsServer>(std::move(handler));
     native::CurlWeb::Limits limits;
     limits.caFile = server->CaFile();
@@ -49,6 +50,7 @@ struct OnlineRig {
       o.settings[online::kNewsDocuments[i]] = server->Url("/news/" + std::to_string(i + 1));
     o.settings[online::kVersionDocument] = server->Url("/version.txt");
     for (auto& [k, v] : extra) o.settings[k] = v;
+    if (!assetsDir.empty()) o.assetsDir = assetsDir;
     fx = std::make_unique<Fixture>(o);
   }
 
