@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one target with libFuzzer (clang, AddressSanitizer and UBSan) for a number of seconds.
 #
-#   scripts/fuzz.sh TARGET SECONDS      TARGET: settings, input_script, scene, bindings
+#   scripts/fuzz.sh TARGET SECONDS      TARGET: settings, input_script, scene, bindings, service
 #
 # The run starts from the saved corpus (tests/fuzz/corpus/TARGET) and the game's own files;
 # new inputs it finds interesting go to build-fuzz/corpus/TARGET, and an input that crashes is
@@ -15,7 +15,8 @@ case "$target" in
   input_script) seeds=(assets/demo) ;;
   scene) seeds=(assets/scenes assets/templates) ;;
   bindings) seeds=(assets/input) ;;
-  *) echo "usage: scripts/fuzz.sh settings|input_script|scene|bindings SECONDS" >&2; exit 2 ;;
+  service) seeds=() ;;
+  *) echo "usage: scripts/fuzz.sh settings|input_script|scene|bindings|service SECONDS" >&2; exit 2 ;;
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; }
 BUILD=build-fuzz
