@@ -4,8 +4,6 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "backends/desktop/key_names.h"
-
 namespace zk::desktop {
 namespace {
 
@@ -14,26 +12,6 @@ std::string gLastGlfwError;
 
 void RememberGlfwError(int code, const char* description) {
   gLastGlfwError = description ? description : ("GLFW error " + std::to_string(code));
-}
-
-GlWindow* Owner(GLFWwindow* window) { return static_cast<GlWindow*>(glfwGetWindowUserPointer(window)); }
-
-void AppendUtf8(std::string& out, unsigned int cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 GLFWwindow* CreateContextWindow(const WindowOptions& options, int contextApi) {
@@ -80,12 +58,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::stri
   self->log_ = SinkOrStderr(std::move(log));
   self->fullscreen_ = options.fullscreen;
   self->windowedSize_ = {options.width, options.height};
-  glfwSetWindowUserPointer(window, self.get());
-  glfwSetKeyCallback(window, OnKey);
-  glfwSetMouseButtonCallback(window, OnMouseButton);
-  glfwSetCursorPosCallback(window, OnCursor);
-  glfwSetScrollCallback(window, OnScroll);
-  glfwSetCharCallback(window, OnChar);
+  self->Listen(window);
   glfwMakeContextCurrent(window);
   glfwSwapInterval(options.vsync ? 1 : 0);
   return self;
@@ -95,51 +68,6 @@ GlWindow::~GlWindow() {
   if (window_ == nullptr) return;
   glfwDestroyWindow(window_);
   if (--gOpenWindows == 0) glfwTerminate();
-}
-
-void GlWindow::OnKey(GLFWwindow* window, int key, int, int action, int) {
-  GlWindow* self = Owner(window);
-  const std::string name = KeyName(key);
-  if (self == nullptr || name.empty() || action == GLFW_REPEAT) return;
-  if (action == GLFW_PRESS) {
-    self->pending_.keysPressed.insert(name);
-    self->pending_.keysDown.insert(name);
-  } else {
-    self->pending_.keysReleased.insert(name);
-    self->pending_.keysDown.erase(name);
-  }
-}
-
-void GlWindow::OnMouseButton(GLFWwindow* window, int button, int action, int) {
-  GlWindow* self = Owner(window);
-  if (self == nullptr || button < 0 || button >= 8) return;
-  const auto b = static_cast<std::size_t>(button);
-  if (action == GLFW_PRESS) {
-    self->pending_.mousePressed[b] = true;
-    self->pending_.mouseDown[b] = true;
-  } else {
-    self->pending_.mouseReleased[b] = true;
-    self->pending_.mouseDown[b] = false;
-  }
-}
-
-void GlWindow::OnCursor(GLFWwindow* window, double x, double y) {
-  GlWindow* self = Owner(window);
-  if (self == nullptr) return;
-  const glm::vec2 position{static_cast<float>(x), static_cast<float>(y)};
-  // The first position after opening or locking is a jump, not a motion.
-  if (self->haveCursor_) self->pending_.mouseDelta += position - self->lastCursor_;
-  self->lastCursor_ = position;
-  self->haveCursor_ = true;
-  self->pending_.mousePosition = position;
-}
-
-void GlWindow::OnScroll(GLFWwindow* window, double x, double y) {
-  if (GlWindow* self = Owner(window)) self->pending_.scroll += glm::vec2(static_cast<float>(x), static_cast<float>(y));
-}
-
-void GlWindow::OnChar(GLFWwindow* window, unsigned int codePoint) {
-  if (GlWindow* self = Owner(window)) AppendUtf8(self->pending_.textTyped, codePoint);
 }
 
 void GlWindow::PollInput() {

@@ -88,6 +88,8 @@ class GlWindow {
 
  private:
   GlWindow() = default;
+  // Sends the window's input events to this object (gl_window_events.cpp).
+  void Listen(GLFWwindow* window);
   static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
   static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
   static void OnCursor(GLFWwindow* window, double x, double y);

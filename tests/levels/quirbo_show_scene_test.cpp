@@ -28,6 +28,7 @@
 #include "levels/quirbo_manager.h"
 #include "player/camera_attack.h"
 #include "player/pause_menu.h"
+#include "tests/support/asset_refs.h"
 #include "tests/support/fixture.h"
 
 namespace zk {
@@ -114,27 +115,7 @@ TEST(StreamerShowFiles, EveryPictureSoundAndControllerItNamesExists) {
   for (const std::string& t : ShowTemplates()) files.push_back(kAssets / "templates" / (t + ".json"));
   ASSERT_GE(files.size(), 8u);
   int checked = 0;
-  for (const fs::path& file : files) {
-    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
-                                                                            const std::string& key) {
-      if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) walk(it.value(), it.key());
-      } else if (j.is_array()) {
-        for (const auto& e : j) walk(e, key);
-      } else if (j.is_string()) {
-        const std::string v = j.get<std::string>();
-        if (v.rfind("textures/", 0) == 0 || v.rfind("sounds/", 0) == 0) {
-          EXPECT_TRUE(fs::exists(kAssets / v)) << file.filename() << ": " << key << " names " << v;
-          ++checked;
-        }
-        if (key == "controller") {
-          EXPECT_TRUE(fs::exists(kAssets / "animators" / (v + ".json"))) << file.filename() << ": controller " << v;
-          ++checked;
-        }
-      }
-    };
-    walk(ReadJson(file), "");
-  }
+  for (const fs::path& file : files) checked += test::ExpectNamedFilesExist(file);
   EXPECT_GT(checked, 60);
 }
 

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/levels/walk_in_process.h"
+#include "tests/support/asset_refs.h"
 
 namespace zk {
 namespace {
@@ -72,31 +73,7 @@ TEST(KeyRoomScene, EveryPictureSoundAndControllerOfBothScenesExists) {
   const fs::path assets = ZARNIK_ASSETS_DIR;
   int checked = 0;
   for (const char* scene : {"Room4", "Hall"}) {
-    std::ifstream in(assets / "scenes" / (std::string(scene) + ".json"));
-    const nlohmann::json doc = nlohmann::json::parse(in);
-    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
-                                                                            const std::string& key) {
-      if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) walk(it.value(), it.key());
-      } else if (j.is_array()) {
-        for (const auto& e : j) walk(e, key);
-      } else if (j.is_string()) {
-        const std::string v = j.get<std::string>();
-        if (v.rfind("textures/", 0) == 0 || v.rfind("sounds/", 0) == 0) {
-          EXPECT_TRUE(fs::exists(assets / v)) << scene << ": " << key << " names " << v;
-          ++checked;
-        }
-        if (key == "controller") {
-          EXPECT_TRUE(fs::exists(assets / "animators" / (v + ".json"))) << scene << ": controller " << v;
-          ++checked;
-        }
-        if (key == "template") {
-          EXPECT_TRUE(fs::exists(assets / "templates" / (v + ".json"))) << scene << ": template " << v;
-          ++checked;
-        }
-      }
-    };
-    walk(doc, "");
+    checked += test::ExpectNamedFilesExist(assets / "scenes" / (std::string(scene) + ".json"), true);
   }
   EXPECT_GT(checked, 60);
 }

@@ -30,6 +30,7 @@
 #include "player/camera_attack.h"
 #include "player/health_kit.h"
 #include "player/pause_menu.h"
+#include "tests/support/asset_refs.h"
 #include "tests/support/fixture.h"
 #include "tests/support/walkthrough.h"
 #include "vocabulary/trophies.h"
@@ -39,13 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 const fs::path kAssets = ZARNIK_ASSETS_DIR;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // Log lines that report a fault of the data (a bad file, reference, controller or template).
 std::vector<std::string> FaultLines(const std::vector<std::string>& lines) {
@@ -237,26 +231,7 @@ TEST(StoryScenes, EveryPictureSoundAndControllerExists) {
   for (const auto& e : fs::directory_iterator(kAssets / "templates"))
     if (e.path().filename().string().rfind("Story_", 0) == 0) files.push_back(e.path());
   int checked = 0;
-  for (const fs::path& file : files) {
-    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& key) {
-      if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) walk(it.value(), it.key());
-      } else if (j.is_array()) {
-        for (const auto& e : j) walk(e, key);
-      } else if (j.is_string()) {
-        const std::string v = j.get<std::string>();
-        if (v.rfind("textures/", 0) == 0 || v.rfind("sounds/", 0) == 0) {
-          EXPECT_TRUE(fs::exists(kAssets / v)) << file.filename() << ": " << key << " names " << v;
-          ++checked;
-        }
-        if (key == "controller") {
-          EXPECT_TRUE(fs::exists(kAssets / "animators" / (v + ".json"))) << file.filename() << ": controller " << v;
-          ++checked;
-        }
-      }
-    };
-    walk(nlohmann::json::parse(ReadFile(file)), "");
-  }
+  for (const fs::path& file : files) checked += test::ExpectNamedFilesExist(file);
   EXPECT_GT(checked, 100);
 }
 
