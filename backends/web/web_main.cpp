@@ -139,6 +139,7 @@ int Start() {
   dev.audio = std::make_shared<desktop::AlAudioDevice>(*g->audio, kAssets);
   g->video = std::make_shared<web::WebVideo>();
   dev.video = g->video;
+  g->scene->SetVideo(g->video);  // the elements' frames drawn into the players' screens
   dev.web = std::make_shared<web::WebFetch>();
   dev.settings = std::make_shared<web::WebSettingsBackend>();
   g->hasher = std::make_shared<web::WebHasher>();

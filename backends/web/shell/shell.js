@@ -1,6 +1,6 @@
 // The page around the game: checks for WebGL 2, downloads the game and its asset package with
 // one progress bar, shows the game from its first frame, and offers the hooks the game calls
-// (notices, opened addresses, video, the start screen after quitting).
+// (notices, opened addresses, the videos drawn into the game, the start screen after quitting).
 (function () {
   'use strict';
 
@@ -55,31 +55,48 @@
       page.openedUrls.push(url);
       if (!ok) page.notice('The browser blocked a new tab for ' + url);
     },
-    playVideo(url, file, loop) {
-      const video = $('video');
-      video.src = url;
+    // Player id -> the hidden <video> element playing its file; the game draws the element's
+    // frames into the player's screen (web_video.cpp), so nothing of it shows on the page.
+    players: new Map(),
+    playVideo(id, url, file, loop) {
+      page.stopVideo(id);
+      const video = document.createElement('video');
+      video.playsInline = true;
+      video.preload = 'auto';
       video.loop = loop;
       video.dataset.file = file;
-      $('video-panel').classList.remove('hidden');
+      video.onerror = () => {
+        const why = video.error ? video.error.message || 'error ' + video.error.code : 'unknown error';
+        console.warn('zarnik: video "' + file + '" cannot be played by this browser (' + why + '); its screen keeps its picture');
+      };
+      video.src = url;
+      page.players.set(id, video);
       page.videos.push(file);
       const played = video.play();
       if (played && played.catch) {
-        // Browsers refuse sound before the first click: play muted then, with sound after it.
-        played.catch(() => {
+        played.catch((e) => {
+          if (page.players.get(id) !== video || e.name !== 'NotAllowedError') return;
+          // The browser refuses to start a video with sound before the player's first click or
+          // key: it plays muted until then.
+          console.log('zarnik: video "' + file + '" plays muted until the first click or key (the browser refused its sound)');
           video.muted = true;
-          video.play().catch(() => {});
-          window.addEventListener('pointerdown', () => { video.muted = false; }, { once: true });
+          video.play().catch((again) => console.warn('zarnik: video "' + file + '" was refused: ' + again.message));
+          const unmute = () => { video.muted = false; };
+          window.addEventListener('pointerdown', unmute, { once: true });
+          window.addEventListener('keydown', unmute, { once: true });
         });
       }
-      video.onended = () => { if (!video.loop) $('video-panel').classList.add('hidden'); };
     },
-    stopVideo(file) {
-      const video = $('video');
-      if (video.dataset.file !== file) return;
+    stopVideo(id) {
+      const video = page.players.get(id);
+      if (!video) return;
+      page.players.delete(id);
       video.pause();
       video.removeAttribute('src');
-      video.load();
-      $('video-panel').classList.add('hidden');
+      video.load();  // lets the browser drop the file
+    },
+    videoElement(id) {
+      return page.players.get(id) || null;
     },
     quit() {
       page.state = 'quit';
