@@ -15,6 +15,10 @@ EM_JS(void, zk_video_stop, (int id), {
   if (window.zarnikPage) window.zarnikPage.stopVideo(id);
 });
 
+EM_JS(void, zk_video_show, (int id, double seconds), {
+  if (window.zarnikPage) window.zarnikPage.syncVideo(id, seconds);
+});
+
 // 1 when player `id`'s element holds a frame not drawn into its texture yet.
 EM_JS(int, zk_video_has_new_frame, (int id), {
   const video = window.zarnikPage ? window.zarnikPage.videoElement(id) : null;
@@ -95,6 +99,10 @@ double WebVideo::Open(int id, const std::string& path, bool loop) {
 void WebVideo::Close(int id) {
   if (playing_.erase(id) == 0) return;
   zk_video_stop(id);
+}
+
+void WebVideo::Show(int id, double seconds) {
+  if (playing_.count(id)) zk_video_show(id, seconds);
 }
 
 void WebVideo::Upload(zk::desktop::GlRenderer& renderer) {

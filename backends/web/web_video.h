@@ -19,6 +19,8 @@ class WebVideo : public zk::engine::VideoDevice, public zk::desktop::VideoPictur
   // game's clock runs on as for any clip of unknown length, and the element loops on its own.
   double Open(int id, const std::string& path, bool loop) override;
   void Close(int id) override;
+  // The element follows the game's clock: it holds while the game is paused.
+  void Show(int id, double seconds) override;
   // Draws the elements' frames that are new since the last call into their players' textures.
   void Upload(zk::desktop::GlRenderer& renderer) override;
 
