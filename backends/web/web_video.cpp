@@ -19,6 +19,12 @@ EM_JS(void, zk_video_show, (int id, double seconds), {
   if (window.zarnikPage) window.zarnikPage.syncVideo(id, seconds);
 });
 
+// The element's length once the browser has read the file's header; 0 before.
+EM_JS(double, zk_video_length, (int id), {
+  const video = window.zarnikPage ? window.zarnikPage.videoElement(id) : null;
+  return video && video.duration > 0 && Number.isFinite(video.duration) ? video.duration : 0;
+});
+
 // 1 when player `id`'s element holds a frame not drawn into its texture yet.
 EM_JS(int, zk_video_has_new_frame, (int id), {
   const video = window.zarnikPage ? window.zarnikPage.videoElement(id) : null;
@@ -104,6 +110,8 @@ void WebVideo::Close(int id) {
 void WebVideo::Show(int id, double seconds) {
   if (playing_.count(id)) zk_video_show(id, seconds);
 }
+
+double WebVideo::Length(int id) { return playing_.count(id) ? zk_video_length(id) : 0; }
 
 void WebVideo::Upload(zk::desktop::GlRenderer& renderer) {
   for (const auto& [id, file] : playing_) {

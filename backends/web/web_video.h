@@ -15,9 +15,10 @@ class WebVideo : public zk::engine::VideoDevice, public zk::desktop::VideoPictur
  public:
   // `mediaUrl` is where the page serves the media folder ("media").
   explicit WebVideo(std::string mediaUrl = "media") : mediaUrl_(std::move(mediaUrl)) {}
-  // The browser learns the file's length only once it has loaded it: 0 (unknown) here, so the
-  // game's clock runs on as for any clip of unknown length, and the element loops on its own.
+  // The browser learns the file's length only once it has loaded it: 0 (unknown) here, and
+  // Length gives it once the element has it.
   double Open(int id, const std::string& path, bool loop) override;
+  double Length(int id) override;
   void Close(int id) override;
   // The element follows the game's clock: it holds while the game is paused.
   void Show(int id, double seconds) override;

@@ -202,6 +202,12 @@ async function waitForVideoTime(page, seconds) {
     seconds, { timeout: 30000 });
 }
 
+// Until the video is `by` seconds away from `from`, either way (a loop goes back to its start).
+async function waitForVideoMoved(page, from, by) {
+  await page.waitForFunction(({ from, by }) => [...window.zarnikPage.players.values()].some((v) =>
+    v.readyState >= 2 && Math.abs(v.currentTime - from) >= by), { from, by }, { timeout: 30000 });
+}
+
 async function screenStats(page, name) {
   const png = await page.screenshot(name ? { path: path.join(shots, name) } : {});
   const stats = await s.regionStats(page, png, [{ name: 'backdrop', ...SCREEN, test: BACKDROP }]);
@@ -249,7 +255,7 @@ test('the menu video plays inside the game\'s screen, its own picture shown unti
     await s.waitFrames(page, 3);
     const first = await screenStats(page, 'menu-video.png');
     const playedTo = (await videoElements(page)).players[0].time;
-    await waitForVideoTime(page, playedTo + 1.5);
+    await waitForVideoMoved(page, playedTo, 1.5);
     await s.waitFrames(page, 3);
     const later = await screenStats(page, 'menu-video-later.png');
     assert.ok(first.backdrop < 0.6 && later.backdrop < 0.6,

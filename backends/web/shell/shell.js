@@ -123,8 +123,8 @@
       video.load();  // lets the browser drop the file
     },
     // The game's clock of player `id`, every frame it plays: the element holds while the clock
-    // stands (the game is paused) and goes to the clock's time when it is more than a second
-    // away from it (a late start, a page too slow to keep up).
+    // stands (the game is paused) and goes to the clock's time when it is more than a quarter
+    // second away from it (the file came late, the page is too slow to keep up).
     syncVideo(id, seconds) {
       const video = page.players.get(id);
       if (!video) return;
@@ -142,7 +142,7 @@
         const target = video.loop ? seconds % length : Math.min(seconds, length);
         let off = Math.abs(video.currentTime - target);
         if (video.loop) off = Math.min(off, length - off);
-        if (off > 1) video.currentTime = target;
+        if (off > 0.25) video.currentTime = target;
       }
       // Played on after the seek: a clip at its end would start over.
       if (video.zkHeld) {
