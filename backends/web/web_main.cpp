@@ -1,6 +1,7 @@
 // The game as a page: the same World, renderer, sound and input devices as the desktop, driven
 // by the browser's animation frames. The page's address may name the first scene
-// ("?scene=HTML%205"); otherwise the game's web start scene opens.
+// ("?scene=HTML%205"); otherwise the game's web start scene opens. It may also name a game
+// service on this machine ("?service=https://localhost:8443"; see web_service_client.h).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,11 +23,13 @@
 #include "backends/web/web_fetch.h"
 #include "backends/web/web_hasher.h"
 #include "backends/web/web_page.h"
+#include "backends/web/web_service_client.h"
 #include "backends/web/web_settings.h"
 #include "backends/web/web_video.h"
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
 #include "engine/core/world.h"
+#include "service/device/service_device.h"
 
 namespace {
 
@@ -36,16 +39,6 @@ namespace web = zk::web;
 constexpr const char* kAssets = "/assets";  // the preloaded package
 constexpr const char* kData = "/data";      // in memory: the settings live in the browser's storage
 constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not replayed as a jump
-
-// The page address's "scene" parameter, or empty.
-EM_JS(char*, zk_page_scene, (), {
-  const scene = new URLSearchParams(window.location.search).get('scene');
-  if (!scene) return 0;
-  const size = lengthBytesUTF8(scene) + 1;
-  const out = _malloc(size);
-  stringToUTF8(scene, out, size);
-  return out;
-});
 
 // 1 when the page's sound is running, 0 while the browser holds it back (before the first
 // click or key), -1 without sound.
@@ -143,14 +136,20 @@ int Start() {
   dev.settings = std::make_shared<web::WebSettingsBackend>();
   g->hasher = std::make_shared<web::WebHasher>();
   dev.hasher = g->hasher;
-  dev.input = std::make_shared<desktop::WindowInput>(
+  auto input = std::make_shared<desktop::WindowInput>(
       *g->window, desktop::LoadBindings(std::string(kAssets) + "/input/bindings.json", std::string(kData) + "/bindings.json", deviceLog));
+  dev.input = input;
   zk::engine::GameServiceContext serviceContext;
   serviceContext.dataDir = kData;
   serviceContext.assetsDir = kAssets;
   serviceContext.settings = cfg.settings;
   serviceContext.log = cfg.logSink;
-  dev.gameService = zk::engine::MakeGameService("offline", serviceContext, error);
+  // A configured server's client (with its sign-in, trophy and leaderboard windows), else offline.
+  dev.gameService = web::MakePageService(serviceContext, error);
+  if (auto remote = std::dynamic_pointer_cast<zk::service::ServiceDevice>(dev.gameService)) {
+    g->scene->SetService(remote);
+    input->SetServiceWindows(&remote->Windows());
+  }
 
   g->world = std::make_unique<zk::engine::World>(cfg, dev);
   g->world->AddTraceListener([](const zk::engine::TraceEvent& e) {
@@ -158,10 +157,7 @@ int Start() {
   });
 
   std::string first = cfg.fallbackScene;
-  if (char* asked = zk_page_scene()) {
-    first = asked;
-    std::free(asked);
-  }
+  if (const std::string asked = web::PageParameter("scene"); !asked.empty()) first = asked;
   if (!g->world->LoadScene(first, &error)) {
     web::ShowPageNotice("The scene \"" + first + "\" could not be loaded: " + error);
     return 2;
