@@ -99,7 +99,7 @@ std::shared_ptr<engine::GameServiceDevice> MakePageService(const engine::GameSer
   if (!notice.empty()) ShowPageNotice(notice);
   if (url.empty()) return engine::MakeGameService("offline", context, error);
   std::string refused;
-  if (!RemoteApi::CheckUrl(url, refused)) {
+  if (!service::RemoteApi::CheckUrl(url, refused)) {
     ShowPageNotice("The game plays offline: " + refused + ".");
     return engine::MakeGameService("offline", context, error);
   }
