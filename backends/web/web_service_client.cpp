@@ -4,6 +4,7 @@
 
 #include "backends/web/web_page.h"
 #include "backends/web/web_settings.h"
+#include "service/device/service_address.h"
 #include "service/device/service_device.h"
 
 namespace zk::web {
@@ -59,43 +60,12 @@ void WebServiceClient::Poll() {
   fetch_.Poll();
 }
 
-bool IsLoopbackServiceUrl(const std::string& url) {
-  const std::string scheme = "https://";
-  if (url.rfind(scheme, 0) != 0) return false;
-  std::string rest = WithoutTrailingSlashes(url.substr(scheme.size()));
-  std::string host = rest, port;
-  if (rest.rfind("[::1]", 0) == 0) {
-    host = "[::1]";
-    port = rest.substr(host.size());
-  } else if (const std::size_t colon = rest.find(':'); colon != std::string::npos) {
-    host = rest.substr(0, colon);
-    port = rest.substr(colon);
-  }
-  if (host != "localhost" && host != "127.0.0.1" && host != "[::1]") return false;
-  if (port.empty()) return true;
-  if (port[0] != ':' || port.size() < 2 || port.size() > 6) return false;
-  for (std::size_t i = 1; i < port.size(); ++i)
-    if (port[i] < '0' || port[i] > '9') return false;
-  return true;
-}
-
-std::string PageServiceUrl(const std::string& pageParameter, const std::string& setting, std::string& notice) {
-  notice.clear();
-  if (pageParameter.empty()) return setting;
-  // A link could otherwise send the player's sign-in to any server: the page's address may
-  // only name one on the player's own machine (a real one is set in the game's settings).
-  if (IsLoopbackServiceUrl(pageParameter)) return pageParameter;
-  notice = "The page's ?service= address must be a game service on this machine, such as "
-           "https://localhost:8443 (got \"" + pageParameter + "\").";
-  return setting;
-}
-
 std::shared_ptr<engine::GameServiceDevice> MakePageService(const engine::GameServiceContext& context,
                                                            std::string& error) {
   auto setting = context.settings.find("serviceUrl");
   std::string notice;
   const std::string url =
-      PageServiceUrl(PageParameter("service"), setting == context.settings.end() ? "" : setting->second, notice);
+      service::ChooseServiceUrl(PageParameter("service"), setting == context.settings.end() ? "" : setting->second, notice);
   if (!notice.empty()) ShowPageNotice(notice);
   if (url.empty()) return engine::MakeGameService("offline", context, error);
   std::string refused;

@@ -39,16 +39,8 @@ class WebServiceClient : public service::RemoteApi {
   bool toldUnreachable_ = false;  // the page has said once that the service does not answer
 };
 
-// True for an https:// address of a server on this machine: localhost, 127.0.0.1 or [::1],
-// an optional port, nothing after it but an optional "/".
-bool IsLoopbackServiceUrl(const std::string& url);
-
-// Where the page's game service is: the page's "?service=" address when it names a server on
-// this machine, else the setting "serviceUrl"; empty for none. `notice` says why a "?service="
-// address was not taken.
-std::string PageServiceUrl(const std::string& pageParameter, const std::string& setting, std::string& notice);
-
-// The page's game service: the server's client when PageServiceUrl names one, else offline.
+// The page's game service: the server's client when the page's "?service=" or the setting
+// "serviceUrl" names one (service/device/service_address.h), else offline.
 std::shared_ptr<engine::GameServiceDevice> MakePageService(const engine::GameServiceContext& context,
                                                            std::string& error);
 
