@@ -5,6 +5,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
+#include "engine/core/runtime_textures.h"
+
 namespace zk::web {
 
 struct WebFetch::Transfer {
@@ -79,6 +81,8 @@ void WebFetch::Start(std::shared_ptr<zk::WebRequest> request, Kind kind, const s
     } else if (kind == Kind::Picture && !LooksLikePng(r.body)) {
       zk::engine::CompleteRequest(*request, false, r.status, "", "the answer is not a PNG picture");
     } else {
+      // A picture is one the game can draw at once, as on the desktop.
+      if (kind == Kind::Picture) zk::engine::WebRequestAccess::SetTexture(*request, zk::engine::RuntimeTextures::Add(r.body));
       zk::engine::CompleteRequest(*request, true, r.status, r.body, "");
     }
   });
