@@ -1,6 +1,7 @@
 // The game as a page: the same World, renderer, sound and input devices as the desktop, driven
 // by the browser's animation frames. The page's address may name the first scene
-// ("?scene=HTML%205"); otherwise the game's web start scene opens.
+// ("?scene=HTML%205"); otherwise the game's web start scene opens. It may also name a game
+// service on this machine ("?service=https://localhost:8443"; see web_service_client.h).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,11 +23,15 @@
 #include "backends/web/web_fetch.h"
 #include "backends/web/web_hasher.h"
 #include "backends/web/web_page.h"
+#include "backends/web/web_service_client.h"
 #include "backends/web/web_settings.h"
 #include "backends/web/web_video.h"
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
+#include "engine/core/runtime_textures.h"
+#include "platform/widgets.h"
 #include "engine/core/world.h"
+#include "service/device/service_device.h"
 
 namespace {
 
@@ -37,13 +42,17 @@ constexpr const char* kAssets = "/assets";  // the preloaded package
 constexpr const char* kData = "/data";      // in memory: the settings live in the browser's storage
 constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not replayed as a jump
 
-// The page address's "scene" parameter, or empty.
-EM_JS(char*, zk_page_scene, (), {
-  const scene = new URLSearchParams(window.location.search).get('scene');
-  if (!scene) return 0;
-  const size = lengthBytesUTF8(scene) + 1;
+// An address relative to the page ("online/version.txt") made whole; none when it is no address.
+EM_JS(char*, zk_page_address, (const char* relative), {
+  let whole;
+  try {
+    whole = new URL(UTF8ToString(relative), document.baseURI).href;
+  } catch (e) {
+    return 0;
+  }
+  const size = lengthBytesUTF8(whole) + 1;
   const out = _malloc(size);
-  stringToUTF8(scene, out, size);
+  stringToUTF8(whole, out, size);
   return out;
 });
 
@@ -116,6 +125,11 @@ int Start() {
   }
   desktop::RendererOptions rendererOptions;
   rendererOptions.assetsRoot = kAssets;
+  rendererOptions.runtimePicture = [](int id, std::string& bytes) {
+    const auto held = zk::engine::RuntimeTextures::Find(id);
+    if (held) bytes = *held;
+    return held != nullptr;
+  };
   if (!g->renderer.Initialize(rendererOptions, error, deviceLog)) {
     web::ShowPageNotice("The game cannot draw here: " + error);
     return 2;
@@ -130,6 +144,15 @@ int Start() {
   cfg.platform = zk::RuntimePlatform::Web;
   cfg.version = game.version;
   cfg.settings = game.settings;
+  // The page asks its own server for the version document and the news, published beside it.
+  for (const auto& [key, relative] : game.webSettings) {
+    if (char* whole = zk_page_address(relative.c_str())) {
+      cfg.settings[key] = whole;
+      std::free(whole);
+    } else {
+      LogLine("zarnik: the page setting \"" + key + "\" is no address: " + relative);
+    }
+  }
   cfg.fallbackScene = game.webFirstScene.empty() ? game.firstScene : game.webFirstScene;
   cfg.logSink = LogLine;
 
@@ -144,14 +167,20 @@ int Start() {
   dev.settings = std::make_shared<web::WebSettingsBackend>();
   g->hasher = std::make_shared<web::WebHasher>();
   dev.hasher = g->hasher;
-  dev.input = std::make_shared<desktop::WindowInput>(
+  auto input = std::make_shared<desktop::WindowInput>(
       *g->window, desktop::LoadBindings(std::string(kAssets) + "/input/bindings.json", std::string(kData) + "/bindings.json", deviceLog));
+  dev.input = input;
   zk::engine::GameServiceContext serviceContext;
   serviceContext.dataDir = kData;
   serviceContext.assetsDir = kAssets;
   serviceContext.settings = cfg.settings;
   serviceContext.log = cfg.logSink;
-  dev.gameService = zk::engine::MakeGameService("offline", serviceContext, error);
+  // A configured server's client (with its sign-in, trophy and leaderboard windows), else offline.
+  dev.gameService = web::MakePageService(serviceContext, error);
+  if (auto remote = std::dynamic_pointer_cast<zk::service::ServiceDevice>(dev.gameService)) {
+    g->scene->SetService(remote);
+    input->SetServiceWindows(&remote->Windows());
+  }
 
   g->world = std::make_unique<zk::engine::World>(cfg, dev);
   g->world->AddTraceListener([](const zk::engine::TraceEvent& e) {
@@ -159,10 +188,7 @@ int Start() {
   });
 
   std::string first = cfg.fallbackScene;
-  if (char* asked = zk_page_scene()) {
-    first = asked;
-    std::free(asked);
-  }
+  if (const std::string asked = web::PageParameter("scene"); !asked.empty()) first = asked;
   if (!g->world->LoadScene(first, &error)) {
     web::ShowPageNotice("The scene \"" + first + "\" could not be loaded: " + error);
     return 2;
@@ -195,6 +221,18 @@ EMSCRIPTEN_KEEPALIVE void zarnik_video(const char* file, int play) {
 // What the game's own quit does (App::Quit), for the page's tests.
 EMSCRIPTEN_KEEPALIVE void zarnik_quit() {
   if (gGame && gGame->world) gGame->world->RequestQuit();
+}
+// An object of the open scene, for the page's tests: "" when there is none, else "active" or
+// "inactive", then a new line and its text, if it shows one.
+EMSCRIPTEN_KEEPALIVE const char* zarnik_object_state(const char* name) {
+  static std::string state;
+  zk::SceneObject* o = gGame && gGame->world && name ? gGame->world->FindByName(name) : nullptr;
+  state.clear();
+  if (o) {
+    state = o->ActiveInHierarchy() ? "active\n" : "inactive\n";
+    if (const zk::Text* t = o->GetComponent<zk::Text>()) state += t->text;
+  }
+  return state.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int zarnik_audio_running() { return zk_audio_running(); }
 EMSCRIPTEN_KEEPALIVE long long zarnik_frame_count() { return gGame && gGame->world ? gGame->world->FrameCount() : 0; }
