@@ -1,11 +1,22 @@
 // The menu's background clip loops seamlessly: every motion in it turns a whole number of times
-// over the clip. The streamer's outbursts are one cartoon figure in five tempers.
+// over the clip. The streamer's outbursts are one cartoon figure in five tempers, each shouting
+// its line in the streamer's voice (espeak-ng, as make_voices.sh speaks his other lines), his
+// mouth following the loudness of it.
 #include "media_clips.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "canvas.h"
 #include "random_stream.h"
@@ -49,10 +60,11 @@ using FrameDrawer = std::function<void(Canvas&, float t)>;  // t: seconds into t
 // Where a still of the first frame and of the middle one goes beside each clip, when asked.
 std::string gPreviewDir;
 
-bool Encode(const std::string& path, const VideoFormat& format, float seconds, const FrameDrawer& draw) {
+bool Encode(const std::string& path, const VideoFormat& format, float seconds, const FrameDrawer& draw,
+            const AudioTrack* audio = nullptr) {
   VideoEncoder encoder;
   std::string error;
-  if (!encoder.Open(path, format, error)) {
+  if (!encoder.Open(path, format, error, audio)) {
     std::fprintf(stderr, "assetgen: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
@@ -178,10 +190,108 @@ void DrawMenuFrame(Canvas& c, const FontFace& bold, float t) {
   }
 }
 
+// --- the streamer's voice ------------------------------------------------------------------
+
+// The streamer's voice of app/tools/assetgen/voices/streamer.tsv (en-us+m3), at the speed and
+// pitch of his quicker lines there.
+constexpr const char* kStreamerVoice = "en-us+m3";
+constexpr const char* kStreamerSpeed = "175";
+constexpr const char* kStreamerPitch = "60";
+
+std::uint32_t Little(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+// Reads espeak-ng's WAV: 16-bit mono PCM.
+bool ReadSpeech(const std::string& path, AudioTrack& track, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" || std::string(b.begin() + 8, b.begin() + 12) != "WAVE") {
+    error = "espeak-ng wrote no WAV file";
+    return false;
+  }
+  int channels = 0, bits = 0;
+  for (std::size_t at = 12; at + 8 <= b.size();) {
+    const std::string id(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
+    // espeak-ng writes to a pipe-like stream: a data size it could not know is 0x7FFFFFFF or so.
+    std::size_t size = Little(b, at + 4, 4);
+    at += 8;
+    if (id == "fmt " && at + 16 <= b.size()) {
+      channels = static_cast<int>(Little(b, at + 2, 2));
+      track.sampleRate = static_cast<int>(Little(b, at + 4, 4));
+      bits = static_cast<int>(Little(b, at + 14, 2));
+    } else if (id == "data") {
+      size = std::min(size, b.size() - at);
+      if (channels != 1 || bits != 16 || track.sampleRate <= 0) {
+        error = "espeak-ng wrote an unexpected WAV format";
+        return false;
+      }
+      track.samples.resize(size / 2);
+      for (std::size_t i = 0; i < track.samples.size(); ++i)
+        track.samples[i] = static_cast<std::int16_t>(Little(b, at + i * 2, 2));
+      return true;
+    }
+    at += size + (size & 1);
+  }
+  error = "espeak-ng's WAV file has no samples";
+  return false;
+}
+
+// Speaks `text` in the streamer's voice. The text is handed to espeak-ng as one argument
+// (no shell in between).
+bool Speak(const std::string& text, AudioTrack& track, std::string& error) {
+  const std::string wav =
+      (std::filesystem::temp_directory_path() / ("zarnik_assetgen_" + std::to_string(::getpid()) + ".wav")).string();
+  std::vector<std::string> args = {"espeak-ng", "-v", kStreamerVoice, "-s", kStreamerSpeed, "-p", kStreamerPitch,
+                                   "-w",        wav,  "--",           text};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawnp(&child, "espeak-ng", nullptr, nullptr, argv.data(), environ) != 0) {
+    error = "cannot run espeak-ng (apt-get install espeak-ng)";
+    return false;
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    error = "espeak-ng failed";
+    std::filesystem::remove(wav);
+    return false;
+  }
+  const bool read = ReadSpeech(wav, track, error);
+  std::filesystem::remove(wav);
+  // The silence espeak-ng leaves after the line goes, all but a twentieth of a second.
+  std::size_t end = track.samples.size();
+  while (end > 0 && std::abs(track.samples[end - 1]) < 64) --end;
+  track.samples.resize(std::min(track.samples.size(), end + static_cast<std::size_t>(track.sampleRate / 20)));
+  return read;
+}
+
+// How loud the voice is over each frame, 0..1 against its loudest frame: the mouth's opening.
+std::vector<float> Loudness(const AudioTrack& track, int fps, int frames) {
+  std::vector<float> level(static_cast<std::size_t>(frames), 0.0f);
+  const std::size_t per = static_cast<std::size_t>(track.sampleRate / fps);
+  float loudest = 0;
+  for (std::size_t f = 0; f < level.size(); ++f) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t i = f * per; i < (f + 1) * per && i < track.samples.size(); ++i, ++n)
+      sum += static_cast<double>(track.samples[i]) * track.samples[i];
+    level[f] = n ? static_cast<float>(std::sqrt(sum / static_cast<double>(n))) : 0.0f;
+    loudest = std::max(loudest, level[f]);
+  }
+  if (loudest > 0)
+    for (float& l : level) l = std::min(1.0f, l / loudest * 1.3f);
+  return level;
+}
+
 // --- the streamer's outbursts ---------------------------------------------------------------
 
 struct Temper {
   const char* shout;    // the word in his bubble
+  const char* line;     // what he shouts, starting with the bubble's word
   unsigned room;        // the wall light behind him
   unsigned hoodie;
   float shake;          // pixels of head shaking
@@ -192,15 +302,17 @@ struct Temper {
 };
 
 const Temper kTempers[5] = {
-    {"GRRR!", 0x6A1B9A, 0x37474F, 6, 0, 0.4f, 0, false},
-    {"NO NO NO", 0x0D47A1, 0x4E342E, 2, 1, 0.2f, 0, false},
-    {"!!!", 0xB71C1C, 0x1B5E20, 3, 0, 1, 0, false},
-    {"WHAT?!", 0x00695C, 0x283593, 4, 0, 0.3f, 0, true},
-    {"ARGH!", 0xE65100, 0x424242, 5, 0, 0.6f, 1, false},
+    {"GRRR!", "Grrr! That blob came out of nowhere!", 0x6A1B9A, 0x37474F, 6, 0, 0.4f, 0, false},
+    {"NO NO NO", "No no no! I was one jump from a record!", 0x0D47A1, 0x4E342E, 2, 1, 0.2f, 0, false},
+    {"HOW?!", "How?! Who puts a hole in the floor?!", 0xB71C1C, 0x1B5E20, 3, 0, 1, 0, false},
+    {"WHAT?!", "What?! You walked right into it, chat!", 0x00695C, 0x283593, 4, 0, 0.3f, 0, true},
+    {"ARGH!", "Argh! I quit! ...Okay, one more.", 0xE65100, 0x424242, 5, 0, 0.6f, 1, false},
 };
-constexpr float kAngrySeconds = 3.0f;
+constexpr float kAngrySeconds = 3.0f;  // at least; a longer line makes its clip longer
+// A line longer than the clip makes it longer, in whole frames.
 
-void DrawAngryFrame(Canvas& c, const FontFace& bold, const Temper& temper, int index, float t) {
+// `voice`: how loud his line is at this frame, 0..1; negative for a clip without sound.
+void DrawAngryFrame(Canvas& c, const FontFace& bold, const Temper& temper, int index, float t, float voice) {
   const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
   const float beat = t * 6.0f;  // shouts per second * cycles
   // The room: a dark wall, a light strip that pulses with his anger, a shelf of boxes.
@@ -260,8 +372,8 @@ void DrawAngryFrame(Canvas& c, const FontFace& bold, const Temper& temper, int i
     c.Circle(ex - side * r * 0.04f, ey + r * 0.02f, r * 0.06f, Hex(0x111111));
     c.Line(ex - side * r * 0.28f, ey - r * 0.34f, ex + side * r * 0.12f, ey - r * 0.18f, r * 0.09f, Hex(0x3E2723));
   }
-  // Mouth: opens and shuts with every shout, teeth bared.
-  const float open = 0.25f + 0.75f * std::fabs(std::sin(beat * kPi * 0.5f));
+  // Mouth: opens with his voice (or with every shout of a silent clip), teeth bared.
+  const float open = voice >= 0 ? 0.2f + 0.8f * voice : 0.25f + 0.75f * std::fabs(std::sin(beat * kPi * 0.5f));
   Ellipse(c, cx, cy + r * 0.48f, r * 0.38f, r * 0.22f * open + 2, 0, Hex(0x4A0000));
   c.Rect(cx - r * 0.3f, cy + r * 0.48f - r * 0.22f * open, r * 0.6f, r * 0.07f, Hex(0xFFFFFF));
   Ellipse(c, cx, cy + r * 0.48f + r * 0.12f * open, r * 0.18f, r * 0.07f * open + 1, 0, Hex(0xE57373));
@@ -318,9 +430,24 @@ std::vector<std::string> WriteVideos(const std::string& mediaDir, const std::str
   for (int i = 0; i < 5; ++i) {
     const std::string name = "Angery_" + std::to_string(i + 1) + " (1).mp4";
     VideoFormat clip{480, 270, 24, 30};
-    if (Encode(mediaDir + "/" + name, clip, kAngrySeconds,
-               [&](Canvas& c, float t) { DrawAngryFrame(c, bold, kTempers[i], i, t); }))
-      written.push_back(name);
+    AudioTrack voice;
+    std::string error;
+    if (!Speak(kTempers[i].line, voice, error)) {
+      std::fprintf(stderr, "assetgen: %s: %s\n", name.c_str(), error.c_str());
+      continue;
+    }
+    // The sound track ends before the last picture does (the file's length is the longer of the
+    // two), so the file's length stays the pictures' length.
+    const float frame = 1.0f / static_cast<float>(clip.fps);
+    const float spoken = static_cast<float>(voice.samples.size()) / static_cast<float>(voice.sampleRate);
+    const float seconds = std::ceil(std::max(kAngrySeconds, spoken + frame) / frame) * frame;
+    const int frames = static_cast<int>(std::lround(seconds * static_cast<float>(clip.fps)));
+    const std::vector<float> loudness = Loudness(voice, clip.fps, frames);
+    auto draw = [&](Canvas& c, float t) {
+      const auto f = std::min(loudness.size() - 1, static_cast<std::size_t>(std::lround(t * static_cast<float>(clip.fps))));
+      DrawAngryFrame(c, bold, kTempers[i], i, t, loudness[f]);
+    };
+    if (Encode(mediaDir + "/" + name, clip, seconds, draw, &voice)) written.push_back(name);
   }
   return written;
 }

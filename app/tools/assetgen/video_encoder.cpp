@@ -1,5 +1,7 @@
 // H.264 (libx264 through libavcodec) in MP4 with the index at the front, so that a browser can
 // start playing before the whole file has arrived. Frames go in as RGB and out as YUV 4:2:0.
+// A sound track goes in as mono 16-bit samples and out as AAC (FFmpeg's own encoder, in its
+// bit-exact mode), each stretch of it written before the picture it plays under.
 #include "video_encoder.h"
 
 #include <algorithm>
@@ -37,12 +39,21 @@ struct VideoEncoder::State {
   std::vector<std::uint8_t> rgb;
   std::int64_t next = 0;
   bool headerWritten = false;
+  // The sound track, when there is one.
+  AVCodecContext* audioCodec = nullptr;
+  AVStream* audioStream = nullptr;
+  AVFrame* audioFrame = nullptr;
+  std::vector<std::int16_t> audio;
+  int audioRate = 0;
+  std::size_t audioNext = 0;  // the first sample not encoded yet
 
   ~State() {
     sws_freeContext(scale);
     av_packet_free(&packet);
     av_frame_free(&frame);
+    av_frame_free(&audioFrame);
     avcodec_free_context(&codec);
+    avcodec_free_context(&audioCodec);
     if (output) {
       if (output->pb) avio_closep(&output->pb);
       avformat_free_context(output);
@@ -57,16 +68,17 @@ struct VideoEncoder::State {
                       static_cast<std::size_t>(plane == 0 ? format.height : (format.height + 1) / 2));
   }
 
-  // Sends `f` (or the flush signal when null) and writes every packet that comes out.
-  bool Drain(AVFrame* f, std::string& error) {
-    int rc = avcodec_send_frame(codec, f);
+  // Sends `f` (or the flush signal when null) to `c` and writes every packet that comes out
+  // into `st`.
+  bool Drain(AVCodecContext* c, AVStream* st, AVFrame* f, std::string& error) {
+    int rc = avcodec_send_frame(c, f);
     if (rc < 0) {
       error = "encoding failed: " + AvError(rc);
       return false;
     }
-    while ((rc = avcodec_receive_packet(codec, packet)) >= 0) {
-      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-      packet->stream_index = stream->index;
+    while ((rc = avcodec_receive_packet(c, packet)) >= 0) {
+      av_packet_rescale_ts(packet, c->time_base, st->time_base);
+      packet->stream_index = st->index;
       rc = av_interleaved_write_frame(output, packet);
       if (rc < 0) {
         error = "writing failed: " + AvError(rc);
@@ -79,12 +91,79 @@ struct VideoEncoder::State {
     }
     return true;
   }
+  bool Drain(AVFrame* f, std::string& error) { return Drain(codec, stream, f, error); }
+
+  // Encodes the sound up to `seconds` into the file (all of it when negative), in the
+  // encoder's own frame size; the last frame may be shorter.
+  bool AudioUntil(double seconds, std::string& error) {
+    if (!audioCodec) return true;
+    const std::size_t until =
+        seconds < 0 ? audio.size()
+                    : std::min(audio.size(), static_cast<std::size_t>(seconds * static_cast<double>(audioRate)));
+    const std::size_t size = static_cast<std::size_t>(audioCodec->frame_size > 0 ? audioCodec->frame_size : 1024);
+    while (audioNext < until && (until - audioNext >= size || seconds < 0)) {
+      const std::size_t count = std::min(size, audio.size() - audioNext);
+      if (av_frame_make_writable(audioFrame) < 0) {
+        error = "out of memory";
+        return false;
+      }
+      audioFrame->nb_samples = static_cast<int>(count);
+      auto* out = reinterpret_cast<float*>(audioFrame->data[0]);
+      for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(audio[audioNext + i]) / 32768.0f;
+      audioFrame->pts = static_cast<std::int64_t>(audioNext);
+      audioNext += count;
+      if (!Drain(audioCodec, audioStream, audioFrame, error)) return false;
+    }
+    return true;
+  }
+
+  bool OpenAudio(const AudioTrack& track, std::string& error) {
+    const AVCodec* aac = avcodec_find_encoder_by_name("aac");
+    if (!aac) {
+      error = "this FFmpeg has no AAC encoder";
+      return false;
+    }
+    audioStream = avformat_new_stream(output, nullptr);
+    audioCodec = avcodec_alloc_context3(aac);
+    audioFrame = av_frame_alloc();
+    if (!audioStream || !audioCodec || !audioFrame) {
+      error = "out of memory";
+      return false;
+    }
+    audioRate = track.sampleRate;
+    audio = track.samples;
+    audioCodec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    audioCodec->sample_rate = track.sampleRate;
+    av_channel_layout_default(&audioCodec->ch_layout, 1);
+    audioCodec->bit_rate = track.bitrate;
+    audioCodec->time_base = AVRational{1, track.sampleRate};
+    audioCodec->thread_count = 1;
+    audioCodec->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (output->oformat->flags & AVFMT_GLOBALHEADER) audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int rc = avcodec_open2(audioCodec, aac, nullptr);
+    if (rc < 0) {
+      error = "cannot open the AAC encoder: " + AvError(rc);
+      return false;
+    }
+    avcodec_parameters_from_context(audioStream->codecpar, audioCodec);
+    audioStream->time_base = audioCodec->time_base;
+    audioFrame->format = AV_SAMPLE_FMT_FLTP;
+    audioFrame->sample_rate = track.sampleRate;
+    av_channel_layout_copy(&audioFrame->ch_layout, &audioCodec->ch_layout);
+    audioFrame->nb_samples = audioCodec->frame_size > 0 ? audioCodec->frame_size : 1024;
+    if (av_frame_get_buffer(audioFrame, 0) < 0) {
+      error = "out of memory";
+      return false;
+    }
+    return true;
+  }
 };
 
 VideoEncoder::VideoEncoder() = default;
 VideoEncoder::~VideoEncoder() = default;
 
-bool VideoEncoder::Open(const std::string& path, const VideoFormat& format, std::string& error) {
+bool VideoEncoder::Open(const std::string& path, const VideoFormat& format, std::string& error,
+                        const AudioTrack* audio) {
   av_log_set_level(AV_LOG_ERROR);  // the encoder's statistics are not ours to print
   state_ = std::make_unique<State>();
   State& s = *state_;
@@ -127,6 +206,7 @@ bool VideoEncoder::Open(const std::string& path, const VideoFormat& format, std:
   }
   avcodec_parameters_from_context(s.stream->codecpar, s.codec);
   s.stream->time_base = s.codec->time_base;
+  if (audio && !audio->samples.empty() && !s.OpenAudio(*audio, error)) return false;
   rc = avio_open(&s.output->pb, path.c_str(), AVIO_FLAG_WRITE);
   if (rc < 0) {
     error = "cannot write " + path + ": " + AvError(rc);
@@ -193,6 +273,8 @@ bool VideoEncoder::AddFrame(const Canvas& canvas, std::string& error) {
   const std::uint8_t* source[1] = {s.rgb.data()};
   const int stride[1] = {s.format.width * 3};
   sws_scale(s.scale, source, stride, 0, s.format.height, s.frame->data, s.frame->linesize);
+  // The sound that plays under this picture goes first.
+  if (!s.AudioUntil(static_cast<double>(s.next + 1) / s.format.fps, error)) return false;
   s.frame->pts = s.next++;
   return s.Drain(s.frame, error);
 }
@@ -204,6 +286,7 @@ bool VideoEncoder::Close(std::string& error) {
   }
   State& s = *state_;
   if (!s.Drain(nullptr, error)) return false;
+  if (s.audioCodec && (!s.AudioUntil(-1, error) || !s.Drain(s.audioCodec, s.audioStream, nullptr, error))) return false;
   const int rc = av_write_trailer(s.output);
   s.headerWritten = false;
   if (rc < 0) {
