@@ -123,7 +123,7 @@ int RunDesktop(const Options& o) {
   if (gameService) scene->SetService(gameService);
   auto audioDevice = std::make_shared<desktop::AlAudioDevice>(audio, assets);
   setup.devices.audio = audioDevice;
-  auto video = std::make_shared<desktop::DesktopVideo>(deviceLog);
+  auto video = std::make_shared<desktop::DesktopVideo>(deviceLog, audioDevice.get());  // its sound tracks heard there
   scene->SetVideo(video);
   setup.devices.video = video;
   std::shared_ptr<desktop::WindowInput> windowInput;

@@ -107,6 +107,32 @@ AlAudio::~AlAudio() {
   alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
+ClipId AlAudio::AddClip(const PcmClip& pcm, const std::string& name) {
+  if (pcm.sampleRate <= 0 || (pcm.channels != 1 && pcm.channels != 2)) return 0;
+  Clip clip;
+  clip.path = name;
+  clip.duration = pcm.Duration();
+  if (device_ != nullptr) {
+    alGenBuffers(1, &clip.buffer);
+    alBufferData(clip.buffer, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.samples.data(),
+                 static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+      log_("audio: the device refused sound " + name);
+      alDeleteBuffers(1, &clip.buffer);
+      clip.buffer = 0;
+    }
+  }
+  clips_.push_back(clip);
+  return static_cast<ClipId>(clips_.size());
+}
+
+int AlAudio::OutputRate() const {
+  if (device_ == nullptr) return 44100;
+  ALCint rate = 0;
+  alcGetIntegerv(static_cast<ALCdevice*>(device_), ALC_FREQUENCY, 1, &rate);
+  return rate > 0 ? rate : 44100;
+}
+
 ClipId AlAudio::LoadClip(const std::string& path) {
   if (auto found = clipByPath_.find(path); found != clipByPath_.end()) return found->second;
   PcmClip pcm;
@@ -115,21 +141,7 @@ ClipId AlAudio::LoadClip(const std::string& path) {
   if (!LoadPcmClip(path, pcm, &error)) {
     log_("audio: cannot load sound " + path + " (" + error + "); it will not play");
   } else {
-    Clip clip;
-    clip.path = path;
-    clip.duration = pcm.Duration();
-    if (device_ != nullptr) {
-      alGenBuffers(1, &clip.buffer);
-      alBufferData(clip.buffer, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.samples.data(),
-                   static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.sampleRate);
-      if (alGetError() != AL_NO_ERROR) {
-        log_("audio: the device refused sound " + path);
-        alDeleteBuffers(1, &clip.buffer);
-        clip.buffer = 0;
-      }
-    }
-    clips_.push_back(clip);
-    id = static_cast<ClipId>(clips_.size());
+    id = AddClip(pcm, path);
   }
   // A missing file is remembered too, so it is reported once, not on every play.
   clipByPath_[path] = id;
@@ -188,6 +200,7 @@ VoiceId AlAudio::Play(ClipId clip, const PlayOptions& options) {
     alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
   }
+  alSourcef(s, AL_SEC_OFFSET, static_cast<ALfloat>(options.offset));  // taken when it starts
   alSourcePlay(s);
   voice->id = nextVoice_++;
   voice->loop = options.loop;
@@ -215,6 +228,38 @@ bool AlAudio::IsPlaying(VoiceId voice) const {
   ALint state = AL_STOPPED;
   alGetSourcei(v->source, AL_SOURCE_STATE, &state);
   return state == AL_PLAYING;
+}
+
+void AlAudio::SetPaused(VoiceId voice, bool paused) {
+  Voice* v = FindVoice(voice);
+  if (v == nullptr) return;
+  ALint state = AL_STOPPED;
+  alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+  if (paused && state == AL_PLAYING) alSourcePause(v->source);
+  if (!paused && state == AL_PAUSED) alSourcePlay(v->source);
+}
+
+bool AlAudio::IsPaused(VoiceId voice) const {
+  const Voice* v = FindVoice(voice);
+  if (v == nullptr) return false;
+  ALint state = AL_STOPPED;
+  alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+  return state == AL_PAUSED;
+}
+
+double AlAudio::Offset(VoiceId voice) const {
+  const Voice* v = FindVoice(voice);
+  if (v == nullptr) return -1;
+  ALint state = AL_STOPPED;
+  alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+  if (state != AL_PLAYING && state != AL_PAUSED) return -1;
+  ALfloat seconds = 0;
+  alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
+  return seconds;
+}
+
+void AlAudio::Seek(VoiceId voice, double seconds) {
+  if (Voice* v = FindVoice(voice)) alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));
 }
 
 void AlAudio::SetVoiceVolume(VoiceId voice, float volume) {

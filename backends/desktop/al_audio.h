@@ -34,6 +34,7 @@ struct PlayOptions {
   glm::vec3 position{0.0f};        // world units
   float referenceDistance = 2.0f;  // world units at which the volume is unchanged
   float maxDistance = 60.0f;       // world units beyond which it gets no quieter
+  double offset = 0;               // seconds into the clip where it starts
 };
 
 class AlAudio {
@@ -47,14 +48,25 @@ class AlAudio {
 
   // Loads a .wav or .ogg once; the same path gives the same id. 0 when it cannot be read.
   ClipId LoadClip(const std::string& path);
+  // Keeps sound decoded elsewhere (a video's track) as a clip of its own; 0 when it is not
+  // mono or stereo.
+  ClipId AddClip(const PcmClip& pcm, const std::string& name);
   // The decoded length of a clip; seconds.
   double ClipDuration(ClipId clip) const;
+  // Samples per second the device mixes at (44100 when silent).
+  int OutputRate() const;
 
   // Starts a clip; 0 when silent or for an unknown clip.
   VoiceId Play(ClipId clip, const PlayOptions& options = {});
   void Stop(VoiceId voice);
   void StopAll();
   bool IsPlaying(VoiceId voice) const;
+  // A held voice keeps its place and goes on from there when let go.
+  void SetPaused(VoiceId voice, bool paused);
+  bool IsPaused(VoiceId voice) const;
+  // Seconds into its clip of a playing or held voice; negative for one that has ended.
+  double Offset(VoiceId voice) const;
+  void Seek(VoiceId voice, double seconds);
   void SetVoiceVolume(VoiceId voice, float volume);
   void SetVoicePosition(VoiceId voice, glm::vec3 position);
 

@@ -26,17 +26,38 @@ int AlAudioDevice::Play(const zk::ClipRef& clip, float volume, bool loop, bool s
   options.positional = spatial;
   options.position = MirrorPoint(position);
   const int voice = audio_.Play(id, options);
-  for (auto it = voices_.begin(); it != voices_.end();) it = audio_.IsPlaying(it->first) ? std::next(it) : voices_.erase(it);
+  Remember(voice, volume, loop);
+  return voice;
+}
+
+void AlAudioDevice::Remember(int voice, float volume, bool loop) {
+  for (auto it = voices_.begin(); it != voices_.end();)
+    it = audio_.IsPlaying(it->first) || audio_.IsPaused(it->first) ? std::next(it) : voices_.erase(it);
   if (voice) voices_[voice] = {volume, loop};
+}
+
+int AlAudioDevice::AddVideoSound(const PcmClip& track) {
+  if (track.samples.empty()) return 0;
+  return audio_.AddClip(track, "video sound " + std::to_string(++videoTracks_));
+}
+
+int AlAudioDevice::PlayVideoSound(int clip, double offset) {
+  if (clip == 0) return 0;
+  PlayOptions options;
+  options.volume = effects_;
+  options.offset = offset;
+  const int voice = audio_.Play(clip, options);
+  Remember(voice, 1.0f, false);
   return voice;
 }
 
 void AlAudioDevice::SetVolumes(float master, float music, float effects) {
+  master_ = master;
   music_ = music;
   effects_ = effects;
   audio_.SetMasterVolume(master);
   for (const auto& [voice, v] : voices_)
-    if (audio_.IsPlaying(voice)) audio_.SetVoiceVolume(voice, v.volume * (v.loop ? music_ : effects_));
+    audio_.SetVoiceVolume(voice, v.volume * (v.loop ? music_ : effects_));
 }
 
 void AlAudioDevice::Stop(int voice) {

@@ -1,5 +1,6 @@
 // Decoding runs on the game thread: the clips are small, and a frame of them takes about a
-// millisecond. Audio streams are left alone.
+// millisecond. The sound track is read through a second opening of the file, so that decoding
+// it leaves the pictures' place in the file alone.
 #include "backends/desktop/video_decoder.h"
 
 #include <limits>
@@ -7,7 +8,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -24,6 +27,8 @@ struct VideoDecoder::State {
   AVPacket* packet = nullptr;
   SwsContext* scale = nullptr;
   int stream = -1;
+  int audioStream = -1;
+  std::string path;
   double timeBase = 0;
   std::int64_t startTime = 0;
   bool pending = false;    // `frame` holds a decoded picture not shown yet
@@ -127,6 +132,97 @@ bool VideoDecoder::Open(const std::string& path, std::string& error) {
   }
   s.timeBase = av_q2d(st->time_base);
   s.startTime = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+  s.audioStream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  s.path = path;
+  return true;
+}
+
+bool VideoDecoder::HasAudio() const { return state_ && state_->audioStream >= 0; }
+
+namespace {
+
+// Everything one decoding of a sound track holds, let go together.
+struct AudioRun {
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  SwrContext* resample = nullptr;
+  ~AudioRun() {
+    swr_free(&resample);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+  }
+};
+
+}  // namespace
+
+bool VideoDecoder::DecodeAudio(int sampleRate, PcmClip& out, std::string& error) const {
+  out = PcmClip();
+  if (!HasAudio()) {
+    error = state_ ? state_->path + " has no sound track" : "no video is open";
+    return false;
+  }
+  const std::string& path = state_->path;
+  AudioRun run;
+  if (avformat_open_input(&run.format, path.c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(run.format, nullptr) < 0) {
+    error = "cannot open " + path + " for its sound";
+    return false;
+  }
+  const AVCodec* decoder = nullptr;
+  const int stream = av_find_best_stream(run.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  run.codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+  run.frame = av_frame_alloc();
+  run.packet = av_packet_alloc();
+  if (stream < 0 || !run.codec || !run.frame || !run.packet ||
+      avcodec_parameters_to_context(run.codec, run.format->streams[stream]->codecpar) < 0 ||
+      avcodec_open2(run.codec, decoder, nullptr) < 0) {
+    error = "cannot decode the sound of " + path;
+    return false;
+  }
+  const int channels = run.codec->ch_layout.nb_channels >= 2 ? 2 : 1;
+  AVChannelLayout layout;
+  av_channel_layout_default(&layout, channels);
+  const int rc = swr_alloc_set_opts2(&run.resample, &layout, AV_SAMPLE_FMT_S16, sampleRate, &run.codec->ch_layout,
+                                     run.codec->sample_fmt, run.codec->sample_rate, 0, nullptr);
+  av_channel_layout_uninit(&layout);
+  if (rc < 0 || swr_init(run.resample) < 0) {
+    error = "cannot convert the sound of " + path;
+    return false;
+  }
+  out.sampleRate = sampleRate;
+  out.channels = channels;
+  // Converts one decoded frame (or, with none, what the converter still holds) onto `out`.
+  auto convert = [&](const AVFrame* f) {
+    const int in = f ? f->nb_samples : 0;
+    const int room = swr_get_out_samples(run.resample, in);
+    if (room <= 0) return;
+    const std::size_t at = out.samples.size();
+    out.samples.resize(at + static_cast<std::size_t>(room) * static_cast<std::size_t>(channels));
+    std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(out.samples.data() + at)};
+    const int made = swr_convert(run.resample, dst, room, f ? const_cast<const std::uint8_t**>(f->extended_data) : nullptr, in);
+    out.samples.resize(at + static_cast<std::size_t>(made > 0 ? made : 0) * static_cast<std::size_t>(channels));
+  };
+  auto drain = [&]() {
+    while (avcodec_receive_frame(run.codec, run.frame) == 0) {
+      convert(run.frame);
+      av_frame_unref(run.frame);
+    }
+  };
+  while (av_read_frame(run.format, run.packet) >= 0) {
+    if (run.packet->stream_index == stream && avcodec_send_packet(run.codec, run.packet) >= 0) drain();
+    av_packet_unref(run.packet);
+  }
+  avcodec_send_packet(run.codec, nullptr);
+  drain();
+  convert(nullptr);
+  if (out.samples.empty()) {
+    error = "the sound track of " + path + " is empty";
+    return false;
+  }
   return true;
 }
 

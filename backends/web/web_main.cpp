@@ -99,6 +99,9 @@ void Frame() {
   const double dt = g.firstFrameShown ? std::clamp(now - g.last, 0.0, kLongestFrame) : 1.0 / 60.0;
   g.last = now;
   g.window->PollInput();
+  // The page's video elements play their own sound, at the game's sound volume.
+  const zk::PlayerOptions& volumes = g.world->GetDevices().options->Values();
+  g.video->SetVolume(volumes.masterVolume * volumes.effectsVolume);
   g.world->Step(dt);
   if (!g.firstFrameShown) {
     g.firstFrameShown = true;

@@ -15,8 +15,8 @@ EM_JS(void, zk_video_stop, (int id), {
   if (window.zarnikPage) window.zarnikPage.stopVideo(id);
 });
 
-EM_JS(void, zk_video_show, (int id, double seconds), {
-  if (window.zarnikPage) window.zarnikPage.syncVideo(id, seconds);
+EM_JS(void, zk_video_show, (int id, double seconds, double volume), {
+  if (window.zarnikPage) window.zarnikPage.syncVideo(id, seconds, volume);
 });
 
 // The element's length once the browser has read the file's header; 0 before.
@@ -108,7 +108,7 @@ void WebVideo::Close(int id) {
 }
 
 void WebVideo::Show(int id, double seconds) {
-  if (playing_.count(id)) zk_video_show(id, seconds);
+  if (playing_.count(id)) zk_video_show(id, seconds, volume_);
 }
 
 double WebVideo::Length(int id) { return playing_.count(id) ? zk_video_length(id) : 0; }

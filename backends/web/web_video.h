@@ -24,9 +24,12 @@ class WebVideo : public zk::engine::VideoDevice, public zk::desktop::VideoPictur
   void Show(int id, double seconds) override;
   // Draws the elements' frames that are new since the last call into their players' textures.
   void Upload(zk::desktop::GlRenderer& renderer) override;
+  // The elements' own sound volume, 0..1 (the game's master times effects volume).
+  void SetVolume(float volume) { volume_ = volume; }
 
  private:
   std::string mediaUrl_;
+  float volume_ = 1;
   std::map<int, std::string> playing_;  // player id -> file name
 };
 

@@ -14,6 +14,12 @@ bool VideoDecoder::Open(const std::string& path, std::string& error) {
   return false;
 }
 double VideoDecoder::Length() const { return 0; }
+bool VideoDecoder::HasAudio() const { return false; }
+bool VideoDecoder::DecodeAudio(int, PcmClip& out, std::string& error) const {
+  out = PcmClip();
+  error = "the page's video element plays the sound";
+  return false;
+}
 bool VideoDecoder::ShowAt(double) { return false; }
 int VideoDecoder::Width() const { return 0; }
 int VideoDecoder::Height() const { return 0; }

@@ -125,9 +125,15 @@
     // The game's clock of player `id`, every frame it plays: the element holds while the clock
     // stands (the game is paused) and goes to the clock's time when it is more than a quarter
     // second away from it (the file came late, the page is too slow to keep up).
-    syncVideo(id, seconds) {
+    // `volume` (0..1, optional) is the game's sound volume for the element's own sound: the
+    // game decodes no sound of its videos on the page, so only the element is heard.
+    syncVideo(id, seconds, volume) {
       const video = page.players.get(id);
       if (!video) return;
+      if (typeof volume === 'number' && Number.isFinite(volume)) {
+        const level = Math.min(1, Math.max(0, volume));
+        if (video.volume !== level) video.volume = level;
+      }
       const standing = video.zkClock === seconds;
       video.zkClock = seconds;
       if (standing) {

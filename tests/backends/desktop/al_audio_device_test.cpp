@@ -40,5 +40,48 @@ TEST(AlAudioDevice, PlaysClipsByPathAndReportsAMissingOneOnce) {
   EXPECT_EQ(device.Play({}, 1, false, false, {}), 0) << "no clip, no voice";
 }
 
+TEST(AlAudioDevice, PlaysAVideosSoundTrackHeldAndMoved) {
+  PcmClip track;
+  track.sampleRate = 22050;
+  track.channels = 1;
+  track.samples.assign(22050 * 2, 0);
+  for (std::size_t i = 0; i < track.samples.size(); ++i) track.samples[i] = static_cast<std::int16_t>((i % 50) * 400 - 10000);
+
+  {
+    AlAudio silent(AudioOptions{.openDevice = false});
+    AlAudioDevice device(silent, ZARNIK_ASSETS_DIR);
+    EXPECT_FALSE(device.CanPlayVideoSound()) << "no audio device: the video device decodes nothing";
+    EXPECT_EQ(device.PlayVideoSound(device.AddVideoSound(track), 0), 0);
+    EXPECT_LT(device.VideoSoundOffset(1), 0);
+  }
+
+  ScopedEnv drivers("ALSOFT_DRIVERS", "null");
+  AlAudio audio;
+  AlAudioDevice device(audio, ZARNIK_ASSETS_DIR);
+  if (audio.IsSilent()) GTEST_SKIP() << "OpenAL's null output is not available here";
+  EXPECT_TRUE(device.CanPlayVideoSound());
+  EXPECT_GT(device.VideoSoundRate(), 0);
+  EXPECT_EQ(device.AddVideoSound(PcmClip{}), 0) << "an empty track";
+  const int clip = device.AddVideoSound(track);
+  ASSERT_NE(clip, 0);
+  device.SetVolumes(0.5f, 1.0f, 0.25f);
+  EXPECT_FLOAT_EQ(device.VideoVolume(), 0.125f);
+  const int voice = device.PlayVideoSound(clip, 1.0);
+  ASSERT_GT(voice, 0);
+  EXPECT_GE(device.VideoSoundOffset(voice), 0.99) << "started where the picture is";
+  device.PauseVideoSound(voice, true);
+  EXPECT_TRUE(audio.IsPaused(voice));
+  EXPECT_FALSE(device.IsPlaying(voice));
+  const double held = device.VideoSoundOffset(voice);
+  EXPECT_GE(held, 0.99) << "a held voice keeps its place";
+  device.SeekVideoSound(voice, 0.25);
+  EXPECT_NEAR(device.VideoSoundOffset(voice), 0.25, 0.01);
+  device.PauseVideoSound(voice, false);
+  EXPECT_TRUE(device.IsPlaying(voice));
+  device.StopVideoSound(voice);
+  EXPECT_FALSE(device.IsPlaying(voice));
+  EXPECT_LT(device.VideoSoundOffset(voice), 0) << "stopped";
+}
+
 }  // namespace
 }  // namespace zk::desktop
