@@ -114,6 +114,10 @@ void QuirboManager::Update() {
     if (MusicPlayer) MusicPlayer->Stop();
     const int n = Random::Range(1, 6);
     if (commentary) {
+      // The commentary speaks for itself: the streamer's other lines (the greeting on its screen,
+      // a restart line) end first, so that he never talks over himself.
+      if (MyVoice) MyVoice->Stop();
+      if (auto* greeting = commentary->Object().GetComponent<AudioSource>()) greeting->Stop();
       commentary->SetFile(CommentaryFile(n));
       commentary->Object().SetActive(true);
       commentary->Play();

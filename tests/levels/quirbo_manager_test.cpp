@@ -299,6 +299,25 @@ TEST(QuirboManager, TheDeathStopsTheMusicAndShowsAndPlaysAnAngryCommentaryOnce) 
   EXPECT_EQ(files.size(), 5u) << "all five are drawn";
 }
 
+TEST(QuirboManager, TheCommentaryCutsTheStreamersOtherLinesSoHeNeverSpeaksTwice) {
+  for (const bool firstEntry : {true, false}) {
+    SCOPED_TRACE(firstEntry);
+    Show s([&] { SettingsStore::SetInt("HTMLFirstTime", firstEntry ? 0 : 1); });
+    // The greeting belongs to the commentary screen, as in the show's scene.
+    auto* greeting = s.fx->Add<AudioSource>(FindByName("Commentary"));
+    greeting->SetClip({"sounds/voices/streamer/first_entry.ogg"});
+    s.fx->Step(1);
+    if (firstEntry) greeting->Play();
+    AudioSource& other = firstEntry ? *greeting : s.Source("Voice");
+    ASSERT_TRUE(other.Started()) << "still speaking when the player dies";
+    s.Die();
+    s.fx->Step(2);
+    EXPECT_TRUE(s.Video().IsPlaying());
+    EXPECT_FALSE(greeting->Started());
+    EXPECT_FALSE(s.Source("Voice").Started());
+  }
+}
+
 TEST(QuirboManager, TheDeathSettlesTheBestScoreANegativeRunCountsTooAndUploadsOnce) {
   struct Case {
     const char* what;
