@@ -60,12 +60,11 @@ struct VideoEncoder::State {
     }
   }
 
-  // Clears the picture, padding included: the same drawing must give the same bytes every run.
+  // Clears the picture's whole buffers, padding and spare rows included: the encoder may look
+  // past the picture's edge, and the same drawing must give the same bytes every run.
   void ClearFrame() {
-    for (int plane = 0; plane < 3; ++plane)
-      std::memset(frame->data[plane], 0,
-                  static_cast<std::size_t>(frame->linesize[plane]) *
-                      static_cast<std::size_t>(plane == 0 ? format.height : (format.height + 1) / 2));
+    for (AVBufferRef* buffer : frame->buf)
+      if (buffer) std::memset(buffer->data, 0, buffer->size);
   }
 
   // Sends `f` (or the flush signal when null) to `c` and writes every packet that comes out
