@@ -28,6 +28,11 @@ const std::array<const char*, 8> QuirboManager::kGreetings = {
 const std::array<const char*, 8> QuirboManager::kPraise = {
     "NICE", "GOOD", "CHAMPION", "LEGENDARY", "QUIRBO", "KEEP AT IT", "GREAT", "KILLER"};
 
+const std::array<const char*, 5> QuirboManager::kCommentaryLines = {
+    "Grrr! That blob came out of nowhere!", "No no no! I was one jump from a record!",
+    "How?! Who puts a hole in the floor?!", "What?! You walked right into it, chat!",
+    "Argh! I quit! ...Okay, one more."};
+
 const std::array<const char*, 10> QuirboManager::kRestartLines = {
     "I guess all of the good times have an end... We'll have some more this time :)",
     "Oh man, It's all just c-colory and stuff!",
@@ -119,6 +124,7 @@ void QuirboManager::Update() {
       if (MyVoice) MyVoice->Stop();
       if (auto* greeting = commentary->Object().GetComponent<AudioSource>()) greeting->Stop();
       commentary->SetFile(CommentaryFile(n));
+      if (Subtitle && SettingsStore::GetInt(stored::kSubOFF) != 1) Subtitle->text = kCommentaryLines[n - 1];
       commentary->Object().SetActive(true);
       commentary->Play();
     }

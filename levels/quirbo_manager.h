@@ -48,6 +48,8 @@ class QuirboManager : public Script {
   static const std::array<const char*, 8> kPraise;
   static const std::array<const char*, 10> kRestartLines;
   static const char* const kFirstEntryLine;
+  // What the streamer shouts in commentary n (n - 1 here), shown as the subtitle while it plays.
+  static const std::array<const char*, 5> kCommentaryLines;
   // The commentary played at a death: "Angery_<n> (1).mp4" for n in 1 to 5.
   static std::string CommentaryFile(int n);
 };

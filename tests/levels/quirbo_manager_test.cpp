@@ -171,6 +171,10 @@ TEST(QuirboManager, SubtitlesOffBlankTheLineOnlyTheVoiceStillSpeaks) {
     int spoken = 0;
     for (int k = 0; k < 10; ++k) spoken += s.Plays("sounds/voices/streamer/restart_" + std::to_string(k) + ".ogg");
     EXPECT_EQ(spoken, first == 1 ? 1 : 0);
+    s.Die();
+    s.fx->Step(2);
+    EXPECT_TRUE(s.Video().IsPlaying());
+    EXPECT_EQ(s.TextOf("Subtitle"), "") << "nor the commentary's line";
   }
 }
 
@@ -292,7 +296,12 @@ TEST(QuirboManager, TheDeathStopsTheMusicAndShowsAndPlaysAnAngryCommentaryOnce) 
     const std::string file = s.Video().File();
     EXPECT_EQ(s.VideoDevice().played, std::vector<std::string>{file}) << "played once";
     bool named = false;
-    for (int n = 1; n <= 5; ++n) named |= file == "Angery_" + std::to_string(n) + " (1).mp4";
+    for (int n = 1; n <= 5; ++n) {
+      if (file != "Angery_" + std::to_string(n) + " (1).mp4") continue;
+      named = true;
+      EXPECT_EQ(s.TextOf("Subtitle"), QuirboManager::kCommentaryLines[static_cast<std::size_t>(n - 1)])
+          << "the subtitle is what he shouts";
+    }
     EXPECT_TRUE(named) << file;
     files.insert(file);
   }

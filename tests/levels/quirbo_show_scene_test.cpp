@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/tools/assetgen/commentary_lines.h"
 #include "enemies/quirbo.h"
 #include "enemies/quirbo_colorful_ui.h"
 #include "enemies/quirbo_solid.h"
@@ -117,6 +118,17 @@ TEST(StreamerShowFiles, EveryPictureSoundAndControllerItNamesExists) {
   int checked = 0;
   for (const fs::path& file : files) checked += test::ExpectNamedFilesExist(file);
   EXPECT_GT(checked, 60);
+}
+
+TEST(StreamerShowFiles, TheCommentarySubtitlesAreWhatTheClipsShout) {
+  for (std::size_t i = 0; i < QuirboManager::kCommentaryLines.size(); ++i) {
+    const auto& spoken = zarnik::assetgen::kCommentaryLines[i];
+    EXPECT_STREQ(QuirboManager::kCommentaryLines[i], spoken.line) << i;
+    // The bubble's word starts the line, as he shouts it.
+    std::string start = std::string(spoken.line).substr(0, std::string(spoken.bubble).size());
+    std::transform(start.begin(), start.end(), start.begin(), [](unsigned char c) { return std::toupper(c); });
+    EXPECT_EQ(start, spoken.bubble) << i;
+  }
 }
 
 TEST(StreamerShowFiles, TheStreamersVoiceTableMatchesTheSubtitlesAndItsClipsExist) {

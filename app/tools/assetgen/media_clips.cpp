@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "canvas.h"
+#include "commentary_lines.h"
 #include "random_stream.h"
 #include "video_encoder.h"
 
@@ -290,8 +291,6 @@ std::vector<float> Loudness(const AudioTrack& track, int fps, int frames) {
 // --- the streamer's outbursts ---------------------------------------------------------------
 
 struct Temper {
-  const char* shout;    // the word in his bubble
-  const char* line;     // what he shouts, starting with the bubble's word
   unsigned room;        // the wall light behind him
   unsigned hoodie;
   float shake;          // pixels of head shaking
@@ -301,12 +300,13 @@ struct Temper {
   bool points;          // one finger at the viewer
 };
 
+// What he shouts and the word in his bubble are kCommentaryLines, in the same order.
 const Temper kTempers[5] = {
-    {"GRRR!", "Grrr! That blob came out of nowhere!", 0x6A1B9A, 0x37474F, 6, 0, 0.4f, 0, false},
-    {"NO NO NO", "No no no! I was one jump from a record!", 0x0D47A1, 0x4E342E, 2, 1, 0.2f, 0, false},
-    {"HOW?!", "How?! Who puts a hole in the floor?!", 0xB71C1C, 0x1B5E20, 3, 0, 1, 0, false},
-    {"WHAT?!", "What?! You walked right into it, chat!", 0x00695C, 0x283593, 4, 0, 0.3f, 0, true},
-    {"ARGH!", "Argh! I quit! ...Okay, one more.", 0xE65100, 0x424242, 5, 0, 0.6f, 1, false},
+    {0x6A1B9A, 0x37474F, 6, 0, 0.4f, 0, false},
+    {0x0D47A1, 0x4E342E, 2, 1, 0.2f, 0, false},
+    {0xB71C1C, 0x1B5E20, 3, 0, 1, 0, false},
+    {0x00695C, 0x283593, 4, 0, 0.3f, 0, true},
+    {0xE65100, 0x424242, 5, 0, 0.6f, 1, false},
 };
 constexpr float kAngrySeconds = 3.0f;  // at least; a longer line makes its clip longer
 // A line longer than the clip makes it longer, in whole frames.
@@ -406,7 +406,7 @@ void DrawAngryFrame(Canvas& c, const FontFace& bold, const Temper& temper, int i
             Hex(0xFFFFFF));
   TextOptions o = Shout(30 * bubble, Hex(0xD50000));
   o.maxWidth = 146 * bubble;
-  c.TextCentered(bold, temper.shout, bx, by, o);
+  c.TextCentered(bold, kCommentaryLines[static_cast<std::size_t>(index)].bubble, bx, by, o);
 }
 
 }  // namespace
@@ -432,7 +432,7 @@ std::vector<std::string> WriteVideos(const std::string& mediaDir, const std::str
     VideoFormat clip{480, 270, 24, 30};
     AudioTrack voice;
     std::string error;
-    if (!Speak(kTempers[i].line, voice, error)) {
+    if (!Speak(kCommentaryLines[static_cast<std::size_t>(i)].line, voice, error)) {
       std::fprintf(stderr, "assetgen: %s: %s\n", name.c_str(), error.c_str());
       continue;
     }
