@@ -141,7 +141,16 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
 
 void HttpApi::Mount(httplib::Server& server) {
   server.set_payload_max_length(options_.maxBodyBytes);
-  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+  // Every answer is one whole JSON document: a Range header is ignored, as a server may, or the
+  // library would slice the document (an error's too) and still send it as a whole answer.
+  // The request is the server's own, only lent to the handlers as const.
+  auto wholeAnswers = [](const httplib::Request& req) { const_cast<httplib::Request&>(req).ranges.clear(); };
+  server.set_pre_routing_handler([wholeAnswers](const httplib::Request& req, httplib::Response&) {
+    wholeAnswers(req);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server.set_error_handler([wholeAnswers](const httplib::Request& req, httplib::Response& res) {
+    wholeAnswers(req);
     if (res.body.empty()) Fail(res, res.status, DefaultMessage(res.status));
   });
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
