@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -36,13 +37,22 @@ const char* DefaultMessage(int status) {
     case 405: return "that method is not allowed here";
     case 413: return "the request body is larger than allowed";
     case 414: return "the address is too long";
+    case 415: return "request bodies are taken uncompressed only";
     case 429: return "too many requests; wait a moment";
     default: return status >= 500 ? "the service failed" : "the request was refused";
   }
 }
 
+// Where the coding of a compressed request body is set aside (see Mount).
+constexpr const char* kSetAsideCoding = "Zarnik-Set-Aside-Content-Encoding";
+
 // The JSON object of a request body, or an error answer.
 bool ParseBody(const httplib::Request& req, httplib::Response& res, json& out) {
+  const auto codings = req.headers.equal_range(kSetAsideCoding);
+  if (std::any_of(codings.first, codings.second, [](const auto& h) { return h.second != "identity"; })) {
+    Fail(res, 415, "request bodies are taken uncompressed only");
+    return false;
+  }
   out = json::parse(req.body, nullptr, false);
   if (out.is_discarded()) {
     Fail(res, 400, "the request body is not valid JSON");
@@ -147,6 +157,14 @@ void HttpApi::Mount(httplib::Server& server) {
   auto wholeAnswers = [](const httplib::Request& req) { const_cast<httplib::Request&>(req).ranges.clear(); };
   server.set_pre_routing_handler([wholeAnswers](const httplib::Request& req, httplib::Response&) {
     wholeAnswers(req);
+    // A compressed body would be unpacked past the body cap. Its coding is set aside, so the
+    // body is read as it came (within the cap, leaving the connection where the next request
+    // begins) and refused when read.
+    auto& headers = const_cast<httplib::Request&>(req).headers;
+    for (auto it = headers.find("Content-Encoding"); it != headers.end(); it = headers.find("Content-Encoding")) {
+      headers.emplace(kSetAsideCoding, it->second);
+      headers.erase(it);
+    }
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server.set_error_handler([wholeAnswers](const httplib::Request& req, httplib::Response& res) {
