@@ -2,7 +2,8 @@
 // lines, headers, bodies by length or in chunks, several requests kept alive), served from
 // memory without a socket, on a fresh in-memory database with one signed-in player whose
 // session stands wherever the input says "{session}". Every answer written must be one
-// well-formed HTTP/1.1 response of its own, never a server failure, or the connection closes.
+// well-formed HTTP/1.1 response of its own, never a server failure, or the connection closes;
+// no request body past the body cap reaches the service.
 #include <httplib.h>
 
 #include <algorithm>
@@ -103,7 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zk::service::HttpApi api(service);
   api.Mount(server);
   std::string method;
-  server.set_logger([&method](const httplib::Request& req, const httplib::Response&) { method = req.method; });
+  server.set_logger([&method](const httplib::Request& req, const httplib::Response&) {
+    method = req.method;
+    if (req.body.size() > zk::service::HttpOptions().maxBodyBytes) __builtin_trap();  // past the body cap
+  });
   Connection connection(input);
   // As the server keeps a connection alive: request after request until it closes or ends.
   for (int count = 16; count > 0 && !connection.AtEnd(); --count) {
