@@ -1,8 +1,8 @@
 // Fuzz target: the web build's version document and the news panel's seven documents, on the
 // test fixture's headless world with a scripted web device. The input is up to eight answers
 // split by the line "~~~~": the version document, then the news documents in their order; a
-// document past the last answer fails to arrive. The picture that arrives is decoded as the
-// desktop renderer decodes it. Whatever arrives, the gate takes one way and the panel either
+// document past the last answer fails to arrive. The texts and the picture that arrive are read
+// as the desktop renderer reads them (colour tags, layout, PNG decode). Whatever arrives, the gate takes one way and the panel either
 // shows every document as received or has removed itself.
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include "Kestra_Hook/kestra_hook.h"
 #include "Kestra_Hook/starting_version_check.h"
 #include "backends/desktop/rgba_image.h"
+#include "backends/desktop/rich_text.h"
+#include "backends/desktop/text_layout.h"
 #include "engine/core/runtime_textures.h"
 #include "tests/support/fixture.h"
 #include "tests/support/scripted_web.h"
@@ -95,6 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 5; ++i)
     if (texts[i]->text != *expected[i]) __builtin_trap();
   if (hook->link != answers[4] || texts[5]->text != "This Version: 2.3.1") __builtin_trap();
+  static zk::desktop::FontAtlas fonts;  // baked once: the same for every input
+  if (!fonts.IsLoaded()) fonts.LoadDefault();
+  for (zk::Text* t : texts) {
+    const zk::desktop::RichText rich = zk::desktop::ParseColourTags(t->text, glm::vec4(1));
+    zk::desktop::LayoutText(fonts, rich.tagged ? std::string_view(rich.plain) : t->text, {}, {0, 0, 600, 80});
+  }
   const auto held = zk::engine::RuntimeTextures::Find(picRef->texture.runtimeId);
   if (!held || *held != answers[7]) __builtin_trap();
   zk::desktop::RgbaImage image;
