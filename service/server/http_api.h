@@ -13,7 +13,8 @@
 //   GET    /v1/health                                               -> {"ok": true}
 //
 // A signed-in caller sends "Authorization: Bearer SESSION". Every error is a JSON body
-// {"error": "..."} with a fitting status; bodies above the cap are refused with 413.
+// {"error": "..."} with a fitting status; bodies above the cap are refused with 413, compressed
+// bodies (a Content-Encoding) with 415. Every answer is whole: a Range header is ignored.
 #pragma once
 
 #include <cstddef>
