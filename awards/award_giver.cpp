@@ -100,6 +100,12 @@ void AwardGiver::GameEnd() {
   if (h > 99999 || h < -99999) wonAwards->text += "\nQuirbo Knife";
 }
 
+bool AwardGiver::Showing() const {
+  for (const Ref<SceneObject>& o : {endPanel, errorPanel, loadingPanel, successPanel})
+    if (o && o->ActiveInHierarchy()) return true;
+  return false;
+}
+
 void AwardGiver::ShowError(const std::string& text) {
   if (errorMessage) errorMessage->text = text;
   if (errorPanel) errorPanel->SetActive(true);

@@ -42,6 +42,8 @@ class AwardGiver : public Script {
 
   void GameEnd();
   void ClaimAll();
+  // The panel or one of its boxes stands on the screen.
+  bool Showing() const;
 
   // One claim attempt: hash, form, POST, wait, then the reply or a retry.
   Routine Attempt();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "awards/award_giver.h"
 #include "player/pause_menu.h"
 #include "vocabulary/damage.h"
 #include "vocabulary/names.h"
@@ -127,7 +128,13 @@ void CameraAttack::Update() {
   ReloadByRequest();
   if (PlayerUIAnimator) PlayerUIAnimator->SetBool("HasGun", HasGun);
   if (HP < 1 && !Dead) Die();
-  if (Input::ButtonUp("Submit") && Dead) LoadScene(ThisScene);
+  // Enter on the death panel tries again, unless the award claim stands over it.
+  if (Input::ButtonUp("Submit") && Dead && !AwardPanelShowing()) LoadScene(ThisScene);
+}
+
+bool CameraAttack::AwardPanelShowing() const {
+  const AwardGiver* awards = FindObjectOfType<AwardGiver>();
+  return awards && awards->Showing();
 }
 
 bool CameraAttack::MenuHoldsInput() const {

@@ -6,6 +6,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
+#include "engine/core/runtime_textures.h"
+
 namespace zk::web {
 
 struct WebFetch::Transfer {
@@ -115,6 +117,8 @@ void WebFetch::Poll() {
     } else if (t.kind == Kind::Picture && !LooksLikePng(body)) {
       zk::engine::CompleteRequest(*t.request, false, status, "", "the answer is not a PNG picture");
     } else {
+      // A picture is one the game can draw at once, as on the desktop.
+      if (t.kind == Kind::Picture) zk::engine::WebRequestAccess::SetTexture(*t.request, zk::engine::RuntimeTextures::Add(body));
       zk::engine::CompleteRequest(*t.request, true, status, std::move(body), "");
     }
     emscripten_fetch_close(fetch);

@@ -26,6 +26,8 @@
 #include "backends/web/web_video.h"
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
+#include "engine/core/runtime_textures.h"
+#include "platform/widgets.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -38,6 +40,20 @@ constexpr const char* kData = "/data";      // in memory: the settings live in t
 constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not replayed as a jump
 
 // The page address's "scene" parameter, or empty.
+// An address relative to the page ("online/version.txt") made whole; none when it is no address.
+EM_JS(char*, zk_page_address, (const char* relative), {
+  let whole;
+  try {
+    whole = new URL(UTF8ToString(relative), document.baseURI).href;
+  } catch (e) {
+    return 0;
+  }
+  const size = lengthBytesUTF8(whole) + 1;
+  const out = _malloc(size);
+  stringToUTF8(whole, out, size);
+  return out;
+});
+
 EM_JS(char*, zk_page_scene, (), {
   const scene = new URLSearchParams(window.location.search).get('scene');
   if (!scene) return 0;
@@ -116,6 +132,11 @@ int Start() {
   }
   desktop::RendererOptions rendererOptions;
   rendererOptions.assetsRoot = kAssets;
+  rendererOptions.runtimePicture = [](int id, std::string& bytes) {
+    const auto held = zk::engine::RuntimeTextures::Find(id);
+    if (held) bytes = *held;
+    return held != nullptr;
+  };
   if (!g->renderer.Initialize(rendererOptions, error, deviceLog)) {
     web::ShowPageNotice("The game cannot draw here: " + error);
     return 2;
@@ -130,6 +151,15 @@ int Start() {
   cfg.platform = zk::RuntimePlatform::Web;
   cfg.version = game.version;
   cfg.settings = game.settings;
+  // The page asks its own server for the version document and the news, published beside it.
+  for (const auto& [key, relative] : game.webSettings) {
+    if (char* whole = zk_page_address(relative.c_str())) {
+      cfg.settings[key] = whole;
+      std::free(whole);
+    } else {
+      LogLine("zarnik: the page setting \"" + key + "\" is no address: " + relative);
+    }
+  }
   cfg.fallbackScene = game.webFirstScene.empty() ? game.firstScene : game.webFirstScene;
   cfg.logSink = LogLine;
 
@@ -194,6 +224,18 @@ EMSCRIPTEN_KEEPALIVE void zarnik_video(const char* file, int play) {
 // What the game's own quit does (App::Quit), for the page's tests.
 EMSCRIPTEN_KEEPALIVE void zarnik_quit() {
   if (gGame && gGame->world) gGame->world->RequestQuit();
+}
+// An object of the open scene, for the page's tests: "" when there is none, else "active" or
+// "inactive", then a new line and its text, if it shows one.
+EMSCRIPTEN_KEEPALIVE const char* zarnik_object_state(const char* name) {
+  static std::string state;
+  zk::SceneObject* o = gGame && gGame->world && name ? gGame->world->FindByName(name) : nullptr;
+  state.clear();
+  if (o) {
+    state = o->ActiveInHierarchy() ? "active\n" : "inactive\n";
+    if (const zk::Text* t = o->GetComponent<zk::Text>()) state += t->text;
+  }
+  return state.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int zarnik_audio_running() { return zk_audio_running(); }
 EMSCRIPTEN_KEEPALIVE long long zarnik_frame_count() { return gGame && gGame->world ? gGame->world->FrameCount() : 0; }

@@ -26,12 +26,16 @@ bool LoadGameConfig(const std::string& assetsDir, GameConfig& out, std::string& 
     out.firstScene = j.value("firstScene", out.firstScene);
     out.webFirstScene = j.value("webFirstScene", out.firstScene);
     out.version = j.value("version", out.version);
-    if (j.contains("settings")) {
-      for (auto it = j["settings"].begin(); it != j["settings"].end(); ++it)
-        out.settings[it.key()] = it->get<std::string>();
-    }
+    for (const auto& [field, into] : {std::pair{"settings", &out.settings}, std::pair{"webSettings", &out.webSettings}})
+      if (j.contains(field)) {
+        if (!j[field].is_object()) {
+          error = path + ": \"" + field + "\" must be an object of texts";
+          return false;
+        }
+        for (auto it = j[field].begin(); it != j[field].end(); ++it) (*into)[it.key()] = it->get<std::string>();
+      }
   } catch (const nlohmann::json::exception&) {
-    error = path + ": \"firstScene\", \"version\" and every setting must be texts";
+    error = path + ": \"firstScene\", \"version\" and every setting (\"settings\", \"webSettings\") must be texts";
     return false;
   }
   return true;

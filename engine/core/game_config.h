@@ -12,6 +12,9 @@ struct GameConfig {
   std::string webFirstScene;
   std::string version = "0.1.0";
   std::map<std::string, std::string> settings;
+  // What the page uses instead: documents published beside the page itself, by addresses
+  // relative to it ("online/version.txt").
+  std::map<std::string, std::string> webSettings;
 };
 
 // Reads `assetsDir`/game.json; false and a message when it is missing or malformed.

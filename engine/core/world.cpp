@@ -585,10 +585,39 @@ void World::ApplyTyping() {
   };
   const bool erase = down("backspace");
   const bool submit = down("enter") || down("keypadenter");
-  if (input_.typedText.empty() && !erase && !submit) return;
+  bool typing = false;
   for (SceneObject* o : objectList_)
-    if (auto* field = o->GetComponent<InputField>(); field && field->focused)
-      field->Type(input_.typedText, erase, submit);
+    if (auto* field = o->GetComponent<InputField>(); field && field->focused) {
+      typing = true;
+      if (!input_.typedText.empty() || erase || submit) field->Type(input_.typedText, erase, submit);
+    }
+  HoldTypedKeys(typing);
+}
+
+void World::HoldTypedKeys(bool typing) {
+  // What is typed is text: the Enter that ends a name does not also restart a run on its
+  // release, and a "w" in a password walks nobody.
+  const auto has = [](const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  const auto hold = [&](std::vector<std::string>& held, std::vector<std::string>& down,
+                        std::vector<std::string>& heldNow, std::vector<std::string>& up) {
+    if (typing)
+      for (const std::string& name : down)
+        if (!has(held, name)) held.push_back(name);
+    for (auto it = held.begin(); it != held.end();) {
+      const std::string name = *it;
+      const bool over = has(up, name) || (!has(down, name) && !has(heldNow, name));
+      for (auto* list : {&down, &heldNow, &up}) list->erase(std::remove(list->begin(), list->end(), name), list->end());
+      it = over ? held.erase(it) : it + 1;
+    }
+  };
+  hold(typedKeys_, input_.keysDown, input_.keysHeld, input_.keysUp);
+  hold(typedButtons_, input_.buttonsDown, input_.buttonsHeld, input_.buttonsUp);
+  if (typing) {
+    input_.axes.clear();
+    input_.anyKey = false;
+  }
 }
 
 void World::Step(double dt) {

@@ -204,6 +204,9 @@ class World {
   void RunLateUpdates();
   // Typed text of this frame into the focused text field ("backspace" deletes, "enter" ends).
   void ApplyTyping();
+  // Keys and buttons that began while a field had the keyboard: the game hears none of them
+  // until their release is over.
+  void HoldTypedKeys(bool typing);
   void FinishFrame();
   void AdvanceVideos();
   // Frees the objects (and their subtrees) in one pass over the world's lists.
@@ -255,6 +258,7 @@ class World {
   std::vector<std::string> screenshots_;
   std::vector<std::pair<int, Ref<VideoPlayer>>> videos_;  // playing players by id
   std::string swallowKey_;  // a key just bound in the options: its release goes nowhere
+  std::vector<std::string> typedKeys_, typedButtons_;  // pressed into a focused field, not yet released
   bool quitRequested_ = false;
   bool inFrame_ = false;
   std::unique_ptr<NoticeBoard> notices_ = std::make_unique<NoticeBoard>();

@@ -20,6 +20,39 @@ TEST(OnlineSettings, TheShippedSettingsAreWellFormed) {
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
+// The page's own documents: relative addresses that, set on a page's address, pass the same check.
+TEST(OnlineSettings, ThePagesDocumentsAreRelativeAndWholeOnceSetOnThePage) {
+  engine::GameConfig config;
+  std::string error;
+  ASSERT_TRUE(engine::LoadGameConfig(ZARNIK_ASSETS_DIR, config, error)) << error;
+  ASSERT_EQ(config.webFirstScene, "VersionCheck");
+  ASSERT_TRUE(config.webSettings.count(online::kVersionDocument));
+  auto settings = config.settings;
+  for (const auto& [key, relative] : config.webSettings) {
+    SCOPED_TRACE(key + " = " + relative);
+    EXPECT_TRUE(settings.count(key)) << "a page setting replaces one the game has";
+    EXPECT_FALSE(online::IsWebAddress(relative, false)) << "relative to the page";
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(ZARNIK_ASSETS_DIR).parent_path() / "scripts" / "online-sample" /
+                                        relative.substr(relative.find('/') + 1)) ||
+                relative.ends_with("picture.png"))
+        << "the web build publishes it beside the page";
+    settings[key] = "http://localhost:8080/" + relative;
+  }
+  const std::vector<std::string> problems = online::CheckSettings(settings);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST(OnlineSettings, PageSettingsThatAreNoObjectAreRefused) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zarnik-web-settings-test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "game.json") << R"({"firstScene": "Room1", "webSettings": "online/version.txt"})";
+  engine::GameConfig config;
+  std::string error;
+  EXPECT_FALSE(engine::LoadGameConfig(dir.string(), config, error));
+  EXPECT_NE(error.find("\"webSettings\" must be an object"), std::string::npos) << error;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(OnlineSettings, EachMalformedSettingIsNamed) {
   engine::GameConfig good;
   std::string error;

@@ -1,5 +1,6 @@
 // Typing into the focused text field: a click gives the focus, typed text is appended within the
-// limit, "backspace" deletes a whole character, "enter" ends the edit and calls its bindings.
+// limit, "backspace" deletes a whole character, "enter" ends the edit and calls its bindings;
+// what goes into a field is no game input until its key is released.
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -9,6 +10,22 @@
 
 namespace zk {
 namespace {
+
+// Writes down, frame by frame, what the game hears of "Submit", the "w" key and any key.
+class Listener : public Script {
+  ZK_SCRIPT(Listener)
+ public:
+  std::string heard;
+  void Update() override {
+    if (Input::ButtonDown("Submit")) heard += "D";
+    if (Input::Button("Submit")) heard += "H";
+    if (Input::ButtonUp("Submit")) heard += "U";
+    if (Input::KeyDown("w") || Input::Key("w")) heard += "w";
+    if (Input::Axis("Vertical") != 0) heard += "v";
+    heard += '.';
+  }
+};
+ZK_REGISTER_SCRIPT(Listener)
 
 struct Typing {
   std::shared_ptr<engine::InputScript> script = std::make_shared<engine::InputScript>();
@@ -29,7 +46,9 @@ struct Typing {
     name->characterLimit = 6;
     name->onEndEdit.push_back({Ref<SceneObject>(r), "Ended", {}});
     other = world->AddComponent<InputField>(*world->CreateObject("Other"));
+    listener = world->AddComponent<Listener>(*r);
   }
+  Listener* listener = nullptr;
   void Run(int frames) { world->StepFrames(frames); }
 };
 
@@ -56,6 +75,25 @@ TEST(TextEntry, ADisabledFieldTakesNoFocus) {
   t.Run(3);
   EXPECT_FALSE(t.name->focused);
   EXPECT_EQ(t.name->text, "");
+}
+
+TEST(TextEntry, KeysPressedIntoAFieldAreNotHeardByTheGameUntilReleased) {
+  // Frame 1: Enter (key and button) ends the edit; its hold and release after the focus is gone
+  // still belong to the field. Frame 5: the same button, pressed in play, is heard whole.
+  Typing t("0 click Name\n0 keydown w\n0 axis Vertical 1\n1 keydown enter\n1 press Submit\n"
+           "1 axis Vertical 0\n3 keyup enter\n3 release Submit\n3 keyup w\n"
+           "5 press Submit\n6 release Submit\n");
+  t.Run(8);
+  EXPECT_FALSE(t.name->focused);
+  EXPECT_EQ(t.receiver->Count("Ended"), 1);
+  EXPECT_EQ(t.listener->heard, "....." "DH." "U." ".") << "frames 0-4 silent, then down+held, up";
+}
+
+TEST(TextEntry, AButtonHeldBeforeTheFocusKeepsReachingTheGame) {
+  // Only presses that begin while a field has the keyboard are its own.
+  Typing t("0 press Submit\n1 click Name\n2 release Submit\n");
+  t.Run(3);
+  EXPECT_EQ(t.listener->heard, "DH.H.U.");
 }
 
 }  // namespace
