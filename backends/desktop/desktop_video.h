@@ -17,14 +17,21 @@ class GlRenderer;
 // The texture name under which player `id`'s picture is drawn.
 std::string VideoTextureName(int id);
 
-class DesktopVideo : public zk::engine::VideoDevice {
+// A video device whose pictures the scene renderer uploads before each frame.
+class VideoPictures {
+ public:
+  virtual ~VideoPictures() = default;
+  // Uploads the pictures that changed since the last call, as textures named VideoTextureName(id).
+  virtual void Upload(GlRenderer& renderer) = 0;
+};
+
+class DesktopVideo : public zk::engine::VideoDevice, public VideoPictures {
  public:
   explicit DesktopVideo(LogSink log = {});
   double Open(int id, const std::string& path, bool loop) override;
   void Close(int id) override;
   void Show(int id, double seconds) override;
-  // Uploads the pictures that changed since the last call.
-  void Upload(GlRenderer& renderer);
+  void Upload(GlRenderer& renderer) override;
 
  private:
   struct Player {

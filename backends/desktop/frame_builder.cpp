@@ -129,10 +129,12 @@ void AlignText(zk::TextAlign a, UiDraw& d) {
 }
 
 // A video player on the object shows its picture in place of the object's own once it has
-// started (and keeps its last picture when a clip that does not loop is over).
-std::string VideoTextureOf(const SceneObject& o, const std::string& own) {
+// started and its first picture has come (and keeps its last picture when a clip that does not
+// loop is over).
+std::string VideoTextureOf(const SceneObject& o, const std::string& own, const FrameOptions& options) {
   const auto* video = o.GetComponent<zk::VideoPlayer>();
-  if (video && video->Enabled() && video->PlayerId() > 0 && (video->IsPlaying() || video->Time() > 0))
+  if (video && video->Enabled() && video->PlayerId() > 0 && (video->IsPlaying() || video->Time() > 0) &&
+      (!options.videoPictureShown || options.videoPictureShown(video->PlayerId())))
     return VideoTextureName(video->PlayerId());
   return own;
 }
@@ -148,7 +150,8 @@ UiDraw Box(const Rect& r, glm::vec4 color, std::string texture = {}) {
 // A control under the mouse, or with the keyboard's focus, is drawn lighter; the focus is framed.
 enum class Highlight { None, Hover, Focus };
 
-void AddWidget(const WidgetBox& box, float scale, std::vector<UiDraw>& ui, Highlight highlight = Highlight::None) {
+void AddWidget(const WidgetBox& box, float scale, const FrameOptions& options, std::vector<UiDraw>& ui,
+               Highlight highlight = Highlight::None) {
   const SceneObject& o = *box.object;
   const float alpha = AnimatedAlpha(o);
   if (alpha <= 0.0f) return;
@@ -170,7 +173,7 @@ void AddWidget(const WidgetBox& box, float scale, std::vector<UiDraw>& ui, Highl
   if (auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled()) {
     // A picture downloaded while the game runs is drawn under its runtime name.
     const std::string runtime = zk::engine::RuntimeTextures::CacheName(raw->texture);
-    const std::string texture = runtime.empty() ? VideoTextureOf(o, raw->texture.path) : runtime;
+    const std::string texture = runtime.empty() ? VideoTextureOf(o, raw->texture.path, options) : runtime;
     if (!texture.empty()) {
       glm::vec4 c = ToVec(raw->color);
       c.a *= alpha;
@@ -338,7 +341,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       d.mesh = ToMeshKind(renderer->Mesh());
       d.model = MirrorModel(adjust * o->WorldMatrix());
       d.baseColor = ToVec(materials[0].color);
-      d.texture = VideoTextureOf(*o, materials[0].mainTexture.path);
+      d.texture = VideoTextureOf(*o, materials[0].mainTexture.path, options);
       d.unlit = materials[0].unlit;
       // The second material fills a picture's clear parts when the scene gives it a colour.
       if (!d.texture.empty() && materials[1].color != zk::Color{}) {
@@ -361,7 +364,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     else if (box.object == hovered && box.object->GetComponent<zk::Button>() &&
              !box.object->GetComponent<zk::Button>()->onClick.empty())
       h = Highlight::Hover;
-    AddWidget(box, scale, frame.ui, h);
+    AddWidget(box, scale, options, frame.ui, h);
   }
   frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
   if (const Toast* toast = toasts_.Current(world.RealTime())) AddToast(*toast, screen, scale, frame.ui);

@@ -9,6 +9,7 @@
 // picture on a quad read left to right when its +z faces the camera, as in the editor.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct FrameOptions {
   glm::vec2 pointer{-1.0f, -1.0f};         // the mouse on the framebuffer, for the hover highlight; off-screen for none
   const void* focused = nullptr;           // the SceneObject the keyboard or pad focus is on, or none
   std::vector<UiDraw> serviceUi;           // the game service's open window, over the interface
+  // Whether video player `id` has a picture to show; until it has, its object shows its own
+  // picture. Unset: every started player has one.
+  std::function<bool(int id)> videoPictureShown;
 };
 
 class FrameBuilder {

@@ -353,6 +353,24 @@ void GlRenderer::SetTexturePixels(const std::string& name, int width, int height
   boundTexture_ = 0;
 }
 
+bool GlRenderer::HasTexture(const std::string& name) const {
+  const auto found = textures_.find(name);
+  return found != textures_.end() && found->second.id != checkerTexture_;
+}
+
+unsigned int GlRenderer::StreamTexture(const std::string& name) {
+  if (!ready_) return 0;
+  if (HasTexture(name)) return textures_.at(name).id;
+  RgbaImage black;
+  black.width = black.height = 1;
+  black.pixels = {0, 0, 0, 255};
+  Texture texture;
+  texture.id = UploadRgba(black, false);
+  textures_[name] = texture;
+  boundTexture_ = 0;  // uploading changed the binding
+  return texture.id;
+}
+
 void GlRenderer::PreloadTexture(const std::string& texture) {
   if (ready_ && !texture.empty()) GetTexture(texture);
 }

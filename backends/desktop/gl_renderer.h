@@ -61,6 +61,12 @@ class GlRenderer {
   // Makes or replaces the texture drawn under `name` from RGBA pixels, top row first (a video's
   // frame); no mipmaps, so that a new frame every few draws stays cheap.
   void SetTexturePixels(const std::string& name, int width, int height, const unsigned char* rgba);
+  // Whether a picture is held under `name` (loaded or given, not the missing-picture checker).
+  bool HasTexture(const std::string& name) const;
+  // The GL name of the texture drawn under `name`, made (1x1 black, no mipmaps) when none is held:
+  // for pictures written straight into GL by others, such as the page's video element. Whoever
+  // writes into it restores the bound texture.
+  unsigned int StreamTexture(const std::string& name);
 
   // The bound framebuffer's pixels, top row first.
   RgbaImage ReadPixels(glm::ivec2 size) const;

@@ -26,6 +26,8 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   options.pointer = pointer_;
   options.focused = focused_;
   if (video_) video_->Upload(renderer_);
+  // A screen shows its own picture until its video's first one has come.
+  options.videoPictureShown = [this](int id) { return renderer_.HasTexture(VideoTextureName(id)); };
   if (service_) AddServiceWindow(service_->Windows(), options.screenSize, world.RealTime(), options.serviceUi);
   renderer_.Draw(builder_.Build(world, options), drawnSize_);
   ++frames_;

@@ -43,7 +43,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
   void PreloadPictures(const std::string& assetsDir);
   long long FramesDrawn() const { return frames_; }
   // The video device whose pictures are uploaded before each frame (may be null).
-  void SetVideo(std::shared_ptr<DesktopVideo> video) { video_ = std::move(video); }
+  void SetVideo(std::shared_ptr<VideoPictures> video) { video_ = std::move(video); }
 
  private:
   GlWindow& window_;
@@ -51,7 +51,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
   std::shared_ptr<zk::service::ServiceDevice> service_;
   LogSink log_;
   FrameBuilder builder_;
-  std::shared_ptr<DesktopVideo> video_;
+  std::shared_ptr<VideoPictures> video_;
   std::string overlay_;
   float fieldOfView_ = 0;
   glm::vec2 pointer_{-1.0f, -1.0f};

@@ -1,17 +1,13 @@
-// Requests to the service's JSON interface over libcurl multi transfers.
+// The service's requests carried by libcurl multi transfers.
 #include "backends/native/service_client.h"
 
 #include <curl/curl.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace zk::native {
-
-using nlohmann::json;
 
 struct ServiceClient::Transfer {
   AnswerDone done;
@@ -34,33 +30,7 @@ std::size_t OnData(char* data, std::size_t size, std::size_t n, void* user) {
   t->answer.append(data, bytes);
   return bytes;
 }
-
-std::string ErrorOf(const ServiceClient::Answer& a) {
-  if (!a.error.empty()) return a.error;
-  if (a.body.is_object() && a.body.contains("error") && a.body["error"].is_string())
-    return a.body["error"].get<std::string>();
-  return "the service answered " + std::to_string(a.status);
-}
-
-service::ScoreRecord ScoreOf(const json& j) {
-  service::ScoreRecord r;
-  r.rank = j.value("rank", 0LL);
-  r.user = j.value("user", std::string());
-  r.value = j.value("value", 0);
-  r.display = j.value("display", std::string());
-  r.extra = j.value("extra", std::string());
-  r.at = j.value("at", 0LL);
-  return r;
-}
 }  // namespace
-
-bool ServiceClient::CheckUrl(const std::string& url, std::string& error) {
-  if (url.rfind("https://", 0) != 0 || url.size() <= 8) {
-    error = "the service address must begin with https:// (got \"" + url + "\")";
-    return false;
-  }
-  return true;
-}
 
 ServiceClient::ServiceClient(Options options) : options_(std::move(options)) {
   while (!options_.baseUrl.empty() && options_.baseUrl.back() == '/') options_.baseUrl.pop_back();
@@ -69,7 +39,7 @@ ServiceClient::ServiceClient(Options options) : options_(std::move(options)) {
   if (!options_.sessionFile.empty()) {
     std::ifstream in(options_.sessionFile);
     std::string line;
-    if (in && std::getline(in, line) && line.size() == 64) session_ = line;
+    if (in && std::getline(in, line)) RestoreSession(line);
   }
 }
 
@@ -82,8 +52,7 @@ ServiceClient::~ServiceClient() {
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-void ServiceClient::KeepSession(const std::string& session) {
-  session_ = session;
+void ServiceClient::StoreSession(const std::string& session) {
   if (options_.sessionFile.empty()) return;
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -102,17 +71,17 @@ void ServiceClient::KeepSession(const std::string& session) {
   fs::rename(temp, options_.sessionFile, ec);
 }
 
-void ServiceClient::Send(const std::string& method, const std::string& path, const json& body, AnswerDone done) {
+void ServiceClient::Transmit(Request request, AnswerDone done) {
   CURL* easy = curl_easy_init();
   if (!easy || !multi_) {
     if (easy) curl_easy_cleanup(easy);
-    due_.push_back([done] { done(Answer{0, json(), "the request could not be started"}); });
+    Later([done] { done(Answer{0, nlohmann::json(), "the request could not be started"}); });
     return;
   }
   auto t = std::make_unique<Transfer>();
   t->done = std::move(done);
   t->cap = options_.maxAnswerBytes;
-  const std::string url = options_.baseUrl + path;
+  const std::string url = options_.baseUrl + request.path;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -125,12 +94,11 @@ void ServiceClient::Send(const std::string& method, const std::string& path, con
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnData);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-  t->headers = curl_slist_append(t->headers, "Accept: application/json");
-  if (!session_.empty()) t->headers = curl_slist_append(t->headers, ("Authorization: Bearer " + session_).c_str());
-  if (!body.is_null()) {
-    t->requestBody = body.dump();
-    t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
+  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  for (const auto& [name, value] : request.headers)
+    t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+  if (!request.body.empty()) {
+    t->requestBody = std::move(request.body);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.c_str());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->requestBody.size()));
   }
@@ -140,8 +108,7 @@ void ServiceClient::Send(const std::string& method, const std::string& path, con
 }
 
 void ServiceClient::Poll() {
-  std::vector<std::function<void()>> answers;
-  answers.swap(due_);
+  std::vector<std::function<void()>> answers = TakeLater();
   if (!transfers_.empty()) {
     int running = 0;
     curl_multi_perform(static_cast<CURLM*>(multi_), &running);
@@ -160,15 +127,10 @@ void ServiceClient::Poll() {
       const CURLcode rc = msg->data.result;
       long status = 0;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-      Answer a;
-      a.status = static_cast<int>(status);
-      if (t->tooLarge) a.error = "the service's answer is larger than allowed";
-      else if (rc != CURLE_OK) a.error = t->errorText[0] ? t->errorText : curl_easy_strerror(rc);
-      else a.body = json::parse(t->answer, nullptr, false);
-      if (a.error.empty() && a.body.is_discarded()) {
-        a.body = json();
-        a.error = "the service's answer is not JSON";
-      }
+      std::string failure;
+      if (t->tooLarge) failure = "the service's answer is larger than allowed";
+      else if (rc != CURLE_OK) failure = t->errorText[0] ? t->errorText : curl_easy_strerror(rc);
+      Answer a = MakeAnswer(static_cast<int>(status), t->answer, std::move(failure));
       curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
       curl_easy_cleanup(easy);
       curl_slist_free_all(t->headers);
@@ -177,79 +139,6 @@ void ServiceClient::Poll() {
   }
   // Callbacks run after the transfers are settled; what they start moves on the next poll.
   for (auto& answer : answers) answer();
-}
-
-void ServiceClient::SignIn(const std::string& user, const std::string& token, SignInDone done) {
-  Send("POST", "/v1/signin", json{{"user", user}, {"token", token}}, [this, done](const Answer& a) {
-    if (a.ok() && a.body.is_object() && a.body.value("session", std::string()).size() == 64) {
-      KeepSession(a.body["session"].get<std::string>());
-      done(true, a.body.value("user", std::string()));
-    } else {
-      done(false, ErrorOf(a));
-    }
-  });
-}
-
-void ServiceClient::SignOut() {
-  if (session_.empty()) return;
-  Send("DELETE", "/v1/session", json(), [](const Answer&) {});
-  KeepSession("");
-}
-
-void ServiceClient::CheckSession(SessionDone done) {
-  if (session_.empty()) {
-    due_.push_back([done] { done(std::nullopt); });
-    return;
-  }
-  Send("GET", "/v1/session", json(), [this, done](const Answer& a) {
-    if (a.ok()) return done(true);
-    if (a.status == 401) KeepSession("");  // the server has forgotten it: sign in again
-    done(std::nullopt);
-  });
-}
-
-void ServiceClient::UnlockTrophy(int trophyId, Done done) {
-  Send("POST", "/v1/trophies/unlock", json{{"id", trophyId}}, [done](const Answer& a) { done(a.ok()); });
-}
-
-void ServiceClient::AddScore(int value, const std::string& display, int table, const std::string& extra, Done done) {
-  Send("POST", "/v1/scores", json{{"table", table}, {"value", value}, {"display", display}, {"extra", extra}},
-       [done](const Answer& a) { done(a.ok()); });
-}
-
-void ServiceClient::SetData(const std::string& key, const std::string& value, bool global, Done done) {
-  Send("PUT", "/v1/data", json{{"key", key}, {"value", value}, {"global", global}},
-       [done](const Answer& a) { done(a.ok()); });
-}
-
-void ServiceClient::Trophies(TrophiesDone done) {
-  Send("GET", "/v1/trophies", json(), [done](const Answer& a) {
-    std::vector<service::TrophyState> list;
-    if (!a.ok() || !a.body.is_object() || !a.body.contains("trophies") || !a.body["trophies"].is_array())
-      return done(false, list, ErrorOf(a));
-    for (const json& t : a.body["trophies"]) {
-      if (!t.is_object()) continue;
-      list.push_back({t.value("id", 0), t.value("key", std::string()), t.value("title", std::string()),
-                      t.value("description", std::string()), t.value("unlocked", false), t.value("at", 0LL)});
-    }
-    done(true, list, "");
-  });
-}
-
-void ServiceClient::Board(int table, int limit, BoardDone done) {
-  Send("GET", "/v1/leaderboard?table=" + std::to_string(table) + "&limit=" + std::to_string(limit), json(),
-       [done](const Answer& a) {
-         service::Leaderboard board;
-         if (!a.ok() || !a.body.is_object() || !a.body.contains("top") || !a.body["top"].is_array())
-           return done(false, board, ErrorOf(a));
-         for (const json& r : a.body["top"])
-           if (r.is_object()) board.top.push_back(ScoreOf(r));
-         if (a.body.contains("own") && a.body["own"].is_object()) {
-           board.hasOwn = true;
-           board.own = ScoreOf(a.body["own"]);
-         }
-         done(true, board, "");
-       });
 }
 
 }  // namespace zk::native

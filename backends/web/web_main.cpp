@@ -1,6 +1,7 @@
 // The game as a page: the same World, renderer, sound and input devices as the desktop, driven
 // by the browser's animation frames. The page's address may name the first scene
-// ("?scene=HTML%205"); otherwise the game's web start scene opens.
+// ("?scene=HTML%205"); otherwise the game's web start scene opens. It may also name a game
+// service on this machine ("?service=https://localhost:8443"; see web_service_client.h).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "backends/web/web_fetch.h"
 #include "backends/web/web_hasher.h"
 #include "backends/web/web_page.h"
+#include "backends/web/web_service_client.h"
 #include "backends/web/web_settings.h"
 #include "backends/web/web_video.h"
 #include "engine/core/game_config.h"
@@ -29,6 +31,7 @@
 #include "engine/core/runtime_textures.h"
 #include "platform/widgets.h"
 #include "engine/core/world.h"
+#include "service/device/service_device.h"
 
 namespace {
 
@@ -39,7 +42,6 @@ constexpr const char* kAssets = "/assets";  // the preloaded package
 constexpr const char* kData = "/data";      // in memory: the settings live in the browser's storage
 constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not replayed as a jump
 
-// The page address's "scene" parameter, or empty.
 // An address relative to the page ("online/version.txt") made whole; none when it is no address.
 EM_JS(char*, zk_page_address, (const char* relative), {
   let whole;
@@ -51,15 +53,6 @@ EM_JS(char*, zk_page_address, (const char* relative), {
   const size = lengthBytesUTF8(whole) + 1;
   const out = _malloc(size);
   stringToUTF8(whole, out, size);
-  return out;
-});
-
-EM_JS(char*, zk_page_scene, (), {
-  const scene = new URLSearchParams(window.location.search).get('scene');
-  if (!scene) return 0;
-  const size = lengthBytesUTF8(scene) + 1;
-  const out = _malloc(size);
-  stringToUTF8(scene, out, size);
   return out;
 });
 
@@ -169,18 +162,25 @@ int Start() {
   dev.audio = std::make_shared<desktop::AlAudioDevice>(*g->audio, kAssets);
   g->video = std::make_shared<web::WebVideo>();
   dev.video = g->video;
+  g->scene->SetVideo(g->video);  // the elements' frames drawn into the players' screens
   dev.web = std::make_shared<web::WebFetch>();
   dev.settings = std::make_shared<web::WebSettingsBackend>();
   g->hasher = std::make_shared<web::WebHasher>();
   dev.hasher = g->hasher;
-  dev.input = std::make_shared<desktop::WindowInput>(
+  auto input = std::make_shared<desktop::WindowInput>(
       *g->window, desktop::LoadBindings(std::string(kAssets) + "/input/bindings.json", std::string(kData) + "/bindings.json", deviceLog));
+  dev.input = input;
   zk::engine::GameServiceContext serviceContext;
   serviceContext.dataDir = kData;
   serviceContext.assetsDir = kAssets;
   serviceContext.settings = cfg.settings;
   serviceContext.log = cfg.logSink;
-  dev.gameService = zk::engine::MakeGameService("offline", serviceContext, error);
+  // A configured server's client (with its sign-in, trophy and leaderboard windows), else offline.
+  dev.gameService = web::MakePageService(serviceContext, error);
+  if (auto remote = std::dynamic_pointer_cast<zk::service::ServiceDevice>(dev.gameService)) {
+    g->scene->SetService(remote);
+    input->SetServiceWindows(&remote->Windows());
+  }
 
   g->world = std::make_unique<zk::engine::World>(cfg, dev);
   g->world->AddTraceListener([](const zk::engine::TraceEvent& e) {
@@ -188,10 +188,7 @@ int Start() {
   });
 
   std::string first = cfg.fallbackScene;
-  if (char* asked = zk_page_scene()) {
-    first = asked;
-    std::free(asked);
-  }
+  if (const std::string asked = web::PageParameter("scene"); !asked.empty()) first = asked;
   if (!g->world->LoadScene(first, &error)) {
     web::ShowPageNotice("The scene \"" + first + "\" could not be loaded: " + error);
     return 2;

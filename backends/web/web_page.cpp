@@ -1,10 +1,21 @@
 // The page hooks: each is a function of the page's own script (shell.js) when it has one.
 #include "backends/web/web_page.h"
 
+#include <cstdlib>
+
 #include <emscripten/emscripten.h>
 
 namespace zk::web {
 namespace {
+
+EM_JS(char*, zk_page_parameter, (const char* name), {
+  const value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+  if (!value) return 0;
+  const size = lengthBytesUTF8(value) + 1;
+  const out = _malloc(size);
+  stringToUTF8(value, out, size);
+  return out;
+});
 
 EM_JS(void, zk_page_notice, (const char* line), {
   const text = UTF8ToString(line);
@@ -33,6 +44,14 @@ EM_JS(void, zk_page_quit, (), {
 });
 
 }  // namespace
+
+std::string PageParameter(const std::string& name) {
+  char* value = zk_page_parameter(name.c_str());
+  if (!value) return "";
+  std::string out(value);
+  std::free(value);
+  return out;
+}
 
 void ShowPageNotice(const std::string& line) { zk_page_notice(line.c_str()); }
 void MarkFirstFrame() { zk_page_first_frame(); }

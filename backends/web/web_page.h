@@ -6,6 +6,8 @@
 
 namespace zk::web {
 
+// The value of the parameter `name` in the page's address ("?scene=HTML%205"), or empty.
+std::string PageParameter(const std::string& name);
 // Shows `line` in the page's notice line (and the browser's console).
 void ShowPageNotice(const std::string& line);
 // The first frame has been drawn: the loading screen goes, the time is noted for the page.

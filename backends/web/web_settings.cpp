@@ -37,6 +37,15 @@ EM_JS(int, zk_storage_save, (const char* key, const char* document), {
   }
 });
 
+EM_JS(int, zk_storage_remove, (const char* key), {
+  try {
+    window.localStorage.removeItem(UTF8ToString(key));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
 EM_JS(int, zk_storage_move, (const char* from, const char* to), {
   try {
     const text = window.localStorage.getItem(UTF8ToString(from));
@@ -53,6 +62,19 @@ constexpr const char* kUnavailable = "the browser's storage is not available";
 constexpr const char* kFull = "the browser's storage is full";
 
 }  // namespace
+
+std::optional<std::string> ReadPageStorage(const std::string& key) {
+  char* text = nullptr;
+  if (zk_storage_load(key.c_str(), &text) != 0) return std::nullopt;
+  std::string kept(text ? text : "");
+  std::free(text);
+  return kept;
+}
+
+bool WritePageStorage(const std::string& key, const std::string& text) {
+  if (text.empty()) return zk_storage_remove(key.c_str()) == 1;
+  return zk_storage_save(key.c_str(), text.c_str()) == 0;
+}
 
 std::optional<std::string> WebSettingsBackend::Load(std::string& error) {
   char* text = nullptr;

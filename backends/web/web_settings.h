@@ -3,6 +3,7 @@
 // the page and the log say so in one line.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/devices.h"
@@ -21,5 +22,10 @@ class WebSettingsBackend : public zk::engine::SettingsBackend {
   std::string key_;
   bool told_ = false;  // the page has shown the storage line once
 };
+
+// One text of the page's storage under `key`: none when nothing is kept or the storage cannot
+// be used. Writing an empty text removes it; false when it could not be written.
+std::optional<std::string> ReadPageStorage(const std::string& key);
+bool WritePageStorage(const std::string& key, const std::string& text);
 
 }  // namespace zk::web

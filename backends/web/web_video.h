@@ -1,22 +1,29 @@
-// Video on the page: a file of the game's media folder played by the browser's <video>
-// element, shown in a panel over the canvas while it plays.
+// Video on the page: each playing player's file is played by a hidden <video> element of the
+// page, and every new frame of it is drawn into the texture the renderer shows on the player's
+// screen (VideoTextureName), as the desktop's decoder does.
 #pragma once
 
 #include <map>
 #include <string>
 
+#include "backends/desktop/desktop_video.h"
 #include "engine/core/devices.h"
 
 namespace zk::web {
 
-class WebVideo : public zk::engine::VideoDevice {
+class WebVideo : public zk::engine::VideoDevice, public zk::desktop::VideoPictures {
  public:
   // `mediaUrl` is where the page serves the media folder ("media").
   explicit WebVideo(std::string mediaUrl = "media") : mediaUrl_(std::move(mediaUrl)) {}
-  // The browser learns the file's length only once it has loaded it: 0 (unknown) here, so the
-  // game's clock runs on as for any clip of unknown length.
+  // The browser learns the file's length only once it has loaded it: 0 (unknown) here, and
+  // Length gives it once the element has it.
   double Open(int id, const std::string& path, bool loop) override;
+  double Length(int id) override;
   void Close(int id) override;
+  // The element follows the game's clock: it holds while the game is paused.
+  void Show(int id, double seconds) override;
+  // Draws the elements' frames that are new since the last call into their players' textures.
+  void Upload(zk::desktop::GlRenderer& renderer) override;
 
  private:
   std::string mediaUrl_;

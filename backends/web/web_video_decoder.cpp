@@ -1,5 +1,5 @@
-// The page has no FFmpeg: its videos play in the browser's own <video> element (web_video.cpp),
-// so the desktop's in-texture decoder opens nothing here and the scene's screen keeps its picture.
+// The page has no FFmpeg: the browser's own <video> element decodes its videos and web_video.cpp
+// draws their frames into the screens' textures, so the desktop's decoder opens nothing here.
 #include "backends/desktop/video_decoder.h"
 
 namespace zk::desktop {

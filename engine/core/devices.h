@@ -49,6 +49,9 @@ class VideoDevice {
   virtual void Close(int id) = 0;
   // The player's picture is the one at `seconds` into the file; called every frame it plays.
   virtual void Show(int id, double seconds) { (void)id; (void)seconds; }
+  // The file's length in seconds, for a device that learns it only after Open returned 0 (a
+  // browser loading the file); 0 while unknown. Asked every frame until known.
+  virtual double Length(int id) { (void)id; return 0; }
 };
 
 // How a web device finishes a request (the game can only read it).

@@ -725,6 +725,10 @@ void World::AdvanceVideos() {
       it = videos_.erase(it);
       continue;
     }
+    if (p->length_ <= 0) {
+      const double learnt = device.Length(it->first);
+      if (learnt > 0) p->length_ = static_cast<float>(learnt);
+    }
     p->time_ += static_cast<float>(deltaTime_);
     if (p->length_ > 0 && p->time_ >= p->length_) {
       if (p->looping_) {

@@ -137,11 +137,59 @@ std::string BearerOf(const httplib::Request& req) {
   return h.rfind(prefix, 0) == 0 ? h.substr(prefix.size()) : std::string();
 }
 
+// The answer names the page's origin, so that the browser hands it to the page.
+void AllowPage(httplib::Response& res, const std::string& origin) {
+  if (res.has_header("Access-Control-Allow-Origin")) return;
+  res.set_header("Access-Control-Allow-Origin", origin);
+  res.set_header("Vary", "Origin");
+}
+
 json ScoreJson(const ScoreRecord& r) {
   return json{{"rank", r.rank}, {"user", r.user}, {"value", r.value}, {"display", r.display}, {"extra", r.extra},
               {"at", r.at}};
 }
 }  // namespace
+
+bool CheckOrigin(const std::string& origin, std::string& error) {
+  error = "an origin is http:// or https://, a host in small letters and an optional port, such as "
+          "http://localhost:8080 (got \"" + origin + "\")";
+  std::size_t at = 0;
+  if (origin.rfind("http://", 0) == 0) at = 7;
+  else if (origin.rfind("https://", 0) == 0) at = 8;
+  else return false;
+  const std::size_t hostStart = at;
+  if (at < origin.size() && origin[at] == '[') {  // an IPv6 address
+    const std::size_t close = origin.find(']', at);
+    if (close == std::string::npos || close == at + 1) return false;
+    for (std::size_t i = at + 1; i < close; ++i) {
+      const char c = origin[i];
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == ':' || c == '.')) return false;
+    }
+    at = close + 1;
+  } else {
+    while (at < origin.size() && ((origin[at] >= 'a' && origin[at] <= 'z') || (origin[at] >= '0' && origin[at] <= '9') ||
+                                  origin[at] == '.' || origin[at] == '-'))
+      ++at;
+    if (at == hostStart) return false;
+  }
+  if (at < origin.size() && origin[at] == ':') {
+    const std::size_t digits = origin.size() - at - 1;
+    if (digits == 0 || digits > 5) return false;
+    for (std::size_t i = at + 1; i < origin.size(); ++i)
+      if (!std::isdigit(static_cast<unsigned char>(origin[i]))) return false;
+    if (std::atoi(origin.c_str() + at + 1) > 65535) return false;
+    at = origin.size();
+  }
+  if (at != origin.size()) return false;
+  error.clear();
+  return true;
+}
+
+bool HttpApi::OriginAllowed(const std::string& origin) const {
+  for (const std::string& allowed : options_.allowedOrigins)
+    if (allowed == origin) return true;
+  return false;
+}
 
 HttpApi::HttpApi(Service& service, HttpOptions options)
     : service_(service),
@@ -155,7 +203,17 @@ void HttpApi::Mount(httplib::Server& server) {
   // library would slice the document (an error's too) and still send it as a whole answer.
   // The request is the server's own, only lent to the handlers as const.
   auto wholeAnswers = [](const httplib::Request& req) { const_cast<httplib::Request&>(req).ranges.clear(); };
-  server.set_pre_routing_handler([wholeAnswers](const httplib::Request& req, httplib::Response&) {
+  server.set_error_handler([this, wholeAnswers](const httplib::Request& req, httplib::Response& res) {
+    wholeAnswers(req);
+    const std::string origin = req.get_header_value("Origin");
+    if (!origin.empty() && !OriginAllowed(origin)) Fail(res, 403, "this service does not answer pages from that origin");
+    if (res.body.empty()) Fail(res, res.status, DefaultMessage(res.status));
+    // An allowed page reads the error too (a body too large is refused before any handler).
+    if (!origin.empty() && OriginAllowed(origin)) AllowPage(res, origin);
+  });
+  // Pages in browsers: an allowed origin's requests go on with the origin named in the answer,
+  // and its preflights are answered here; any other origin's are refused before they do anything.
+  server.set_pre_routing_handler([this, wholeAnswers](const httplib::Request& req, httplib::Response& res) {
     wholeAnswers(req);
     // A compressed body would be unpacked past the body cap. Its coding is set aside, so the
     // body is read as it came (within the cap, leaving the connection where the next request
@@ -165,11 +223,22 @@ void HttpApi::Mount(httplib::Server& server) {
       headers.emplace(kSetAsideCoding, it->second);
       headers.erase(it);
     }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server.set_error_handler([wholeAnswers](const httplib::Request& req, httplib::Response& res) {
-    wholeAnswers(req);
-    if (res.body.empty()) Fail(res, res.status, DefaultMessage(res.status));
+    if (!req.has_header("Origin")) return httplib::Server::HandlerResponse::Unhandled;
+    const std::string origin = req.get_header_value("Origin");
+    if (!OriginAllowed(origin)) {
+      // Refused, but its body is still read, so the connection stays in step (a body left
+      // unread would be taken for the next request): sent past every route, the request is
+      // answered by the error handler.
+      const_cast<httplib::Request&>(req).path.clear();
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    AllowPage(res, origin);
+    if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 204;
+    res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE");
+    res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, Accept");
+    res.set_header("Access-Control-Max-Age", "600");
+    return httplib::Server::HandlerResponse::Handled;
   });
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     Fail(res, 500, "the service failed while answering");

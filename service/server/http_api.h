@@ -15,9 +15,17 @@
 // A signed-in caller sends "Authorization: Bearer SESSION". Every error is a JSON body
 // {"error": "..."} with a fitting status; bodies above the cap are refused with 413, compressed
 // bodies (a Content-Encoding) with 415. Every answer is whole: a Range header is ignored.
+//
+// Browsers: a page whose origin is one of `allowedOrigins` may call the interface (its
+// preflights are answered, and every answer names that origin in
+// Access-Control-Allow-Origin); a request carrying any other Origin is refused with 403.
+// No cookies are used, so no credentials are ever allowed. Without allowed origins no page
+// may call the service; programs that send no Origin (the game's own client) are unaffected.
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "service/core/rate_limiter.h"
 #include "service/core/service.h"
@@ -35,7 +43,12 @@ struct HttpOptions {
   double signInsPerSecond = 1;     // per user name
   double signInBurst = 10;
   bool logRequests = false;        // method, path and status only: never a body or a header
+  std::vector<std::string> allowedOrigins;  // "http://localhost:8080": pages that may call it
 };
+
+// False (with `error`) unless `origin` is a page's origin as browsers send it: http:// or
+// https://, a host and an optional port, nothing after them.
+bool CheckOrigin(const std::string& origin, std::string& error);
 
 class HttpApi {
  public:
@@ -43,6 +56,7 @@ class HttpApi {
   void Mount(httplib::Server& server);
 
  private:
+  bool OriginAllowed(const std::string& origin) const;
   Service& service_;
   HttpOptions options_;
   RateLimiter perAccount_;

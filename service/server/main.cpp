@@ -22,7 +22,7 @@ const char* kUsage =
     "usage: zarnik-service [--db FILE] [--host ADDRESS] [--port N]\n"
     "                      (--cert FILE --key FILE | --self-signed CERT_OUT)\n"
     "                      [--threads N] [--keep-alive N] [--full-sync] [--rate N] [--bcrypt-cost N]\n"
-    "                      [--log-requests]\n"
+    "                      [--log-requests] [--allow-origin ORIGIN]...\n"
     "  --db FILE            the database (default zarnik-service.db; made when missing)\n"
     "  --host ADDRESS       where to listen (default 127.0.0.1)\n"
     "  --port N             the port (default 8443; 0 picks a free one)\n"
@@ -34,7 +34,10 @@ const char* kUsage =
     "  --full-sync          every write waits for the disk (survives power loss, slower)\n"
     "  --rate N             requests per second allowed per account (default 50)\n"
     "  --bcrypt-cost N      cost of new token hashes, 4 to 16 (default 10)\n"
-    "  --log-requests       one line per request: method, path, status\n";
+    "  --log-requests       one line per request: method, path, status\n"
+    "  --allow-origin ORIGIN  a web page that may call the service from a browser, as the\n"
+    "                       browser names it (http://localhost:8080); repeat for more.\n"
+    "                       Without it no page may; the game's own client is not a page\n";
 
 bool ParseInt(const char* text, int lo, int hi, int& out) {
   char* end = nullptr;
@@ -72,7 +75,16 @@ int main(int argc, char** argv) {
     else if (a == "--bcrypt-cost") ok = number(4, 16, cost);
     else if (a == "--full-sync") fullSync = true;
     else if (a == "--log-requests") http.logRequests = true;
-    else if (a == "--help" || a == "-h") {
+    else if (a == "--allow-origin") {
+      std::string origin, error;
+      if (!value(origin)) ok = false;
+      else if (!zk::service::CheckOrigin(origin, error)) {
+        std::cerr << "zarnik-service: --allow-origin: " << error << "\n";
+        return 2;
+      } else {
+        http.allowedOrigins.push_back(origin);
+      }
+    } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
     } else {

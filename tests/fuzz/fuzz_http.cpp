@@ -1,17 +1,13 @@
 // Fuzz target: raw bytes arriving on one connection to the service's HTTP interface (request
 // lines, headers, bodies by length or in chunks, several requests kept alive), served from
 // memory without a socket, on a fresh in-memory database with one signed-in player whose
-// session stands wherever the input says "{session}". Every answer written must be one
-// well-formed HTTP/1.1 response of its own, never a server failure, or the connection closes;
-// no request body past the body cap reaches the service.
-#include <httplib.h>
-
-#include <algorithm>
+// session stands wherever the input says "{session}", and one page origin allowed. Every
+// answer written must be one well-formed HTTP/1.1 response of its own, never a server
+// failure, or the connection closes; no request body past the body cap reaches the service.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,40 +15,9 @@
 #include "service/core/service.h"
 #include "service/core/sqlite_storage.h"
 #include "service/server/http_api.h"
+#include "tests/service/memory_http.h"
 
 namespace {
-
-// The connection: the input to read, the answers written.
-class Connection : public httplib::Stream {
- public:
-  explicit Connection(std::string in) : in_(std::move(in)) {}
-  bool is_readable() const override { return true; }
-  bool is_writable() const override { return true; }
-  ssize_t read(char* ptr, size_t size) override {
-    size = std::min(size, in_.size() - at_);
-    std::memcpy(ptr, in_.data() + at_, size);
-    at_ += size;
-    return static_cast<ssize_t>(size);
-  }
-  ssize_t write(const char* ptr, size_t size) override {
-    out.append(ptr, size);
-    return static_cast<ssize_t>(size);
-  }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { ip = "127.0.0.1", port = 40000; }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { ip = "127.0.0.1", port = 8443; }
-  socket_t socket() const override { return INVALID_SOCKET; }
-  bool AtEnd() const { return at_ >= in_.size(); }
-  std::string out;
-
- private:
-  std::string in_;
-  std::size_t at_ = 0;
-};
-
-// The server's own request loop for one connection, reached without a socket.
-struct MemoryServer : httplib::Server {
-  bool Serve(Connection& c, bool last, bool& closed) { return process_request(c, last, closed, nullptr); }
-};
 
 // True when `r` is one whole response: a status line, headers, and exactly the body announced.
 bool WellFormed(std::string r, const std::string& method) {
@@ -77,6 +42,7 @@ bool WellFormed(std::string r, const std::string& method) {
     at = eol + 2;
   }
   const std::string body = r.substr(end + 4);
+  if (status == 204) return length <= 0 && body.empty();  // a page's preflight answered
   if (length < 0 || static_cast<long long>(body.size()) != (method == "HEAD" ? 0 : length)) return false;
   // The interface answers in whole JSON documents, an error as {"error": "..."}.
   if (method == "HEAD" || !encoding.empty()) return true;
@@ -100,15 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; (at = input.find(placeholder, at)) != std::string::npos; at += player.session.size())
     input.replace(at, placeholder.size(), player.session);
 
-  MemoryServer server;
-  zk::service::HttpApi api(service);
+  zk::test::MemoryServer server;
+  zk::service::HttpOptions http;
+  http.allowedOrigins = {"http://localhost:8080"};  // one page allowed, every other refused
+  zk::service::HttpApi api(service, http);
   api.Mount(server);
   std::string method;
   server.set_logger([&method](const httplib::Request& req, const httplib::Response&) {
     method = req.method;
     if (req.body.size() > zk::service::HttpOptions().maxBodyBytes) __builtin_trap();  // past the body cap
   });
-  Connection connection(input);
+  zk::test::MemoryConnection connection(input);
   // As the server keeps a connection alive: request after request until it closes or ends.
   for (int count = 16; count > 0 && !connection.AtEnd(); --count) {
     const std::size_t before = connection.out.size();

@@ -249,7 +249,7 @@ TEST(StreamerShowScene, TheDoorOpensAtTheThresholdAndClosesBehindThePlayer) {
   EXPECT_GT(leaf->Position().y, shut.y + 2) << "the leaf went up";
   EXPECT_GT(s.Body()->Position().z, -12.f);
   EXPECT_EQ(SettingsStore::GetInt("Stupid"), 0);
-  EXPECT_EQ(s.Fx().Audio().CountOf("sounds/show/music_show.wav"), 1);
+  EXPECT_EQ(s.Fx().Audio().CountOf("sounds/show/music_show.ogg"), 1);
   s.Fx().Input().SetAxis("Vertical", 0);
   s.Fx().StepSeconds(1.5);
   EXPECT_NEAR(leaf->Position().y, shut.y, 1e-3f) << "shut behind the player";
@@ -501,7 +501,7 @@ TEST(StreamerShowDemo, TheHeadlessRunnerPlaysItByNamesWithBlanksTracesVoicesVide
   EXPECT_TRUE(fs::exists(kAssets / "media" / file)) << file;
   EXPECT_EQ(trace[video].value("object", ""), "Canvas/Commentary");
   const std::size_t musicStop = find(greeting, [&](const auto& e) {
-    return is(e, "sound.stop") && e.value("clip", "") == "sounds/show/music_show.wav";
+    return is(e, "sound.stop") && e.value("clip", "") == "sounds/show/music_show.ogg";
   });
   EXPECT_LE(musicStop, video) << "the music stops first";
   const std::size_t upload = find(video, [&](const auto& e) {

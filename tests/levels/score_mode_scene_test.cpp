@@ -233,7 +233,7 @@ TEST(ScoreArenaFiles, SceneRolesAreWhereTheScriptsLookForThem) {
   EXPECT_EQ(&m.PlayerCode->Object(), cam);
   ASSERT_TRUE(m.MusicPlayer);
   EXPECT_TRUE(m.MusicPlayer->Loop());
-  EXPECT_EQ(a.Fx().Audio().CountOf("sounds/music_arena.wav"), 1);
+  EXPECT_EQ(a.Fx().Audio().CountOf("sounds/music_arena.ogg"), 1);
 
   // Spawn points stand on walkable floor inside the walls, at the kits' floating height.
   for (const auto& p : m.spawner.SpawnPoints) {

@@ -29,7 +29,7 @@ struct WebMenu {
     musicLabel = fx->Add<Text>(fx->Object("Button6Text"));
     score = fx->Add<Text>(fx->Object("HighScoreText"));
     music = fx->Add<AudioSource>(fx->Object("Music"));
-    music->SetClip(ClipRef{"sounds/show/music_show.wav"});
+    music->SetClip(ClipRef{"sounds/show/music_show.ogg"});
     music->SetLoop(true);
     music->Play();
   }

@@ -2,11 +2,14 @@
 // JSON error and nothing stored, per-account budgets, and no acknowledged write lost when the
 // server is killed mid-stream.
 #include <curl/curl.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -16,6 +19,7 @@
 
 #include "backends/native/service_client.h"
 #include "service/core/sqlite_storage.h"
+#include "service/server/http_api.h"
 #include "tests/service/service_helpers.h"
 
 namespace zk::test {
@@ -27,13 +31,20 @@ using native::ServiceClient;
 struct Raw {
   long status = 0;
   json body;
+  std::map<std::string, std::string> headers;  // names in small letters
+  std::string Header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? std::string() : it->second;
+  }
 };
 
-// One blocking request with a body as it stands (the game's client only sends valid JSON).
+// One blocking request with a body as it stands (the game's client only sends valid JSON),
+// with `extraHeaders` ("Name: value") such as a browser's Origin.
 Raw Request(const ServerProcess& server, const std::string& cert, const std::string& method, const std::string& path,
-            const std::string& body, const std::string& session = "", const std::vector<std::string>& extra = {}) {
+            const std::string& body, const std::string& session = "", const std::vector<std::string>& extraHeaders = {}) {
   CURL* c = curl_easy_init();
   std::string answer;
+  Raw r;
   const std::string url = server.Url() + path;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_CAINFO, cert.c_str());
@@ -41,7 +52,7 @@ Raw Request(const ServerProcess& server, const std::string& cert, const std::str
   curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
   if (!session.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + session).c_str());
-  for (const std::string& h : extra) headers = curl_slist_append(headers, h.c_str());
+  for (const std::string& h : extraHeaders) headers = curl_slist_append(headers, h.c_str());
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   if (!body.empty() || method == "POST") {
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
@@ -52,7 +63,20 @@ Raw Request(const ServerProcess& server, const std::string& cert, const std::str
     return s * n;
   });
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
-  Raw r;
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, +[](char* d, std::size_t s, std::size_t n, void* u) {
+    const std::string line(d, s * n);
+    const std::size_t colon = line.find(':');
+    if (colon != std::string::npos) {
+      std::string name = line.substr(0, colon);
+      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      std::string value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ')) value.erase(0, 1);
+      while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
+      static_cast<Raw*>(u)->headers[name] = value;
+    }
+    return s * n;
+  });
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &r);
   if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
   curl_slist_free_all(headers);
   curl_easy_cleanup(c);
@@ -328,6 +352,117 @@ TEST_F(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
   sqlite3_close(db);
   for (int v : ackedScores) EXPECT_TRUE(storedScores.count(v)) << "acknowledged score " << v << " lost";
   for (int id : ackedTrophies) EXPECT_TRUE(storedTrophies.count(id)) << "acknowledged trophy " << id << " lost";
+}
+
+// Browsers: pages of the allowed origins get answers they may read (preflights included);
+// any other page is refused before the service does anything; the game's client sends no
+// Origin and is unaffected.
+TEST_F(Server, AnswersPagesOfAllowedOriginsOnly) {
+  Start({"--allow-origin", "http://localhost:8080", "--allow-origin", "http://127.0.0.1:9000"});
+  const std::string session = SignInRaw("keeper");
+  ASSERT_EQ(session.size(), 64u);
+  const std::string preflightPost = "Access-Control-Request-Method: POST";
+  const std::string preflightHeaders = "Access-Control-Request-Headers: authorization, content-type";
+  struct Case {
+    std::string name, method, path, body;
+    std::vector<std::string> headers;
+    bool signedIn;
+    long status;
+    std::string allowOrigin;  // empty: the answer must not name any origin
+    std::string error;
+  };
+  const std::string big(20000, 'a');
+  const std::vector<Case> cases = {
+      {"allowed page", "GET", "/v1/health", "", {"Origin: http://localhost:8080"}, false, 200, "http://localhost:8080", ""},
+      {"second allowed page", "GET", "/v1/health", "", {"Origin: http://127.0.0.1:9000"}, false, 200,
+       "http://127.0.0.1:9000", ""},
+      {"no page (the game's client)", "GET", "/v1/health", "", {}, false, 200, "", ""},
+      {"another port", "GET", "/v1/health", "", {"Origin: http://localhost:8081"}, false, 403, "",
+       "this service does not answer pages from that origin"},
+      {"a sandboxed page", "GET", "/v1/health", "", {"Origin: null"}, false, 403, "",
+       "this service does not answer pages from that origin"},
+      {"refused page signs in", "POST", "/v1/signin", R"({"user": "visitor", "token": "token-1"})",
+       {"Origin: https://games.example"}, false, 403, "", "this service does not answer pages from that origin"},
+      {"refused page sends a score", "POST", "/v1/scores", R"({"value": 5, "display": "5"})",
+       {"Origin: https://games.example"}, true, 403, "", "this service does not answer pages from that origin"},
+      {"preflight", "OPTIONS", "/v1/scores", "", {"Origin: http://localhost:8080", preflightPost, preflightHeaders},
+       false, 204, "http://localhost:8080", ""},
+      {"refused preflight", "OPTIONS", "/v1/scores", "", {"Origin: https://games.example", preflightPost}, false, 403,
+       "", "this service does not answer pages from that origin"},
+      {"allowed page, not signed in", "GET", "/v1/session", "", {"Origin: http://localhost:8080"}, false, 401,
+       "http://localhost:8080", "not signed in"},
+      {"allowed page, body too large", "POST", "/v1/signin", "{\"user\": \"" + big + "\", \"token\": \"abcd\"}",
+       {"Origin: http://localhost:8080"}, false, 413, "http://localhost:8080", "the request body is larger than allowed"},
+      {"allowed page sends a score", "POST", "/v1/scores", R"({"value": 7, "display": "7"})",
+       {"Origin: http://localhost:8080"}, true, 200, "http://localhost:8080", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Raw r = Request(*server, cert, c.method, c.path, c.body, c.signedIn ? session : "", c.headers);
+    EXPECT_EQ(r.status, c.status) << r.body.dump();
+    EXPECT_EQ(r.Header("access-control-allow-origin"), c.allowOrigin);
+    EXPECT_EQ(r.Header("access-control-allow-credentials"), "");
+    if (!c.allowOrigin.empty()) {
+      EXPECT_EQ(r.Header("vary"), "Origin");
+    }
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.body.is_object() ? r.body.value("error", "") : "", c.error);
+    }
+    if (c.method == "OPTIONS" && c.status == 204) {
+      EXPECT_NE(r.Header("access-control-allow-methods").find("POST"), std::string::npos);
+      EXPECT_NE(r.Header("access-control-allow-methods").find("DELETE"), std::string::npos);
+      EXPECT_NE(r.Header("access-control-allow-headers").find("Authorization"), std::string::npos);
+      EXPECT_NE(r.Header("access-control-allow-headers").find("Content-Type"), std::string::npos);
+    }
+  }
+  // The refused page's sign-in registered nobody, and its score was not kept: only the
+  // allowed page's 7 stands.
+  const Raw first = Request(*server, cert, "POST", "/v1/signin", R"({"user": "visitor", "token": "token-1"})");
+  EXPECT_EQ(first.status, 201);
+  const Raw board = Request(*server, cert, "GET", "/v1/leaderboard", "", session);
+  ASSERT_TRUE(board.body.is_object()) << board.body.dump();
+  ASSERT_EQ(board.body["top"].size(), 1u);
+  EXPECT_EQ(board.body["top"][0].value("value", 0), 7);
+}
+
+TEST_F(Server, AnswersNoPageUnlessOriginsAreAllowed) {
+  Start();
+  EXPECT_EQ(Request(*server, cert, "GET", "/v1/health", "").status, 200);
+  for (const std::string method : {"GET", "OPTIONS"}) {
+    const Raw r = Request(*server, cert, method, "/v1/health", "",
+                          "", {"Origin: http://localhost:8080", "Access-Control-Request-Method: GET"});
+    EXPECT_EQ(r.status, 403) << method;
+    EXPECT_EQ(r.Header("access-control-allow-origin"), "") << method;
+  }
+}
+
+TEST(ServerOrigins, OnlyPlainOriginsMayBeAllowed) {
+  struct Case {
+    std::string origin;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"http://localhost:8080", true},   {"https://games.example", true},  {"http://127.0.0.1:9000", true},
+      {"http://[::1]:8080", true},       {"*", false},                     {"null", false},
+      {"http://localhost:8080/", false}, {"http://localhost/page", false}, {"ftp://localhost", false},
+      {"http://", false},                {"http://Localhost:8080", false}, {"http://localhost:99999", false},
+      {"http://localhost:", false},      {"http://a@localhost", false},    {"http://[::1", false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(service::CheckOrigin(c.origin, error), c.ok) << c.origin;
+    EXPECT_EQ(error.empty(), c.ok) << c.origin;
+  }
+  // The server itself refuses a wildcard at start, saying why.
+  const std::string command = std::string(ZARNIK_SERVICE_BINARY) + " --allow-origin '*' --self-signed /dev/null 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string said;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, p)) said += buffer;
+  const int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << said;
+  EXPECT_NE(said.find("--allow-origin: an origin is http:// or https://"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ Fixture::Fixture(FixtureOptions options) {
   engine::Devices dev;
   dev.web = options.web;
   dev.hasher = options.hasher;
+  dev.video = options.video;
   dev.gameService = service_;
   dev.audio = audio_;
   dev.render = render_;

@@ -69,6 +69,7 @@ struct FixtureOptions {
   std::string dataDir;  // empty: a fresh folder of the fixture's own, removed with it
   std::shared_ptr<engine::WebDevice> web;          // empty: no network
   std::shared_ptr<engine::PasswordHasher> hasher;  // empty: the headless one (no hash)
+  std::shared_ptr<engine::VideoDevice> video;      // empty: the headless one (lengths from the files)
   std::map<std::string, std::string> settings;     // configured settings (server addresses)
   std::string version = "1.0.0";
 };

@@ -1,5 +1,5 @@
 // The game as a page in headless Chromium (WebGL 2 on SwiftShader): loading, the web menu,
-// the streamer show's HUD, settings across a reload, web requests and their errors, the
+// the streamer show's HUD, videos drawn into the game's screens, settings across a reload, web requests and their errors, the
 // page's bcrypt, and the message for a browser without WebGL 2.
 'use strict';
 
@@ -177,20 +177,173 @@ test('the game\'s sound runs once the player has clicked', async () => {
   }
 });
 
-test('a video of the media folder plays in the page\'s video element and stops', async () => {
+// The videos: a hidden <video> element per playing player, its frames drawn into the player's
+// screen in the game (the desktop menu's full-screen video here), nothing of it over the canvas.
+const MENU_VIDEO_SCENE = 'MainMenu';
+// Right of the menu's shade, under the news line, left of the news panel: only the backdrop or
+// the video shows there.
+const SCREEN = { x: 540, y: 70, w: 260, h: 300 };
+const BACKDROP = 'Math.abs(r - 0x1a) < 14 && g < 14 && Math.abs(b - 0x33) < 14';  // the menu's own colour
+
+// What the page's <video> elements are: the game's players, none of them shown by the page.
+function videoElements(page) {
+  return page.evaluate(() => ({
+    players: [...window.zarnikPage.players].map(([id, v]) => ({
+      id, src: v.dataset.url, loop: v.loop, muted: v.muted, paused: v.paused, readyState: v.readyState, time: v.currentTime,
+    })),
+    shownOnPage: [...document.querySelectorAll('video')].filter((v) => {
+      const box = v.getBoundingClientRect();
+      return box.width > 0 && box.height > 0 && getComputedStyle(v).visibility !== 'hidden';
+    }).length,
+  }));
+}
+
+async function waitForVideoTime(page, seconds) {
+  await page.waitForFunction((t) => [...window.zarnikPage.players.values()].some((v) => v.readyState >= 2 && v.currentTime >= t),
+    seconds, { timeout: 30000 });
+}
+
+// Until the video is `by` seconds away from `from`, either way (a loop goes back to its start).
+async function waitForVideoMoved(page, from, by) {
+  await page.waitForFunction(({ from, by }) => [...window.zarnikPage.players.values()].some((v) =>
+    v.readyState >= 2 && Math.abs(v.currentTime - from) >= by), { from, by }, { timeout: 30000 });
+}
+
+async function screenStats(page, name) {
+  const png = await page.screenshot(name ? { path: path.join(shots, name) } : {});
+  const stats = await s.regionStats(page, png, [{ name: 'backdrop', ...SCREEN, test: BACKDROP }]);
+  return { png, backdrop: stats.backdrop };
+}
+
+// The pixels of the screen region that differ between two screenshots, counted in the page.
+function changedShare(page, a, b) {
+  return page.evaluate(async ({ a, b, r }) => {
+    const read = async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const ctx = c.getContext('2d');
+      ctx.drawImage(img, 0, 0);
+      return ctx.getImageData(r.x, r.y, r.w, r.h).data;
+    };
+    const [pa, pb] = [await read(a), await read(b)];
+    let changed = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      if (Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]) > 48) changed++;
+    }
+    return changed / (r.w * r.h);
+  }, { a: a.toString('base64'), b: b.toString('base64'), r: SCREEN });
+}
+
+test('the menu video plays inside the game\'s screen, its own picture shown until the first frame', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  // The video file is held back until the screen has been looked at without it.
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await context.route('**/media/**', async (route) => { await held; await route.continue(); });
+  try {
+    const page = await s.openGame(context, server.url, '?scene=' + encodeURIComponent(MENU_VIDEO_SCENE));
+    await page.waitForFunction(() => window.zarnikPage.players.size > 0, null, { timeout: 30000 });
+    await s.waitFrames(page, 10);
+    const before = await screenStats(page, 'menu-video-before.png');
+    assert.ok(before.backdrop > 0.97, `before its first frame the screen shows the menu's own colour (${before.backdrop})`);
+    release();
+
+    await waitForVideoTime(page, 0.5);
+    await s.waitFrames(page, 3);
+    const first = await screenStats(page, 'menu-video.png');
+    const playedTo = (await videoElements(page)).players[0].time;
+    await waitForVideoMoved(page, playedTo, 1.5);
+    await s.waitFrames(page, 3);
+    const later = await screenStats(page, 'menu-video-later.png');
+    assert.ok(first.backdrop < 0.6 && later.backdrop < 0.6,
+      `the video's pictures cover the screen (backdrop left: ${first.backdrop}, ${later.backdrop})`);
+    const changed = await changedShare(page, first.png, later.png);
+    assert.ok(changed > 0.1, `the screen changes as the video plays (${changed} of its pixels)`);
+
+    const videos = await videoElements(page);
+    assert.strictEqual(videos.players.length, 1);
+    assert.strictEqual(videos.players[0].src, server.url + 'media/Quirbo_01%20(1).mp4');
+    assert.ok(videos.players[0].loop, 'the menu video loops');
+    assert.strictEqual(videos.shownOnPage, 0, 'no <video> element shows over the canvas');
+    assert.ok(!page.lines.some((l) => /cannot (be played|be drawn|load texture)/.test(l)), page.lines.join('\n'));
+  } finally {
+    await context.close();
+  }
+});
+
+test('a browser that refuses a video\'s sound before the first click plays it muted and says so', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  // Headless Chromium lets everything play: the refusal of a browser a player opens, played here.
+  await context.addInitScript(() => {
+    let clicked = false;
+    window.addEventListener('pointerdown', () => { clicked = true; }, true);
+    const play = HTMLMediaElement.prototype.play;
+    HTMLMediaElement.prototype.play = function () {
+      if (!this.muted && !clicked) {
+        return Promise.reject(new DOMException('sound needs a click first', 'NotAllowedError'));
+      }
+      return play.call(this);
+    };
+  });
+  try {
+    const page = await s.openGame(context, server.url, '?scene=' + encodeURIComponent(MENU_VIDEO_SCENE));
+    await waitForVideoTime(page, 1.0);
+    let videos = await videoElements(page);
+    assert.ok(videos.players[0].muted && !videos.players[0].paused, 'it plays, muted');
+    assert.ok(page.lines.includes('zarnik: video "Quirbo_01 (1).mp4" plays muted until the first click or key (the browser refused its sound)'),
+      page.lines.join('\n'));
+    await s.waitFrames(page, 3);
+    const shown = await screenStats(page);
+    assert.ok(shown.backdrop < 0.6, `the muted video is drawn all the same (${shown.backdrop})`);
+    await s.clickAt(page, 640, 700);  // away from the menu's buttons
+    videos = await videoElements(page);
+    assert.ok(!videos.players[0].muted, 'the click gives it its sound');
+  } finally {
+    await context.close();
+  }
+});
+
+test('each playing video has its own hidden element, which follows the game\'s clock and goes when it stops', async () => {
   const { context, page } = await freshPage();
   try {
     const video = (file, play) => page.evaluate(({ file, play }) =>
       window.Module.ccall('zarnik_video', null, ['string', 'number'], [file, play]), { file, play });
     await video('Angery_1 (1).mp4', 1);
-    await page.waitForFunction(() => document.getElementById('video').readyState >= 2, null, { timeout: 20000 });
-    assert.ok(await page.isVisible('#video-panel'));
-    const src = await page.evaluate(() => document.getElementById('video').src);
-    assert.strictEqual(src, server.url + 'media/Angery_1%20(1).mp4');
-    await video('Quirbo_01 (1).mp4', 0);  // another file: this one plays on
-    assert.ok(await page.isVisible('#video-panel'));
+    await video('Quirbo_01 (1).mp4', 1);
+    await page.waitForFunction(() => window.zarnikPage.players.size === 2 &&
+      [...window.zarnikPage.players.values()].every((v) => v.readyState >= 2), null, { timeout: 20000 });
+    let videos = await videoElements(page);
+    assert.deepStrictEqual(videos.players.map((v) => v.src).sort(),
+      [server.url + 'media/Angery_1%20(1).mp4', server.url + 'media/Quirbo_01%20(1).mp4']);
+    assert.strictEqual(videos.shownOnPage, 0);
+
+    // The game's clock: standing holds the picture, a clock far away is followed, the end is the end.
+    const angry = videos.players.find((v) => v.src.includes('Angery_1')).id;
+    const sync = (seconds) => page.evaluate(({ id, seconds }) => {
+      window.zarnikPage.syncVideo(id, seconds);
+      const v = window.zarnikPage.videoElement(id);
+      return { paused: v.paused, time: v.currentTime };
+    }, { id: angry, seconds });
+    await sync(0.25);
+    assert.strictEqual((await sync(0.25)).paused, true, 'a clock that stands holds the video');
+    const followed = await sync(2.0);
+    assert.strictEqual(followed.paused, false, 'a clock that runs again plays it on');
+    assert.ok(Math.abs(followed.time - 2.0) < 0.05, `it went to the clock's time (${followed.time})`);
+    await page.waitForFunction((id) => window.zarnikPage.videoElement(id).ended, angry, { timeout: 10000 });
+    await sync(9.0);
+    const ended = await sync(9.5);
+    assert.ok(ended.paused && Math.abs(ended.time - 2.96) < 0.1, `a clip that does not loop stays at its end (${ended.time})`);
+
     await video('Angery_1 (1).mp4', 0);
-    assert.ok(await page.isHidden('#video-panel'));
+    videos = await videoElements(page);
+    assert.deepStrictEqual(videos.players.map((v) => v.src), [server.url + 'media/Quirbo_01%20(1).mp4'], 'the other plays on');
+    await video('Quirbo_01 (1).mp4', 0);
+    assert.deepStrictEqual((await videoElements(page)).players, []);
+    assert.deepStrictEqual(await page.evaluate(() => window.zarnikPage.videos), ['Angery_1 (1).mp4', 'Quirbo_01 (1).mp4']);
   } finally {
     await context.close();
   }

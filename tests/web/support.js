@@ -127,3 +127,53 @@ async function clickAt(page, x, y) {
 
 module.exports.regionStats = regionStats;
 module.exports.clickAt = clickAt;
+
+// zarnik-service on a free loopback port, with a certificate made for the run, answering the
+// pages of `origins`. Its request log (method, path, status) is collected in `lines`.
+// ZARNIK_SERVICE_BIN names the binary (default: the native build's, build/service/).
+const serviceBinary = process.env.ZARNIK_SERVICE_BIN || path.join(root, 'build', 'service', 'zarnik-service');
+
+async function startService(origins = []) {
+  const { spawn } = require('node:child_process');
+  const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'zarnik-web-service-'));
+  const cert = path.join(dir, 'cert.pem');
+  const args = ['--port', '0', '--db', path.join(dir, 'service.db'), '--self-signed', cert, '--bcrypt-cost', '4',
+    '--log-requests'];
+  for (const origin of origins) args.push('--allow-origin', origin);
+  const child = spawn(serviceBinary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const lines = [];
+  child.stderr.on('data', (d) => lines.push(...d.toString().split('\n').filter(Boolean)));
+  const port = await new Promise((resolve, reject) => {
+    let said = '';
+    child.stdout.on('data', (d) => {
+      said += d.toString();
+      const m = /listening on https:\/\/[^:]+:(\d+)/.exec(said);
+      if (m) resolve(Number(m[1]));
+    });
+    child.on('exit', (code) => reject(new Error(`zarnik-service ended (${code}): ${said}${lines.join('\n')}`)));
+  });
+  const url = `https://127.0.0.1:${port}`;
+  // One request of the test's own, trusting the run's certificate: { status, body }.
+  function request(method, pathname) {
+    return new Promise((resolve, reject) => {
+      const req = require('node:https').request({ host: '127.0.0.1', port, path: pathname, method,
+        ca: fs.readFileSync(cert) }, (res) => {
+        let body = '';
+        res.on('data', (c) => { body += c; });
+        res.on('end', () => resolve({ status: res.statusCode, body: JSON.parse(body) }));
+      });
+      req.on('error', reject);
+      req.end();
+    });
+  }
+  return {
+    url, port, cert, lines, request,
+    close: () => new Promise((r) => {
+      child.once('exit', () => { fs.rmSync(dir, { recursive: true, force: true }); r(); });
+      child.kill('SIGTERM');
+    }),
+  };
+}
+
+module.exports.serviceBinary = serviceBinary;
+module.exports.startService = startService;

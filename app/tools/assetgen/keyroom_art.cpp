@@ -318,21 +318,10 @@ std::vector<std::string> WriteKeyroomArt(const std::string& assetsDir, const std
     if (!c.SavePng(path.string())) std::fprintf(stderr, "assetgen: cannot write %s\n", path.string().c_str());
     written.push_back("textures/" + name);
   };
-  // Sounds are kept as OGG (a tenth of the WAV's size): written as WAV beside the target, then
-  // encoded by oggenc with a fixed serial number, so the same sound gives the same file.
   auto saveSound = [&](const SoundBuffer& s, const std::string& name) {
     const fs::path path = fs::path(assetsDir) / "sounds" / name;
     fs::create_directories(path.parent_path());
-    const fs::path wav = fs::path(path).replace_extension(".tmp.wav");
-    if (!s.SaveWav(wav.string())) {
-      std::fprintf(stderr, "assetgen: cannot write %s\n", wav.string().c_str());
-      return;
-    }
-    const std::string cmd = "oggenc -Q --serial 1 -q 1 -o '" + path.string() + "' '" + wav.string() + "'";
-    if (std::system(cmd.c_str()) != 0)
-      std::fprintf(stderr, "assetgen: oggenc could not encode %s (apt-get install vorbis-tools)\n", path.string().c_str());
-    fs::remove(wav);
-    written.push_back("sounds/" + name);
+    if (s.SaveOgg(path.string(), 1)) written.push_back("sounds/" + name);
   };
   RandomStream r(seed ^ 0x4B4559u);
 

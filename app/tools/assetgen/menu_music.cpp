@@ -5,13 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "random_stream.h"
 #include "synth.h"
 
-extern char** environ;
 
 namespace zarnik::assetgen {
 
@@ -59,21 +56,7 @@ bool WriteMenuMusic(const std::string& soundsDir, unsigned seed) {
   s.Echo(kBeat * 0.75f, 0.2f);
   s.Normalize(0.75f);
   std::filesystem::create_directories(soundsDir);
-  // Kept as OGG (Debian's oggenc from vorbis-tools), a tenth of the WAV's size. oggenc is run
-  // directly, without a shell, so no folder name can change what it does.
-  const std::string wav = (std::filesystem::temp_directory_path() / "zarnik_menu_music.wav").string();
-  const std::string ogg = (std::filesystem::path(soundsDir) / "music_menu.ogg").string();
-  bool ok = s.SaveWav(wav);
-  if (ok) {
-    const char* argv[] = {"oggenc", "-Q", "--serial", "1", "-q", "2", "-o", ogg.c_str(), wav.c_str(), nullptr};
-    pid_t pid = 0;
-    int status = 0;
-    ok = posix_spawnp(&pid, "oggenc", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0 &&
-         waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  std::filesystem::remove(wav);
-  if (!ok) std::fprintf(stderr, "assetgen: cannot write %s (needs oggenc from vorbis-tools)\n", ogg.c_str());
-  return ok;
+  return s.SaveOgg((std::filesystem::path(soundsDir) / "music_menu.ogg").string(), 2);
 }
 
 }  // namespace zarnik::assetgen

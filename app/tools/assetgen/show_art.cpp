@@ -28,7 +28,12 @@ struct Out {
   void Save(const SoundBuffer& s, const std::string& name) {
     const std::filesystem::path path = std::filesystem::path(root) / name;
     std::filesystem::create_directories(path.parent_path());
-    if (!s.SaveWav(path.string())) std::fprintf(stderr, "assetgen: cannot write %s\n", path.string().c_str());
+    // Music is long: kept as OGG; the short effects stay WAV.
+    const bool ogg = path.extension() == ".ogg";
+    if (ogg ? !s.SaveOgg(path.string(), 2) : !s.SaveWav(path.string())) {
+      if (!ogg) std::fprintf(stderr, "assetgen: cannot write %s\n", path.string().c_str());
+      return;
+    }
     written.push_back(name);
   }
 };
@@ -284,7 +289,7 @@ std::vector<std::string> WriteShowArt(const std::string& assetsDir, const std::s
   for (int v = 0; v < 3; ++v) out.Save(Cry(r, v), "sounds/show/cry_" + std::to_string(v + 1) + ".wav");
   for (int v = 0; v < 3; ++v) out.Save(Boing(r), "sounds/show/boing_" + std::to_string(v + 1) + ".wav");
   out.Save(Door(r), "sounds/show/door.wav");
-  out.Save(ShowMusic(r), "sounds/show/music_show.wav");
+  out.Save(ShowMusic(r), "sounds/show/music_show.ogg");
   return out.written;
 }
 

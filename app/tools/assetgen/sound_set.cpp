@@ -214,8 +214,13 @@ std::vector<std::string> WriteSounds(const std::string& soundsDir, unsigned seed
   std::filesystem::create_directories(soundsDir);
   std::vector<std::string> written;
   auto save = [&](const SoundBuffer& sound, const std::string& name) {
+    // Music is long: kept as OGG; the short effects stay WAV, decoded in no time.
     const std::string path = (std::filesystem::path(soundsDir) / name).string();
-    if (!sound.SaveWav(path)) std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+    const bool ogg = name.ends_with(".ogg");
+    if (ogg ? !sound.SaveOgg(path, 2) : !sound.SaveWav(path)) {
+      if (!ogg) std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+      return;
+    }
     written.push_back(name);
   };
   RandomStream random(seed);
@@ -235,7 +240,7 @@ std::vector<std::string> WriteSounds(const std::string& soundsDir, unsigned seed
   }
   save(PickupHealth(), "pickup_health.wav");
   save(PickupAmmo(random), "pickup_ammo.wav");
-  save(ArenaMusic(random), "music_arena.wav");
+  save(ArenaMusic(random), "music_arena.ogg");
   return written;
 }
 

@@ -342,16 +342,8 @@ std::vector<std::string> WriteStoryArt(const std::string& assetsDir, const std::
     if (!Halved(c).SavePng((textures / name).string())) std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
     written.push_back("textures/story/" + name);
   };
-  // Saved as OGG through Debian's oggenc (vorbis-tools), which keeps a room's tunes small.
-  const fs::path wav = fs::temp_directory_path() / ("zarnik_story_" + std::to_string(seed) + ".wav");
   auto sound = [&](const SoundBuffer& b, const std::string& name) {
-    const fs::path ogg = sounds / name;
-    const std::string cmd = "oggenc -Q --serial 1 -q 1 -o '" + ogg.string() + "' '" + wav.string() + "'";
-    if (!b.SaveWav(wav.string()) || std::system(cmd.c_str()) != 0) {
-      std::fprintf(stderr, "assetgen: cannot write %s (needs oggenc from vorbis-tools)\n", ogg.string().c_str());
-      return;
-    }
-    written.push_back("sounds/story/" + name);
+    if (b.SaveOgg((sounds / name).string(), 1)) written.push_back("sounds/story/" + name);
   };
 
   picture(256, 256, "lab_wall.png", LabWall);
@@ -432,7 +424,6 @@ std::vector<std::string> WriteStoryArt(const std::string& assetsDir, const std::
       {"party.ogg", {150, 53, false, {0, 4, 5, 3}, Wave::Square, 0.16f, 1.0f, 0.9f, false}},
   };
   for (const auto& t : tracks) sound(Track(r, t.mood, 8), t.name);
-  fs::remove(wav);
   return written;
 }
 

@@ -1,12 +1,18 @@
 // Oscillators are integrated sample by sample so pitch sweeps stay smooth.
 #include "synth.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 
 #include "random_stream.h"
+
+extern char** environ;
 
 namespace zarnik::assetgen {
 namespace {
@@ -141,6 +147,22 @@ void SoundBuffer::Normalize(float peak) {
   for (float s : samples_) loudest = std::max(loudest, std::fabs(s));
   if (loudest <= 0) return;
   for (float& s : samples_) s *= peak / loudest;
+}
+
+bool SoundBuffer::SaveOgg(const std::string& path, int quality) const {
+  const std::string wav = path + ".tmp.wav";
+  const std::string q = std::to_string(quality);
+  bool ok = SaveWav(wav);
+  if (ok) {
+    const char* argv[] = {"oggenc", "-Q", "--serial", "1", "-q", q.c_str(), "-o", path.c_str(), wav.c_str(), nullptr};
+    pid_t pid = 0;
+    int status = 0;
+    ok = posix_spawnp(&pid, "oggenc", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0 &&
+         waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  std::remove(wav.c_str());
+  if (!ok) std::fprintf(stderr, "assetgen: cannot write %s (needs oggenc from vorbis-tools)\n", path.c_str());
+  return ok;
 }
 
 bool SoundBuffer::SaveWav(const std::string& path) const {

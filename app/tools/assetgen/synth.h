@@ -83,6 +83,10 @@ class SoundBuffer {
   void Normalize(float peak);
   // Writes 16-bit mono PCM.
   bool SaveWav(const std::string& path) const;
+  // Writes Ogg Vorbis at oggenc's `quality` (Debian's vorbis-tools), about a tenth of the WAV's
+  // size. oggenc runs without a shell and with a fixed serial number, so the same sound gives
+  // the same file; false (and a message) when it cannot.
+  bool SaveOgg(const std::string& path, int quality) const;
 
  private:
   void Mix(long index, float value);

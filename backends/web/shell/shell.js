@@ -1,6 +1,6 @@
 // The page around the game: checks for WebGL 2, downloads the game and its asset package with
 // one progress bar, shows the game from its first frame, and offers the hooks the game calls
-// (notices, opened addresses, video, the start screen after quitting).
+// (notices, opened addresses, the videos drawn into the game, the start screen after quitting).
 (function () {
   'use strict';
 
@@ -26,6 +26,38 @@
         (loaded / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MB';
     }
     page.percent = percent;
+  }
+
+  // The media files, each fetched whole once and played from memory: a video can then go to any
+  // moment of itself (loops, the game's clock) whether or not the server answers byte ranges.
+  const mediaFiles = new Map();  // address -> Promise of an object URL
+  function mediaFile(url) {
+    if (!mediaFiles.has(url)) {
+      const whole = fetch(url)
+        .then((response) => {
+          if (!response.ok) throw new Error('HTTP ' + response.status);
+          return response.blob();
+        })
+        .then((blob) => URL.createObjectURL(blob));
+      whole.catch(() => mediaFiles.delete(url));  // the next play asks again
+      mediaFiles.set(url, whole);
+    }
+    return mediaFiles.get(url);
+  }
+
+  function playVideoElement(video) {
+    video.play().catch((e) => {
+      if (e.name !== 'NotAllowedError' || video.muted) return;
+      // The browser refuses to start a video with sound before the player's first click or key:
+      // it plays muted until then.
+      const file = video.dataset.file;
+      console.log('zarnik: video "' + file + '" plays muted until the first click or key (the browser refused its sound)');
+      video.muted = true;
+      video.play().catch((again) => console.warn('zarnik: video "' + file + '" was refused: ' + again.message));
+      const unmute = () => { video.muted = false; };
+      window.addEventListener('pointerdown', unmute, { once: true, capture: true });
+      window.addEventListener('keydown', unmute, { once: true, capture: true });
+    });
   }
 
   // Everything the game tells the page, and what the page's tests read.
@@ -55,31 +87,71 @@
       page.openedUrls.push(url);
       if (!ok) page.notice('The browser blocked a new tab for ' + url);
     },
-    playVideo(url, file, loop) {
-      const video = $('video');
-      video.src = url;
+    // Player id -> the hidden <video> element playing its file; the game draws the element's
+    // frames into the player's screen (web_video.cpp), so nothing of it shows on the page.
+    players: new Map(),
+    playVideo(id, url, file, loop) {
+      page.stopVideo(id);
+      const video = document.createElement('video');
+      video.playsInline = true;
+      video.preload = 'auto';
       video.loop = loop;
       video.dataset.file = file;
-      $('video-panel').classList.remove('hidden');
+      video.dataset.url = new URL(url, document.baseURI).href;  // where the file came from
+      video.onerror = () => {
+        const why = video.error ? video.error.message || 'error ' + video.error.code : 'unknown error';
+        console.warn('zarnik: video "' + file + '" cannot be played by this browser (' + why + '); its screen keeps its picture');
+      };
+      page.players.set(id, video);
       page.videos.push(file);
-      const played = video.play();
-      if (played && played.catch) {
-        // Browsers refuse sound before the first click: play muted then, with sound after it.
-        played.catch(() => {
-          video.muted = true;
-          video.play().catch(() => {});
-          window.addEventListener('pointerdown', () => { video.muted = false; }, { once: true });
+      mediaFile(url)
+        .then((whole) => {
+          if (page.players.get(id) !== video) return;  // stopped meanwhile
+          video.src = whole;
+          if (!video.zkHeld) playVideoElement(video);
+        })
+        .catch((error) => {
+          console.warn('zarnik: video "' + file + '" cannot be loaded (' + error.message + '); its screen keeps its picture');
         });
-      }
-      video.onended = () => { if (!video.loop) $('video-panel').classList.add('hidden'); };
     },
-    stopVideo(file) {
-      const video = $('video');
-      if (video.dataset.file !== file) return;
+    stopVideo(id) {
+      const video = page.players.get(id);
+      if (!video) return;
+      page.players.delete(id);
       video.pause();
       video.removeAttribute('src');
-      video.load();
-      $('video-panel').classList.add('hidden');
+      video.load();  // lets the browser drop the file
+    },
+    // The game's clock of player `id`, every frame it plays: the element holds while the clock
+    // stands (the game is paused) and goes to the clock's time when it is more than a quarter
+    // second away from it (the file came late, the page is too slow to keep up).
+    syncVideo(id, seconds) {
+      const video = page.players.get(id);
+      if (!video) return;
+      const standing = video.zkClock === seconds;
+      video.zkClock = seconds;
+      if (standing) {
+        if (!video.paused) {
+          video.zkHeld = true;
+          video.pause();
+        }
+        return;
+      }
+      const length = video.duration;
+      if (length > 0 && Number.isFinite(length) && video.readyState >= 1) {
+        const target = video.loop ? seconds % length : Math.min(seconds, length);
+        let off = Math.abs(video.currentTime - target);
+        if (video.loop) off = Math.min(off, length - off);
+        if (off > 0.25) video.currentTime = target;
+      }
+      // Played on after the seek: a clip at its end would start over.
+      if (video.zkHeld) {
+        video.zkHeld = false;
+        if (video.src) playVideoElement(video);
+      }
+    },
+    videoElement(id) {
+      return page.players.get(id) || null;
     },
     quit() {
       page.state = 'quit';

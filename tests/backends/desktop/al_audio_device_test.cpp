@@ -22,7 +22,7 @@ TEST(AlAudioDevice, PlaysClipsByPathAndReportsAMissingOneOnce) {
   if (audio.IsSilent()) GTEST_SKIP() << "OpenAL's null output is not available here";
 
   const int shot = device.Play({"sounds/punch_1.wav"}, 1.0f, false, true, {2, 0, 5});
-  const int music = device.Play({"sounds/music_arena.wav"}, 0.5f, true, false, {0, 0, 0});
+  const int music = device.Play({"sounds/music_arena.ogg"}, 0.5f, true, false, {0, 0, 0});
   EXPECT_GT(shot, 0);
   EXPECT_GT(music, 0);
   EXPECT_NE(shot, music);

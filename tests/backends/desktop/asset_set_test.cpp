@@ -120,7 +120,8 @@ TEST_P(Sounds, EveryVariantIsAnAudibleDistinctMonoClip) {
   const SoundFamily& family = GetParam();
   std::vector<PcmClip> clips;
   for (int v = 1; v <= std::max(family.variants, 1); ++v) {
-    const std::string name = family.variants == 0 ? std::string(family.stem) + ".wav"
+    // A single long piece (the music) is kept as OGG, the effects as WAV.
+    const std::string name = family.variants == 0 ? std::string(family.stem) + (family.minSeconds >= 10 ? ".ogg" : ".wav")
                                                   : std::string(family.stem) + "_" + std::to_string(v) + ".wav";
     PcmClip clip;
     std::string error;
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Committed, Sounds,
 
 TEST(AssetSet, TheMusicLoopsWithoutAJumpAtTheSeam) {
   PcmClip music;
-  ASSERT_TRUE(LoadPcmClip((kAssets / "sounds/music_arena.wav").string(), music));
+  ASSERT_TRUE(LoadPcmClip((kAssets / "sounds/music_arena.ogg").string(), music));
   ASSERT_GT(music.samples.size(), 2u);
   int largestStep = 0;
   for (std::size_t i = 1; i < music.samples.size(); ++i) {

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "backends/desktop/desktop_video.h"
+#include "platform/video.h"
 #include "tests/support/fixture.h"
 #include "tests/support/temp_assets.h"
 
@@ -337,6 +341,53 @@ TEST_F(FrameBuilderTest, NoticesShowOneAfterAnotherInTheTopRightCorner) {
   EXPECT_EQ(texts(), std::vector<std::string>{"Second"});
   fx->StepSeconds(3.1);
   EXPECT_TRUE(texts().empty());
+}
+
+// A screen, in the world or in the interface, shows its own picture until its video has started
+// and the video's first picture has come; after the video stops it keeps the last picture.
+TEST_F(FrameBuilderTest, AVideoScreenShowsItsOwnPictureUntilItsVideosFirstPictureHasCome) {
+  fx->Build({{"objects",
+              {{{"name", "Commentary"},
+                {"components",
+                 {{{"type", "UIRect"}, {"size", {256, 144}}},
+                  {{"type", "RawImage"}, {"texture", "textures/show/streamer.png"}},
+                  {{"type", "VideoPlayer"}, {"file", "Angery_1 (1).mp4"}}}}}}}});
+  SceneObject* wall = fx->Object("Wall", nullptr, {0, 1.5f, 5});
+  Mesh(wall, "quad")->SetMainTexture({"textures/ads/net_1_a.png"});
+  auto* wallVideo = fx->Add<zk::VideoPlayer>(wall);
+  wallVideo->SetFile("Quirbo_01 (1).mp4");
+  auto* commentary = fx->World().FindByName("Commentary")->GetComponent<zk::VideoPlayer>();
+  ASSERT_NE(commentary, nullptr);
+
+  std::set<int> shown;
+  FrameOptions options{kReference, {}};
+  options.videoPictureShown = [&](int id) { return shown.count(id) > 0; };
+  const auto textures = [&](const FrameOptions& o) {
+    FrameBuilder builder;
+    const RenderFrame frame = builder.Build(fx->World(), o);
+    std::pair<std::string, std::string> out;  // the wall's, the interface screen's
+    for (const MeshDraw& d : frame.meshes) out.first = d.texture;
+    for (const UiDraw& d : frame.ui) out.second = d.texture;
+    return out;
+  };
+  using Pair = std::pair<std::string, std::string>;
+  EXPECT_EQ(textures(options), Pair("textures/ads/net_1_a.png", "textures/show/streamer.png")) << "not started";
+
+  wallVideo->Play();
+  commentary->Play();
+  fx->Step(3);
+  ASSERT_TRUE(wallVideo->IsPlaying() && commentary->IsPlaying());
+  ASSERT_GT(commentary->Time(), 0.0f);
+  EXPECT_EQ(textures(options), Pair("textures/ads/net_1_a.png", "textures/show/streamer.png")) << "no picture yet";
+  shown = {commentary->PlayerId()};
+  EXPECT_EQ(textures(options), Pair("textures/ads/net_1_a.png", VideoTextureName(commentary->PlayerId())));
+  shown.insert(wallVideo->PlayerId());
+  const Pair both(VideoTextureName(wallVideo->PlayerId()), VideoTextureName(commentary->PlayerId()));
+  EXPECT_EQ(textures(options), both);
+  EXPECT_EQ(textures({kReference, {}}), both) << "without the question every started video has a picture";
+  commentary->Stop();
+  wallVideo->Stop();
+  EXPECT_EQ(textures(options), both) << "the last picture stays";
 }
 
 TEST_F(FrameBuilderTest, TheCrosshairShowsWhileTheCursorIsLockedAndTheOverlayWhenAsked) {

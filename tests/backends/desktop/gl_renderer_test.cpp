@@ -10,6 +10,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #if ZARNIK_HAVE_OFFSCREEN
+#include <GLES3/gl3.h>
+#endif
+
+#if ZARNIK_HAVE_OFFSCREEN
 #include "backends/desktop/offscreen_context.h"
 #endif
 
@@ -293,6 +297,45 @@ TEST_F(RendererTest, AScreenshotHoldsWhatWasDrawn) {
   EXPECT_EQ(saved.pixels, renderer_->ReadPixels(kSize).pixels);
   EXPECT_COLOR_NEAR(Pixel(saved, 10, 10), glm::ivec4(0, 0, 255, 255), 1);
   EXPECT_COLOR_NEAR(Pixel(saved, 100, 10), glm::ivec4(0, 0, 0, 255), 1);
+}
+
+// A video's texture: held only once pixels came, whether handed over or written straight into GL
+// under the name StreamTexture gives (as the page's video element does).
+TEST_F(RendererTest, AVideoTextureIsHeldOnceItsPixelsCameAndDrawsWhatWasWrittenIntoIt) {
+  EXPECT_FALSE(renderer_->HasTexture("video:1"));
+  frame_.meshes = {Quad({0, 0, -2}, 2.0f, glm::vec4(1), "textures/not_there.png")};
+  Render();
+  EXPECT_FALSE(renderer_->HasTexture("textures/not_there.png")) << "the checker is no picture of its own";
+  EXPECT_FALSE(renderer_->HasTexture("textures/red.png")) << "not drawn yet";
+  frame_.meshes = {Quad({0, 0, -2}, 2.0f, glm::vec4(1), "textures/red.png")};
+  Render();
+  EXPECT_TRUE(renderer_->HasTexture("textures/red.png"));
+
+  const RgbaImage green = Solid(2, 0, 255, 0, 255);
+  renderer_->SetTexturePixels("video:1", 2, 2, green.pixels.data());
+  EXPECT_TRUE(renderer_->HasTexture("video:1"));
+  const unsigned int given = renderer_->StreamTexture("video:1");
+  EXPECT_NE(given, 0u) << "the texture already held is the one written into";
+
+  const unsigned int streamed = renderer_->StreamTexture("video:2");
+  ASSERT_NE(streamed, 0u);
+  EXPECT_NE(streamed, given);
+  EXPECT_EQ(renderer_->StreamTexture("video:2"), streamed) << "one texture a name";
+  EXPECT_TRUE(renderer_->HasTexture("video:2"));
+  frame_.meshes = {Quad({0, 0, -2}, 2.0f, glm::vec4(1), "video:2")};
+  EXPECT_COLOR_NEAR(Center(), glm::ivec4(0, 0, 0, 255), 2);  // black until written
+
+  // Written from outside, with the binding put back as the page does.
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  const RgbaImage blue = Solid(4, 0, 0, 255, 255);
+  glBindTexture(GL_TEXTURE_2D, streamed);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, blue.pixels.data());
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  EXPECT_COLOR_NEAR(Center(), glm::ivec4(0, 0, 255, 255), 2);
+  frame_.meshes = {Quad({0, 0, -2}, 2.0f, glm::vec4(1), "video:1")};
+  EXPECT_COLOR_NEAR(Center(), glm::ivec4(0, 255, 0, 255), 2);
+  EXPECT_EQ(log_.size(), 1u) << "only the missing picture was reported";
 }
 
 #else

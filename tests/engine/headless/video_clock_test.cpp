@@ -2,6 +2,8 @@
 // length (read from the MP4 header), stands still while paused, and a missing file is logged.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/headless/headless_devices.h"
@@ -69,6 +71,43 @@ TEST(VideoClock, PauseStopAndFilesItCannotRead) {
   EXPECT_EQ(device.played, (std::vector<std::string>{"Angery_2 (1).mp4", "nothing here.mp4"}));
   ASSERT_EQ(device.unreadable.size(), 1u);
   EXPECT_NE(device.unreadable[0].find("/media/nothing here.mp4"), std::string::npos);
+}
+
+// A device that learns a file's length only after opening it, as a browser does: the clock runs
+// unbounded until the length is known, then loops or stops at it.
+class LateLengthVideo : public engine::VideoDevice {
+ public:
+  double Open(int id, const std::string&, bool) override {
+    known.erase(id);
+    return 0;
+  }
+  void Close(int id) override { known.erase(id); }
+  double Length(int id) override { return known.count(id) ? known[id] : 0; }
+  std::map<int, double> known;
+};
+
+TEST(VideoClock, ALengthLearntAfterOpeningLoopsOrEndsTheClock) {
+  struct Case {
+    bool looping;
+    float time;  // 1 s with the length unknown, then 2.5 s more with a length of 1.5 s
+    bool playing;
+  };
+  for (const Case& c : {Case{true, 0.5f, true}, Case{false, 1.5f, false}}) {
+    auto device = std::make_shared<LateLengthVideo>();
+    test::Fixture fx(test::FixtureOptions{.video = device});
+    auto* v = fx.Add<VideoPlayer>(fx.Object("Screen"));
+    v->SetLooping(c.looping);
+    v->SetFile("Angery_3 (1).mp4");
+    v->Play();
+    fx.StepSeconds(1);
+    EXPECT_EQ(v->Length(), 0.0f);
+    EXPECT_NEAR(v->Time(), 1.0, 0.02) << "unknown: the clock runs on";
+    device->known[v->PlayerId()] = 1.5;
+    fx.StepSeconds(2.5);
+    EXPECT_FLOAT_EQ(v->Length(), 1.5f);
+    EXPECT_NEAR(v->Time(), c.time, 0.05) << c.looping;
+    EXPECT_EQ(v->IsPlaying(), c.playing) << c.looping;
+  }
 }
 
 }  // namespace

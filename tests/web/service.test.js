@@ -1,0 +1,141 @@
+// The page and our own game service: a zarnik-service on loopback, made for the run, answers
+// the page's origin; the page signs in through the service's window, keeps its session across
+// a reload and uploads the best score; an address off this machine and an origin the service
+// does not allow are each said on the page.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const s = require('./support.js');
+
+const MENU = 'MainMenu';  // the menu with the account buttons
+const SIGN_IN = [930, 430];
+const LEADERBOARDS = [930, 485];
+const SYNC = [1140, 485];
+const USER = 'webplayer';
+const TOKEN = 'page-token-7';
+const shots = path.join(s.site, '..', 'web-test-shots');
+
+let pages;
+let service;
+let browser;
+
+test.before(async (t) => {
+  assert.ok(fs.existsSync(path.join(s.site, 'zarnik_web.wasm')), `no built page in ${s.site}: run scripts/web.sh first`);
+  assert.ok(fs.existsSync(s.serviceBinary), `no ${s.serviceBinary}: build natively or set ZARNIK_SERVICE_BIN`);
+  fs.mkdirSync(shots, { recursive: true });
+  pages = await s.startServer();
+  service = await s.startService([pages.url.replace(/\/$/, '')]);
+  browser = await s.launch();
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (service) await service.close();
+  if (pages) await pages.close();
+});
+
+// The browser is told to take the run's own certificate, as a player accepts it once.
+function newContext() {
+  return browser.newContext({ viewport: { width: 1280, height: 720 }, ignoreHTTPSErrors: true });
+}
+
+async function waitForLine(page, text, timeout = 30000) {
+  const until = Date.now() + timeout;
+  while (!page.lines.some((l) => l.includes(text))) {
+    if (Date.now() > until) throw new Error(`no "${text}" on the page's console:\n${page.lines.join('\n')}`);
+    await s.waitFrames(page, 5);
+  }
+}
+
+async function click(page, [x, y]) {
+  await s.clickAt(page, x, y);
+  await s.waitFrames(page, 5);
+}
+
+function logged(request) {
+  return service.lines.some((l) => l.endsWith(request));
+}
+
+test('the page signs in to the service, keeps its session over a reload and uploads the best score', async () => {
+  const context = await newContext();
+  try {
+    const query = `?scene=${MENU}&service=${encodeURIComponent(service.url)}`;
+    const page = await s.openGame(context, pages.url, query);
+    assert.ok(page.lines.includes(`zarnik: the game service is the server at ${service.url}`), page.lines.join('\n'));
+    await waitForLine(page, 'Session Check Failed');  // nobody has signed in on this page yet
+
+    // The service's own sign-in window, typed into as a player does.
+    await click(page, SIGN_IN);
+    await page.keyboard.type(USER);
+    await s.waitFrames(page, 3);
+    await page.keyboard.press('Tab');
+    await s.waitFrames(page, 3);
+    await page.keyboard.type(TOKEN);
+    await s.waitFrames(page, 3);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((user) => (localStorage.getItem('zarnik.settings') || '').includes(`"${user}"`),
+      USER, { timeout: 30000 });
+    await page.screenshot({ path: path.join(shots, 'service-signed-in.png') });
+    assert.ok(logged('OPTIONS /v1/signin 204'), 'the browser asked first:\n' + service.lines.join('\n'));
+    assert.ok(logged('POST /v1/signin 201'), 'the account was made:\n' + service.lines.join('\n'));
+    const stored = await page.evaluate(() => ({ ...localStorage }));
+    const session = stored[`zarnik.service-session ${service.url}`];
+    assert.match(session || '', /^[0-9a-f]{64}$/, 'the session is kept in the page\'s storage under its service');
+    const said = page.lines.join('\n');
+    assert.ok(!said.includes(session) && !said.includes(TOKEN), 'neither the session nor the game token is logged');
+    await page.keyboard.press('Enter');  // closes the window
+    await s.waitFrames(page, 5);
+
+    // A reload keeps the session: the menu's check asks the service and hears yes.
+    page.lines.length = 0;
+    await page.reload();
+    await page.waitForFunction(() => window.zarnikPage && window.zarnikPage.state === 'running', null, { timeout: 120000 });
+    await waitForLine(page, 'Session True');
+    assert.ok(logged('GET /v1/session 200'), service.lines.join('\n'));
+
+    // Sync sends the best score; the service's leaderboard then has it.
+    await click(page, SYNC);
+    await waitForLine(page, 'Score Add Successful.');
+    const board = await service.request('GET', '/v1/leaderboard?table=0&limit=10');
+    assert.strictEqual(board.status, 200);
+    assert.deepStrictEqual(board.body.top.map((r) => r.user), [USER]);
+    assert.match(board.body.top[0].extra, /^Cheating\? No\.$/);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a ?service= address off this machine is refused on the page and the game plays offline', async () => {
+  const context = await newContext();
+  try {
+    const page = await s.openGame(context, pages.url, `?scene=${MENU}&service=https://games.example:8443`);
+    const notices = await page.evaluate(() => window.zarnikPage.notices);
+    assert.ok(notices.some((n) => n.includes('must be a game service on this machine')), notices.join('\n'));
+    assert.ok(!page.lines.some((l) => l.includes('the game service is the server')), page.lines.join('\n'));
+    await waitForLine(page, 'Session Check Failed');
+  } finally {
+    await context.close();
+  }
+});
+
+test('a page whose origin the service does not allow hears nothing, and is told what to do', async () => {
+  // The same page from another port is another origin.
+  const other = await s.startServer();
+  const context = await newContext();
+  try {
+    const page = await s.openGame(context, other.url, `?scene=${MENU}&service=${encodeURIComponent(service.url)}`);
+    await waitForLine(page, 'Session Check Failed');
+    await click(page, LEADERBOARDS);  // the leaderboard asks the service even without a sign-in
+    await page.waitForFunction(() => window.zarnikPage.notices.some((n) => n.includes('does not answer this page')),
+      null, { timeout: 30000 });
+    const notices = await page.evaluate(() => window.zarnikPage.notices);
+    assert.ok(notices.some((n) => n.includes(`open ${service.url}/v1/health once`)), notices.join('\n'));
+    assert.ok(logged('GET /v1/leaderboard 403') || logged('OPTIONS /v1/leaderboard 403'), service.lines.join('\n'));
+  } finally {
+    await context.close();
+    await other.close();
+  }
+});
