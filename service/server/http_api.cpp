@@ -45,6 +45,8 @@ const char* DefaultMessage(int status) {
 
 // Where the coding of a compressed request body is set aside (see Mount).
 constexpr const char* kSetAsideCoding = "Zarnik-Set-Aside-Content-Encoding";
+// The path of a request refused for its origin, kept for the request log after it is cleared.
+constexpr const char* kRefusedPath = "Zarnik-Refused-Path";
 
 // The JSON object of a request body, or an error answer.
 bool ParseBody(const httplib::Request& req, httplib::Response& res, json& out) {
@@ -223,12 +225,14 @@ void HttpApi::Mount(httplib::Server& server) {
       headers.emplace(kSetAsideCoding, it->second);
       headers.erase(it);
     }
+    headers.erase(kRefusedPath);  // only ever set here
     if (!req.has_header("Origin")) return httplib::Server::HandlerResponse::Unhandled;
     const std::string origin = req.get_header_value("Origin");
     if (!OriginAllowed(origin)) {
       // Refused, but its body is still read, so the connection stays in step (a body left
       // unread would be taken for the next request): sent past every route, the request is
       // answered by the error handler.
+      headers.emplace(kRefusedPath, req.path);
       const_cast<httplib::Request&>(req).path.clear();
       return httplib::Server::HandlerResponse::Unhandled;
     }
@@ -245,7 +249,8 @@ void HttpApi::Mount(httplib::Server& server) {
   });
   if (options_.logRequests) {
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-      std::fprintf(stderr, "zarnik-service: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+      const std::string path = req.path.empty() ? req.get_header_value(kRefusedPath) : req.path;
+      std::fprintf(stderr, "zarnik-service: %s %s %d\n", req.method.c_str(), path.c_str(), res.status);
     });
   }
 
