@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes one target with libFuzzer (clang, AddressSanitizer and UBSan) for a number of seconds.
 #
-#   scripts/fuzz.sh TARGET SECONDS      TARGET: settings, input_script, scene, bindings, service
+#   scripts/fuzz.sh TARGET SECONDS      TARGET: settings, input_script, scene, bindings, service,
+#                                       awards, news, http
 #
 # The run starts from the saved corpus (tests/fuzz/corpus/TARGET) and the game's own files;
 # new inputs it finds interesting go to build-fuzz/corpus/TARGET, and an input that crashes is
@@ -16,11 +17,13 @@ case "$target" in
   scene) seeds=(assets/scenes assets/templates) ;;
   bindings) seeds=(assets/input) ;;
   service) seeds=() ;;
-  *) echo "usage: scripts/fuzz.sh settings|input_script|scene|bindings|service SECONDS" >&2; exit 2 ;;
+  awards|news|http) seeds=() ;;
+  *) echo "usage: scripts/fuzz.sh settings|input_script|scene|bindings|service|awards|news|http SECONDS" >&2; exit 2 ;;
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; }
 BUILD=build-fuzz
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# Every library is instrumented for coverage too, so the fuzzer is led by the code it drives.
+flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNIK_FUZZ=ON \
   -DZARNIK_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null

@@ -9,6 +9,14 @@
 
 namespace zk::desktop {
 
+namespace {
+// Why stb_image gave up; some of its failures leave no reason (or an empty one).
+const char* FailureReason() {
+  const char* reason = stbi_failure_reason();
+  return reason != nullptr && *reason != '\0' ? reason : "unreadable";
+}
+}  // namespace
+
 std::uint32_t RgbaImage::PixelAt(int x, int y) const {
   const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
   return (std::uint32_t{pixels[at]} << 24) | (std::uint32_t{pixels[at + 1]} << 16) |
@@ -21,7 +29,7 @@ bool LoadRgbaImage(const std::string& path, RgbaImage& image, std::string* error
   int channels = 0;
   stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
   if (data == nullptr) {
-    if (error != nullptr) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
+    if (error != nullptr) *error = FailureReason();
     return false;
   }
   image.width = width;
@@ -36,7 +44,7 @@ bool DecodeRgbaImage(const std::string& bytes, RgbaImage& image, std::string* er
   const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), 1u << 30));
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(raw, length, &width, &height, &channels)) {
-    if (error != nullptr) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
+    if (error != nullptr) *error = FailureReason();
     return false;
   }
   if (width > maxSide || height > maxSide) {
@@ -45,7 +53,7 @@ bool DecodeRgbaImage(const std::string& bytes, RgbaImage& image, std::string* er
   }
   stbi_uc* data = stbi_load_from_memory(raw, length, &width, &height, &channels, 4);
   if (data == nullptr) {
-    if (error != nullptr) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
+    if (error != nullptr) *error = FailureReason();
     return false;
   }
   image.width = width;

@@ -92,7 +92,10 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
              TextAlign::Center);
       p.Text(In(panel, scale, 30, 180, W - 60, 40), "Your trophies and scores now reach the service.", 20, kMuted,
              false, TextAlign::Center);
-      closeButton(size.y - 74);
+      hits.push_back({Control::SignOutButton,
+                      p.Button(In(panel, scale, W - 30 - 340, size.y - 74, 160, 44), "Sign out", kButtonQuiet)});
+      hits.push_back({Control::CloseButton,
+                      p.Button(In(panel, scale, W - 30 - 160, size.y - 74, 160, 44), "Close", kButton)});
       return hits;
     }
     const bool caretOn = std::fmod(time, 1.0) < 0.6;
@@ -109,6 +112,7 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
     field(166, "Game token", windows.MaskedToken(), Control::TokenField);
     if (s.busy) p.Text(In(panel, scale, 30, 256, W - 60, 30), "Signing in...", 20, kMuted);
     else if (!s.error.empty()) p.Text(In(panel, scale, 30, 256, W - 60, 30), s.error, 20, kError);
+    else if (!s.notice.empty()) p.Text(In(panel, scale, 30, 256, W - 60, 30), s.notice, 20, kGold);
     else
       p.Text(In(panel, scale, 30, 256, W - 60, 30), "A new name is registered with the token you type.", 18, kMuted);
     hits.push_back({Control::SignInButton,

@@ -585,10 +585,16 @@ void World::ApplyTyping() {
   };
   const bool erase = down("backspace");
   const bool submit = down("enter") || down("keypadenter");
+  // Escape leaves the field as it is; a second one is the game's again (closing the panel).
+  const bool leave = down("escape");
   bool typing = false;
   for (SceneObject* o : objectList_)
     if (auto* field = o->GetComponent<InputField>(); field && field->focused) {
       typing = true;
+      if (leave) {
+        field->focused = false;
+        continue;
+      }
       if (!input_.typedText.empty() || erase || submit) field->Type(input_.typedText, erase, submit);
     }
   HoldTypedKeys(typing);

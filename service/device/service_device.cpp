@@ -9,10 +9,16 @@ namespace {
 void StoreUserName(const std::string& user) {
   if (engine::World* w = engine::World::Current()) w->Store().SetString("GJusername", user);
 }
+std::string StoredUserName() {
+  engine::World* w = engine::World::Current();
+  return w ? w->Store().GetString("GJusername") : std::string();
+}
 }  // namespace
 
 ServiceDevice::ServiceDevice(std::shared_ptr<AsyncApi> api, std::function<void(const std::string&)> signedIn)
-    : api_(std::move(api)), windows_(*api_, signedIn ? std::move(signedIn) : StoreUserName) {}
+    : api_(std::move(api)),
+      windows_(*api_, ServiceWindows::Account{signedIn ? std::move(signedIn) : StoreUserName,
+                                              [] { StoreUserName(""); }, StoredUserName}) {}
 
 void ServiceDevice::CheckSession(SessionCallback done) { api_->CheckSession(std::move(done)); }
 void ServiceDevice::UnlockTrophy(int trophyId, DoneCallback done) { api_->UnlockTrophy(trophyId, std::move(done)); }

@@ -3,12 +3,29 @@
 namespace zk::service {
 
 ServiceWindows::ServiceWindows(AsyncApi& api, std::function<void(const std::string&)> signedIn)
-    : api_(api), signedIn_(std::move(signedIn)) {}
+    : ServiceWindows(api, Account{std::move(signedIn), {}, {}}) {}
+
+ServiceWindows::ServiceWindows(AsyncApi& api, Account account) : api_(api), account_(std::move(account)) {}
 
 void ServiceWindows::OpenSignIn() {
-  ++generation_;
+  const int gen = ++generation_;
   open_ = Kind::SignIn;
   signIn_ = {};
+  // Signed in already: the window says so, unless the player has begun typing meanwhile.
+  api_.CheckSession([this, gen](std::optional<bool> answer) {
+    if (gen != generation_ || !answer || !*answer) return;
+    if (signIn_.busy || !signIn_.user.empty() || !signIn_.token.empty() || !signIn_.signedInAs.empty()) return;
+    const std::string name = account_.name ? account_.name() : std::string();
+    signIn_.signedInAs = name.empty() ? "this device's account" : name;
+  });
+}
+
+void ServiceWindows::SignOut() {
+  if (signIn_.signedInAs.empty()) return;
+  api_.SignOut();
+  signIn_ = {};
+  signIn_.notice = "Signed out.";
+  if (account_.signedOut) account_.signedOut();
 }
 
 void ServiceWindows::OpenTrophies() {
@@ -58,6 +75,9 @@ void ServiceWindows::Click(Control control) {
     case Control::CloseButton:
       Close();
       break;
+    case Control::SignOutButton:
+      if (open_ == Kind::SignIn) SignOut();
+      break;
   }
 }
 
@@ -106,6 +126,7 @@ void ServiceWindows::Submit() {
   }
   signIn_.busy = true;
   signIn_.error.clear();
+  signIn_.notice.clear();
   const int gen = generation_;
   std::string token;
   token.swap(signIn_.token);
@@ -118,7 +139,7 @@ void ServiceWindows::Submit() {
       return;
     }
     signIn_.signedInAs = message;
-    if (signedIn_) signedIn_(message);
+    if (account_.signedIn) account_.signedIn(message);
   });
   std::fill(token.begin(), token.end(), '\0');
 }

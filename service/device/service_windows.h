@@ -16,12 +16,21 @@ namespace zk::service {
 class ServiceWindows {
  public:
   enum class Kind { None, SignIn, Trophies, Leaderboard };
-  enum class Control { UserField, TokenField, SignInButton, CancelButton, CloseButton };
+  enum class Control { UserField, TokenField, SignInButton, CancelButton, CloseButton, SignOutButton };
   static constexpr int kBoardRows = 10;
 
+  // What the windows tell the game of the account on this device.
+  struct Account {
+    std::function<void(const std::string& user)> signedIn;  // after a successful sign-in
+    std::function<void()> signedOut;                        // after Sign out
+    std::function<std::string()> name;                      // the name last signed in here
+  };
   // `signedIn` runs with the account's name after a successful sign-in.
   ServiceWindows(AsyncApi& api, std::function<void(const std::string& user)> signedIn);
+  ServiceWindows(AsyncApi& api, Account account);
 
+  // The sign-in window; when this device is signed in already, it says as whom and offers
+  // Sign out instead.
   void OpenSignIn();
   void OpenTrophies();
   void OpenLeaderboard();
@@ -41,7 +50,8 @@ class ServiceWindows {
     Control focus = Control::UserField;
     bool busy = false;
     std::string error;          // shown in red under the fields
-    std::string signedInAs;     // set when the sign-in succeeded
+    std::string signedInAs;     // set when the sign-in succeeded, or the device was signed in
+    std::string notice;         // a plain word under the fields ("Signed out.")
   };
   struct ListState {
     bool loading = false;
@@ -56,8 +66,9 @@ class ServiceWindows {
 
  private:
   void Submit();
+  void SignOut();
   AsyncApi& api_;
-  std::function<void(const std::string&)> signedIn_;
+  Account account_;
   Kind open_ = Kind::None;
   int generation_ = 0;  // answers for a window closed since are dropped
   SignInState signIn_;

@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -36,13 +37,24 @@ const char* DefaultMessage(int status) {
     case 405: return "that method is not allowed here";
     case 413: return "the request body is larger than allowed";
     case 414: return "the address is too long";
+    case 415: return "request bodies are taken uncompressed only";
     case 429: return "too many requests; wait a moment";
     default: return status >= 500 ? "the service failed" : "the request was refused";
   }
 }
 
+// Where the coding of a compressed request body is set aside (see Mount).
+constexpr const char* kSetAsideCoding = "Zarnik-Set-Aside-Content-Encoding";
+// The path of a request refused for its origin, kept for the request log after it is cleared.
+constexpr const char* kRefusedPath = "Zarnik-Refused-Path";
+
 // The JSON object of a request body, or an error answer.
 bool ParseBody(const httplib::Request& req, httplib::Response& res, json& out) {
+  const auto codings = req.headers.equal_range(kSetAsideCoding);
+  if (std::any_of(codings.first, codings.second, [](const auto& h) { return h.second != "identity"; })) {
+    Fail(res, 415, "request bodies are taken uncompressed only");
+    return false;
+  }
   out = json::parse(req.body, nullptr, false);
   if (out.is_discarded()) {
     Fail(res, 400, "the request body is not valid JSON");
@@ -189,20 +201,40 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
 
 void HttpApi::Mount(httplib::Server& server) {
   server.set_payload_max_length(options_.maxBodyBytes);
-  server.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+  // Every answer is one whole JSON document: a Range header is ignored, as a server may, or the
+  // library would slice the document (an error's too) and still send it as a whole answer.
+  // The request is the server's own, only lent to the handlers as const.
+  auto wholeAnswers = [](const httplib::Request& req) { const_cast<httplib::Request&>(req).ranges.clear(); };
+  server.set_error_handler([this, wholeAnswers](const httplib::Request& req, httplib::Response& res) {
+    wholeAnswers(req);
+    const std::string origin = req.get_header_value("Origin");
+    if (!origin.empty() && !OriginAllowed(origin)) Fail(res, 403, "this service does not answer pages from that origin");
     if (res.body.empty()) Fail(res, res.status, DefaultMessage(res.status));
     // An allowed page reads the error too (a body too large is refused before any handler).
-    const std::string origin = req.get_header_value("Origin");
     if (!origin.empty() && OriginAllowed(origin)) AllowPage(res, origin);
   });
   // Pages in browsers: an allowed origin's requests go on with the origin named in the answer,
   // and its preflights are answered here; any other origin's are refused before they do anything.
-  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+  server.set_pre_routing_handler([this, wholeAnswers](const httplib::Request& req, httplib::Response& res) {
+    wholeAnswers(req);
+    // A compressed body would be unpacked past the body cap. Its coding is set aside, so the
+    // body is read as it came (within the cap, leaving the connection where the next request
+    // begins) and refused when read.
+    auto& headers = const_cast<httplib::Request&>(req).headers;
+    for (auto it = headers.find("Content-Encoding"); it != headers.end(); it = headers.find("Content-Encoding")) {
+      headers.emplace(kSetAsideCoding, it->second);
+      headers.erase(it);
+    }
+    headers.erase(kRefusedPath);  // only ever set here
     if (!req.has_header("Origin")) return httplib::Server::HandlerResponse::Unhandled;
     const std::string origin = req.get_header_value("Origin");
     if (!OriginAllowed(origin)) {
-      Fail(res, 403, "this service does not answer pages from that origin");
-      return httplib::Server::HandlerResponse::Handled;
+      // Refused, but its body is still read, so the connection stays in step (a body left
+      // unread would be taken for the next request): sent past every route, the request is
+      // answered by the error handler.
+      headers.emplace(kRefusedPath, req.path);
+      const_cast<httplib::Request&>(req).path.clear();
+      return httplib::Server::HandlerResponse::Unhandled;
     }
     AllowPage(res, origin);
     if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
@@ -217,7 +249,8 @@ void HttpApi::Mount(httplib::Server& server) {
   });
   if (options_.logRequests) {
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-      std::fprintf(stderr, "zarnik-service: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+      const std::string path = req.path.empty() ? req.get_header_value(kRefusedPath) : req.path;
+      std::fprintf(stderr, "zarnik-service: %s %s %d\n", req.method.c_str(), path.c_str(), res.status);
     });
   }
 

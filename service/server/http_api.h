@@ -13,7 +13,8 @@
 //   GET    /v1/health                                               -> {"ok": true}
 //
 // A signed-in caller sends "Authorization: Bearer SESSION". Every error is a JSON body
-// {"error": "..."} with a fitting status; bodies above the cap are refused with 413.
+// {"error": "..."} with a fitting status; bodies above the cap are refused with 413, compressed
+// bodies (a Content-Encoding) with 415. Every answer is whole: a Range header is ignored.
 //
 // Browsers: a page whose origin is one of `allowedOrigins` may call the interface (its
 // preflights are answered, and every answer names that origin in

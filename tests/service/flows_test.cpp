@@ -142,6 +142,51 @@ TEST_P(Flows, TheLeaderboardOpensWithoutASignIn) {
   EXPECT_NE(device->Windows().List().error.find("The trophies cannot be shown: "), std::string::npos);
 }
 
+TEST_P(Flows, ASignedInDeviceSaysAsWhomAndSignsOut) {
+  auto api = MakeApi();
+  std::string stored;
+  int signedOut = 0;
+  ServiceWindows w(*api, {[&](const std::string& u) { stored = u; }, [&] { ++signedOut, stored.clear(); },
+                          [&] { return stored; }});
+  const auto settle = [&] {
+    for (int i = 0; i < 40; ++i) api->Poll();  // a session check on its way
+  };
+  const auto session = [&] {
+    std::optional<bool> answer = false;
+    bool done = false;
+    api->CheckSession([&](std::optional<bool> a) { done = true, answer = a; });
+    EXPECT_TRUE(PollUntil([&] { api->Poll(); }, [&] { return done; }));
+    return answer;
+  };
+  w.OpenSignIn();
+  settle();
+  EXPECT_TRUE(w.SignIn().signedInAs.empty()) << "nobody here yet: the fields";
+  w.Type("player_2", false, true, false);
+  w.Type("token-two", false, true, false);
+  ASSERT_TRUE(PollUntil([&] { api->Poll(); }, [&] { return !w.SignIn().busy; }));
+  ASSERT_EQ(w.SignIn().signedInAs, "player_2") << w.SignIn().error;
+  w.Close();
+
+  // Opened again: it says who is signed in, and offers Sign out.
+  w.OpenSignIn();
+  ASSERT_TRUE(PollUntil([&] { api->Poll(); }, [&] { return !w.SignIn().signedInAs.empty(); }));
+  EXPECT_EQ(w.SignIn().signedInAs, "player_2");
+  w.Click(Control::SignOutButton);
+  EXPECT_EQ(signedOut, 1);
+  EXPECT_EQ(stored, "");
+  EXPECT_TRUE(w.SignIn().signedInAs.empty());
+  EXPECT_EQ(w.SignIn().notice, "Signed out.");
+  EXPECT_EQ(session(), std::nullopt) << "the device is signed in no more";
+  w.Click(Control::SignOutButton);
+  EXPECT_EQ(signedOut, 1) << "nothing to sign out of twice";
+
+  // Opened once more: the fields.
+  w.Close();
+  w.OpenSignIn();
+  settle();
+  EXPECT_TRUE(w.SignIn().signedInAs.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, Flows, ::testing::Values(Form::Embedded, Form::Server),
                          [](const auto& info) { return info.param == Form::Embedded ? "Embedded" : "Server"; });
 

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -169,6 +170,59 @@ TEST_F(Server, BadInputGetsAJsonErrorAndStoresNothing) {
   EXPECT_EQ(storage.ScoreCount(0, keeper->id), 0);
   EXPECT_TRUE(storage.Top(0, 10).empty());
   EXPECT_FALSE(storage.GetData(0, "Area_51_Tester"));
+}
+
+// `text` as a zlib stream of stored (uncompressed) blocks: valid for any inflater.
+std::string Deflated(const std::string& text) {
+  std::string out = "\x78\x01";
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min<std::size_t>(text.size() - at, 65535);
+    out += static_cast<char>(at + n == text.size() ? 1 : 0);
+    for (unsigned v : {unsigned(n), unsigned(~n & 0xffff)}) out += {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
+    out += text.substr(at, n);
+    at += n;
+  } while (at < text.size());
+  unsigned a = 1, b = 0;
+  for (unsigned char ch : text) a = (a + ch) % 65521, b = (b + a) % 65521;
+  for (int shift : {24, 16, 8, 0}) out += static_cast<char>((((b << 16) | a) >> shift) & 0xff);
+  return out;
+}
+
+TEST_F(Server, AnswersAreWholeAndBodiesAreTakenAsSent) {
+  Start();
+  struct Case {
+    std::string what, method, path, body;
+    std::vector<std::string> headers;
+    long status;
+    json answer;
+  };
+  const std::string signIn = R"({"user": "packed", "token": "token-1"})";
+  const std::vector<Case> cases = {
+      // Unpacked, a small body could grow past the body cap: it is refused instead.
+      {"compressed body", "POST", "/v1/signin", Deflated(signIn), {"Content-Encoding: deflate"}, 415,
+       {{"error", "request bodies are taken uncompressed only"}}},
+      {"compressed twice", "POST", "/v1/signin", Deflated(signIn),
+       {"Content-Encoding: identity", "Content-Encoding: deflate"}, 415,
+       {{"error", "request bodies are taken uncompressed only"}}},
+      // A range of an answer would be a piece of its JSON, sent as if whole: ranges are ignored.
+      {"range of an answer", "GET", "/v1/health", "", {"Range: bytes=0-3"}, 200, {{"ok", true}}},
+      {"ranges of an answer", "GET", "/v1/health", "", {"Range: bytes=0-1,5-"}, 200, {{"ok", true}}},
+      {"range of an error", "GET", "/v1/nowhere", "", {"Range: bytes=0-3"}, 404, {{"error", "no such address"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Raw r = Request(*server, cert, c.method, c.path, c.body, "", c.headers);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.body, c.answer);
+  }
+  const Raw plain = Request(*server, cert, "POST", "/v1/signin", R"({"user": "plain", "token": "token-1"})", "",
+                            {"Content-Encoding: identity"});
+  EXPECT_EQ(plain.status, 201) << "an identity coding is no coding";
+  server->Kill(SIGTERM);
+  service::SqliteStorage storage(dir.File("service.db"));
+  EXPECT_FALSE(storage.FindAccount("packed"));
+  EXPECT_TRUE(storage.FindAccount("plain"));
 }
 
 TEST_F(Server, EachAccountHasARequestBudget) {

@@ -11,14 +11,13 @@ const s = require('./support.js');
 
 const MENU = 'MainMenuWebGL';
 const PLAY = 'HTML 5';
-const shots = path.join(s.site, '..', 'web-test-shots');
-fs.mkdirSync(shots, { recursive: true });
+const shots = s.shots;
 
 let server;
 let browser;
 
 test.before(async () => {
-  assert.ok(fs.existsSync(path.join(s.site, 'zarnik_web.wasm')), `no built page in ${s.site}: run scripts/web.sh first`);
+  s.requireBuiltPage();
   server = await s.startServer(s.site, {
     '/probe/text': (req, res) => { res.writeHead(200, { 'Content-Type': 'text/plain' }); res.end('\ufeffTrue'); },
     '/probe/missing': (req, res) => { res.writeHead(404, { 'Content-Type': 'text/plain' }); res.end('no such page'); },

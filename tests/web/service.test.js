@@ -16,16 +16,15 @@ const LEADERBOARDS = [930, 485];
 const SYNC = [1140, 485];
 const USER = 'webplayer';
 const TOKEN = 'page-token-7';
-const shots = path.join(s.site, '..', 'web-test-shots');
+const shots = s.shots;
 
 let pages;
 let service;
 let browser;
 
 test.before(async (t) => {
-  assert.ok(fs.existsSync(path.join(s.site, 'zarnik_web.wasm')), `no built page in ${s.site}: run scripts/web.sh first`);
+  s.requireBuiltPage();
   assert.ok(fs.existsSync(s.serviceBinary), `no ${s.serviceBinary}: build natively or set ZARNIK_SERVICE_BIN`);
-  fs.mkdirSync(shots, { recursive: true });
   pages = await s.startServer();
   service = await s.startService([pages.url.replace(/\/$/, '')]);
   browser = await s.launch();

@@ -177,3 +177,15 @@ async function startService(origins = []) {
 
 module.exports.serviceBinary = serviceBinary;
 module.exports.startService = startService;
+
+// Where the tests keep their screenshots (beside the built page), made on first use.
+const shots = path.join(site, '..', 'web-test-shots');
+fs.mkdirSync(shots, { recursive: true });
+
+// Fails at once, with what to do, when the page has not been built.
+function requireBuiltPage() {
+  if (!fs.existsSync(path.join(site, 'zarnik_web.wasm'))) throw new Error(`no built page in ${site}: run scripts/web.sh first`);
+}
+
+module.exports.shots = shots;
+module.exports.requireBuiltPage = requireBuiltPage;

@@ -9,14 +9,13 @@ const fs = require('node:fs');
 const path = require('node:path');
 const s = require('./support.js');
 
-const shots = path.join(s.site, '..', 'web-test-shots');
-fs.mkdirSync(shots, { recursive: true });
+const shots = s.shots;
 
 let server;
 let browser;
 
 test.before(async () => {
-  assert.ok(fs.existsSync(path.join(s.site, 'zarnik_web.wasm')), `no built page in ${s.site}: run scripts/web.sh first`);
+  s.requireBuiltPage();
   server = await s.startServer(s.site);
   browser = await s.launch();
 });

@@ -81,6 +81,25 @@ TEST(ServiceView, TheSignInWindowMasksTheTokenAndTakesClicksWhereItDrawsItsContr
   EXPECT_FALSE(v.w->IsOpen());
 }
 
+TEST(ServiceView, SignedInTheWindowSaysAsWhomAndItsSignOutIsWhereItIsDrawn) {
+  Windows v;
+  v.w->OpenSignIn();
+  v.w->Type("viewer", false, true, false);
+  v.w->Type("view-token", false, true, false);
+  for (int i = 0; i < 50 && v.w->SignIn().signedInAs.empty(); ++i) v.api->Poll();
+  ASSERT_EQ(v.w->SignIn().signedInAs, "viewer") << v.w->SignIn().error;
+  std::vector<ServiceHit> hits;
+  EXPECT_TRUE(Windows::Has(v.Texts(&hits), "Signed in as viewer."));
+  const ServiceHit* signOut = nullptr;
+  for (const ServiceHit& h : hits)
+    if (h.control == Control::SignOutButton) signOut = &h;
+  ASSERT_NE(signOut, nullptr);
+  const glm::vec2 centre(signOut->rect.x + signOut->rect.width / 2, signOut->rect.y + signOut->rect.height / 2);
+  v.w->Click(ServiceControlAt(hits, centre)->control);
+  EXPECT_TRUE(Windows::Has(v.Texts(), "Signed out."));
+  EXPECT_TRUE(v.w->SignIn().signedInAs.empty());
+}
+
 TEST(ServiceView, TheTrophyWindowListsAllNineteenAndTheBoardItsRows) {
   Windows v;
   zk::service::SignedIn s;

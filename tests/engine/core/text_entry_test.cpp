@@ -16,12 +16,15 @@ class Listener : public Script {
   ZK_SCRIPT(Listener)
  public:
   std::string heard;
+  std::vector<std::string> escapes;
   void Update() override {
     if (Input::ButtonDown("Submit")) heard += "D";
     if (Input::Button("Submit")) heard += "H";
     if (Input::ButtonUp("Submit")) heard += "U";
     if (Input::KeyDown("w") || Input::Key("w")) heard += "w";
     if (Input::Axis("Vertical") != 0) heard += "v";
+    if (Input::KeyDown("escape")) escapes.push_back(heard);
+    if (Input::Button("Cancel")) heard += "C";
     heard += '.';
   }
 };
@@ -87,6 +90,17 @@ TEST(TextEntry, KeysPressedIntoAFieldAreNotHeardByTheGameUntilReleased) {
   EXPECT_FALSE(t.name->focused);
   EXPECT_EQ(t.receiver->Count("Ended"), 1);
   EXPECT_EQ(t.listener->heard, "....." "DH." "U." ".") << "frames 0-4 silent, then down+held, up";
+}
+
+TEST(TextEntry, EscapeLeavesTheFieldAndOnlyTheNextEscapeReachesTheGame) {
+  Typing t("0 click Name\n1 type ab\n2 keydown escape\n2 press Cancel\n3 keyup escape\n3 release Cancel\n"
+           "4 type cd\n5 keytap escape\n");
+  t.Run(7);
+  EXPECT_FALSE(t.name->focused);
+  EXPECT_EQ(t.name->text, "ab") << "kept as typed; nothing typed after leaving";
+  EXPECT_EQ(t.receiver->Count("Ended"), 0) << "leaving is no end of the edit";
+  EXPECT_EQ(t.listener->escapes.size(), 1u) << "the first Escape left the field; the second is the game's";
+  EXPECT_EQ(t.listener->heard.find('C'), std::string::npos) << "nor did the Cancel pressed with it";
 }
 
 TEST(TextEntry, AButtonHeldBeforeTheFocusKeepsReachingTheGame) {
