@@ -197,7 +197,8 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
     : service_(service),
       options_(options),
       perAccount_(options.requestsPerSecond, options.requestBurst),
-      perSignIn_(options.signInsPerSecond, options.signInBurst) {}
+      perSignIn_(options.signInsPerSecond, options.signInBurst),
+      perAddress_(options.anonymousPerSecond, options.anonymousBurst) {}
 
 void HttpApi::Mount(httplib::Server& server) {
   server.set_payload_max_length(options_.maxBodyBytes);
@@ -341,6 +342,9 @@ void HttpApi::Mount(httplib::Server& server) {
     if (!bearer.empty() && !Reply(res, service_.Authenticate(bearer, account, user))) return;
     if (account != 0 && !perAccount_.Allow("a" + std::to_string(account)))
       return Fail(res, 429, "too many requests from this account; wait a moment");
+    // Without an account, the budget is the caller's address's.
+    if (account == 0 && !perAddress_.Allow("p" + req.remote_addr))
+      return Fail(res, 429, "too many requests from this address; wait a moment");
     Leaderboard board;
     if (!Reply(res, service_.Board(table, limit, account, board))) return;
     json top = json::array();

@@ -42,6 +42,8 @@ struct HttpOptions {
   double requestBurst = 100;
   double signInsPerSecond = 1;     // per user name
   double signInBurst = 10;
+  double anonymousPerSecond = 20;  // per network address, for reads without an account
+  double anonymousBurst = 40;
   bool logRequests = false;        // method, path and status only: never a body or a header
   std::vector<std::string> allowedOrigins;  // "http://localhost:8080": pages that may call it
 };
@@ -61,6 +63,7 @@ class HttpApi {
   HttpOptions options_;
   RateLimiter perAccount_;
   RateLimiter perSignIn_;
+  RateLimiter perAddress_;
 };
 
 }  // namespace zk::service

@@ -21,7 +21,8 @@ namespace {
 const char* kUsage =
     "usage: zarnik-service [--db FILE] [--host ADDRESS] [--port N]\n"
     "                      (--cert FILE --key FILE | --self-signed CERT_OUT)\n"
-    "                      [--threads N] [--keep-alive N] [--full-sync] [--rate N] [--bcrypt-cost N]\n"
+    "                      [--threads N] [--keep-alive N] [--full-sync] [--rate N] [--rate-address N]\n"
+    "                      [--bcrypt-cost N]\n"
     "                      [--log-requests] [--allow-origin ORIGIN]...\n"
     "  --db FILE            the database (default zarnik-service.db; made when missing)\n"
     "  --host ADDRESS       where to listen (default 127.0.0.1)\n"
@@ -33,6 +34,8 @@ const char* kUsage =
     "  --keep-alive N       requests on one connection before it is closed (default 1000)\n"
     "  --full-sync          every write waits for the disk (survives power loss, slower)\n"
     "  --rate N             requests per second allowed per account (default 50)\n"
+    "  --rate-address N     leaderboard reads per second without an account, per network\n"
+    "                       address (default 20)\n"
     "  --bcrypt-cost N      cost of new token hashes, 4 to 16 (default 10)\n"
     "  --log-requests       one line per request: method, path, status\n"
     "  --allow-origin ORIGIN  a web page that may call the service from a browser, as the\n"
@@ -51,7 +54,7 @@ bool ParseInt(const char* text, int lo, int hi, int& out) {
 
 int main(int argc, char** argv) {
   std::string db = "zarnik-service.db", host = "127.0.0.1", cert, key, selfSigned;
-  int port = 8443, threads = 128, rate = 50, cost = 10, keepAlive = 1000;
+  int port = 8443, threads = 128, rate = 50, rateAddress = 20, cost = 10, keepAlive = 1000;
   bool fullSync = false;
   zk::service::HttpOptions http;
   for (int i = 1; i < argc; ++i) {
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
     else if (a == "--self-signed") ok = value(selfSigned);
     else if (a == "--threads") ok = number(1, 1024, threads);
     else if (a == "--rate") ok = number(1, 100000, rate);
+    else if (a == "--rate-address") ok = number(1, 100000, rateAddress);
     else if (a == "--keep-alive") ok = number(1, 100000, keepAlive);
     else if (a == "--bcrypt-cost") ok = number(4, 16, cost);
     else if (a == "--full-sync") fullSync = true;
@@ -119,6 +123,8 @@ int main(int argc, char** argv) {
   zk::service::Service service(*storage, {.bcryptCost = cost});
   http.requestsPerSecond = rate;
   http.requestBurst = rate * 2.0;
+  http.anonymousPerSecond = rateAddress;
+  http.anonymousBurst = rateAddress * 2.0;
   zk::service::HttpApi api(service, http);
 
   std::unique_ptr<httplib::SSLServer> server;

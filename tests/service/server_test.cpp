@@ -249,6 +249,25 @@ TEST_F(Server, EachAccountHasARequestBudget) {
   EXPECT_EQ(last, 429);
 }
 
+TEST_F(Server, ReadsWithoutAnAccountHaveABudgetPerAddress) {
+  Start({"--rate-address", "1"});
+  // A burst of two, refilled at one a second.
+  long last = 0;
+  int ok = 0;
+  for (int i = 0; i < 50 && last != 429; ++i) {
+    Raw r = Request(*server, cert, "GET", "/v1/leaderboard?table=0&limit=10", "", "");
+    last = r.status;
+    ok += r.status == 200;
+    if (r.status == 429) {
+      EXPECT_EQ(r.body.value("error", std::string()), "too many requests from this address; wait a moment");
+    }
+  }
+  EXPECT_GE(ok, 1);
+  EXPECT_EQ(last, 429);
+  // A signed-in caller reads on its account's budget.
+  EXPECT_EQ(Request(*server, cert, "GET", "/v1/leaderboard?table=0&limit=10", "", SignInRaw("reader")).status, 200);
+}
+
 TEST_F(Server, TheClientKeepsItsSessionAndForgetsARefusedOne) {
   Start();
   const std::string file = dir.File("data/service-session");
