@@ -229,8 +229,7 @@ void AddWidget(const WidgetBox& box, float scale, const FrameOptions& options, s
   }
 }
 
-void AddToast(const Toast& toast, glm::vec2 screen, float scale, std::vector<UiDraw>& ui) {
-  const Rect panel = ResolveRect(AnchorAt({1, 0}, {-16, 16}, {420, 76}), ScreenRect(screen), scale);
+void AddToast(const Toast& toast, const Rect& panel, float scale, std::vector<UiDraw>& ui) {
   ui.push_back(Box(panel, {0.08f, 0.08f, 0.1f, 0.9f}));
   const float pad = 10.0f * scale;
   float textLeft = panel.x + pad;
@@ -254,6 +253,13 @@ bool Overlaps(const Rect& a, const Rect& b) {
 
 }  // namespace
 
+Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen) {
+  // The scene's notice place: the interface object the game service's notices are tagged to.
+  for (const WidgetBox& w : widgets)
+    if (w.object && w.object->Tag() == "GameService" && w.rect.width > 0 && w.rect.height > 0) return w.rect;
+  return ResolveRect(AnchorAt({1, 0}, {-16, 16}, {420, 76}), ScreenRect(screen), UiScale(screen));
+}
+
 Rect OverlayRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, bool toastShown) {
   const glm::vec2 size{300, 30}, margin{8, 8};
   // Top left first (where no scene puts anything, it is the usual place), then the other edges.
@@ -266,8 +272,7 @@ Rect OverlayRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, bool t
       {screen.x - margin.x - size.x, margin.y, size.x, size.y},
   };
   const float screenArea = screen.x * screen.y;
-  const float scale = UiScale(screen);
-  const Rect toast = ResolveRect(AnchorAt({1, 0}, {-16, 16}, {420, 76}), ScreenRect(screen), scale);
+  const Rect toast = NoticeRect(widgets, screen);
   for (const Rect& c : candidates) {
     bool free = !(toastShown && Overlaps(c, toast));
     for (const WidgetBox& w : widgets) {
@@ -367,7 +372,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     AddWidget(box, scale, options, frame.ui, h);
   }
   frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
-  if (const Toast* toast = toasts_.Current(world.RealTime())) AddToast(*toast, screen, scale, frame.ui);
+  if (const Toast* toast = toasts_.Current(world.RealTime())) AddToast(*toast, NoticeRect(boxes, screen), scale, frame.ui);
   if (!options.overlay.empty()) {
     UiDraw back = Box(OverlayRect(LayoutWidgets(world, screen), screen, toasts_.Current(world.RealTime()) != nullptr),
                       {0, 0, 0, 0.6f});

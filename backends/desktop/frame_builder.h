@@ -33,6 +33,10 @@ glm::vec3 MirrorPoint(glm::vec3 enginePoint);
 // The renderer's rotation of an engine rotation (S·R·S).
 glm::quat MirrorRotation(const glm::quat& engineRotation);
 
+// Where the game service's notices show: the rect of the scene's interface object tagged
+// "GameService", else the top-right corner.
+Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen);
+
 // Where the frame-time overlay goes on a `screen` of pixels: the first of a few places along the
 // edges that no widget of the interface (nor a notice on screen) covers; screen-wide panels and
 // flashes do not count.

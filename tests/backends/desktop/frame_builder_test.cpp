@@ -343,6 +343,26 @@ TEST_F(FrameBuilderTest, NoticesShowOneAfterAnotherInTheTopRightCorner) {
   EXPECT_TRUE(texts().empty());
 }
 
+TEST_F(FrameBuilderTest, NoticesShowWhereTheSceneKeepsTheirPlace) {
+  fx->Build({{"objects",
+              {{{"name", "NoticeDisplay"},
+                {"tag", "GameService"},
+                {"components",
+                 {{{"type", "UIRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 0}},
+                   {"offset", {24, 64}}, {"size", {440, 84}}}}}}}}});
+  FrameBuilder builder;
+  builder.Toasts().Push("Here", "");
+  fx->Step(1);
+  const RenderFrame frame = builder.Build(fx->World(), {kReference, {}});
+  const UiDraw* panel = nullptr;
+  for (const UiDraw& d : frame.ui)
+    if (d.text.empty() && d.rect.width > 400 && d.rect.width < 480) panel = &d;
+  ASSERT_NE(panel, nullptr);
+  const float s = kReference.x / 1280.0f;
+  EXPECT_NEAR(panel->rect.x, 24 * s, 1e-3f) << "top-left, as the scene places it";
+  EXPECT_NEAR(panel->rect.y, 64 * s, 1e-3f);
+}
+
 // A screen, in the world or in the interface, shows its own picture until its video has started
 // and the video's first picture has come; after the video stops it keeps the last picture.
 TEST_F(FrameBuilderTest, AVideoScreenShowsItsOwnPictureUntilItsVideosFirstPictureHasCome) {
