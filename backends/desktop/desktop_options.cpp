@@ -22,11 +22,17 @@ std::string ReadText(const std::string& path) {
 
 DesktopOptions::DesktopOptions(const std::string& assetsDir, const std::string& dataDir, GlWindow& window,
                                SceneRenderer& scene, WindowInput* input, AlAudioDevice* audio, LogSink log)
-    : StoredOptions(std::make_shared<zk::native::FileSettingsBackend>(dataDir, "options.json"),
-                    std::make_shared<zk::native::FileSettingsBackend>(dataDir, "bindings.json"),
-                    ReadText(assetsDir + "/input/bindings.json")),
+    : DesktopOptions(std::make_shared<zk::native::FileSettingsBackend>(dataDir, "options.json"),
+                     std::make_shared<zk::native::FileSettingsBackend>(dataDir, "bindings.json"), assetsDir,
+                     dataDir + "/bindings.json", window, scene, input, audio, std::move(log)) {}
+
+DesktopOptions::DesktopOptions(std::shared_ptr<zk::engine::SettingsBackend> options,
+                               std::shared_ptr<zk::engine::SettingsBackend> bindings, const std::string& assetsDir,
+                               std::string playerBindingsName, GlWindow& window, SceneRenderer& scene,
+                               WindowInput* input, AlAudioDevice* audio, LogSink log)
+    : StoredOptions(std::move(options), std::move(bindings), ReadText(assetsDir + "/input/bindings.json")),
       defaultsPath_(assetsDir + "/input/bindings.json"),
-      playerPath_(dataDir + "/bindings.json"),
+      playerBindingsName_(std::move(playerBindingsName)),
       window_(window),
       scene_(scene),
       input_(input),
@@ -35,20 +41,26 @@ DesktopOptions::DesktopOptions(const std::string& assetsDir, const std::string& 
 
 void DesktopOptions::Applied() {
   const zk::PlayerOptions& o = Values();
-  if (applyWindow_) {
+  if (applyWindow_ && !windowToThePage_) {
     window_.SetWindowSize(o.windowWidth, o.windowHeight);
     window_.SetFullscreen(o.fullscreen);
     window_.SetVsync(o.vsync);
   }
   scene_.SetFieldOfView(o.fieldOfView);
   if (audio_) audio_->SetVolumes(o.masterVolume, o.musicVolume, o.effectsVolume);
-  // The controls as the files now hold them (the player's file was just written). An entry the
+  // The controls as the documents now hold them (the player's was just written). An entry the
   // input cannot use (an unknown key name) is told in the game as well as in the log.
-  if (input_)
-    input_->SetBindings(LoadBindings(defaultsPath_, playerPath_, [this](const std::string& line) {
+  if (input_) {
+    const auto tell = [this](const std::string& line) {
       log_(line);
       Report(line);
-    }));
+    };
+    InputBindings bindings = LoadBindings(defaultsPath_, "", tell);
+    std::vector<std::string> problems;
+    if (!PlayerBindings().empty()) ApplyBindings(PlayerBindings().dump(), playerBindingsName_, bindings, problems);
+    for (const std::string& line : problems) tell(line);
+    input_->SetBindings(std::move(bindings));
+  }
 }
 
 void DesktopOptions::ApplyAtStart(bool window) {

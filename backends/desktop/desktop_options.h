@@ -18,9 +18,18 @@ class DesktopOptions : public zk::engine::StoredOptions {
   // `input`, `audio` may be null (an input script plays, or no sound is wanted).
   DesktopOptions(const std::string& assetsDir, const std::string& dataDir, GlWindow& window, SceneRenderer& scene,
                  WindowInput* input, AlAudioDevice* audio, LogSink log = {});
+  // The same kept in other documents (the page keeps them in the browser's storage);
+  // `playerBindingsName` names the player's bindings in messages.
+  DesktopOptions(std::shared_ptr<zk::engine::SettingsBackend> options,
+                 std::shared_ptr<zk::engine::SettingsBackend> bindings, const std::string& assetsDir,
+                 std::string playerBindingsName, GlWindow& window, SceneRenderer& scene, WindowInput* input,
+                 AlAudioDevice* audio, LogSink log = {});
   // Applies the stored options to the devices once, when the game starts; the window's
   // fullscreen and size only with `window` (the command line's flags win over the options).
   void ApplyAtStart(bool window);
+  // The window's options (size, fullscreen, vsync) are kept but never applied: the page sizes
+  // its own canvas and goes fullscreen by its own button.
+  void LeaveWindowToThePage() { windowToThePage_ = true; }
   // Alt+Enter: fullscreen on or off, kept like any other option.
   void ToggleFullscreen();
 
@@ -29,13 +38,14 @@ class DesktopOptions : public zk::engine::StoredOptions {
   std::string ControlName(const std::string& engineKey) const override;
 
  private:
-  std::string defaultsPath_, playerPath_;
+  std::string defaultsPath_, playerBindingsName_;
   GlWindow& window_;
   SceneRenderer& scene_;
   WindowInput* input_;
   AlAudioDevice* audio_;
   LogSink log_;
   bool applyWindow_ = true;
+  bool windowToThePage_ = false;
 };
 
 }  // namespace zk::desktop

@@ -15,6 +15,7 @@
 
 #include "backends/desktop/al_audio.h"
 #include "backends/desktop/al_audio_device.h"
+#include "backends/desktop/desktop_options.h"
 #include "backends/desktop/gl_renderer.h"
 #include "backends/desktop/gl_window.h"
 #include "backends/desktop/input_bindings.h"
@@ -30,6 +31,7 @@
 #include "engine/core/game_service_factory.h"
 #include "engine/core/runtime_textures.h"
 #include "platform/widgets.h"
+#include "engine/core/ui_actions.h"
 #include "engine/core/world.h"
 #include "service/device/service_device.h"
 
@@ -162,7 +164,8 @@ int Start() {
   zk::engine::Devices dev;
   g->scene = std::make_shared<desktop::SceneRenderer>(*g->window, g->renderer, cfg.logSink);
   dev.render = g->scene;
-  dev.audio = std::make_shared<desktop::AlAudioDevice>(*g->audio, kAssets);
+  auto audio = std::make_shared<desktop::AlAudioDevice>(*g->audio, kAssets);
+  dev.audio = audio;
   g->video = std::make_shared<web::WebVideo>();
   dev.video = g->video;
   g->scene->SetVideo(g->video);  // the elements' frames drawn into the players' screens
@@ -173,6 +176,15 @@ int Start() {
   auto input = std::make_shared<desktop::WindowInput>(
       *g->window, desktop::LoadBindings(std::string(kAssets) + "/input/bindings.json", std::string(kData) + "/bindings.json", deviceLog));
   dev.input = input;
+  // The player's options in the browser's storage, applied at once like the desktop's (the page
+  // keeps its own size: the window's options are not applied here).
+  auto options = std::make_shared<desktop::DesktopOptions>(
+      std::make_shared<web::WebSettingsBackend>("zarnik.options"), std::make_shared<web::WebSettingsBackend>("zarnik.bindings"),
+      kAssets, "the page's stored controls", *g->window, *g->scene, input.get(), audio.get(), deviceLog);
+  options->LeaveWindowToThePage();
+  options->ApplyAtStart(false);
+  dev.options = options;
+  input->SetOptions(options.get());
   zk::engine::GameServiceContext serviceContext;
   serviceContext.dataDir = kData;
   serviceContext.assetsDir = kAssets;
@@ -236,6 +248,11 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_object_state(const char* name) {
     if (const zk::Text* t = o->GetComponent<zk::Text>()) state += t->text;
   }
   return state.c_str();
+}
+// A click on the control of that name, as a player's click on it does; 0 when there is none.
+EMSCRIPTEN_KEEPALIVE int zarnik_click(const char* name) {
+  zk::SceneObject* o = gGame && gGame->world && name ? gGame->world->FindByName(name) : nullptr;
+  return o && zk::engine::ClickControl(*gGame->world, *o) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE int zarnik_audio_running() { return zk_audio_running(); }
 EMSCRIPTEN_KEEPALIVE long long zarnik_frame_count() { return gGame && gGame->world ? gGame->world->FrameCount() : 0; }

@@ -76,14 +76,22 @@ bool WritePageStorage(const std::string& key, const std::string& text) {
   return zk_storage_save(key.c_str(), text.c_str()) == 0;
 }
 
+namespace {
+// The page says once, for all the documents it keeps (settings, options, controls), that its
+// storage does not keep them.
+bool storageLineShown = false;
+}  // namespace
+
 std::optional<std::string> WebSettingsBackend::Load(std::string& error) {
   char* text = nullptr;
   const int result = zk_storage_load(key_.c_str(), &text);
   if (result == 1) return std::nullopt;
   if (result == 2) {
     error = kUnavailable;
-    told_ = true;
-    ShowPageNotice("Settings are kept for this visit only: the browser's storage is not available.");
+    if (!storageLineShown) {
+      storageLineShown = true;
+      ShowPageNotice("Settings are kept for this visit only: the browser's storage is not available.");
+    }
     return std::nullopt;
   }
   std::string document(text ? text : "");
@@ -95,8 +103,8 @@ bool WebSettingsBackend::Save(const std::string& document, std::string& error) {
   const int result = zk_storage_save(key_.c_str(), document.c_str());
   if (result == 0) return true;
   error = result == 1 ? kFull : kUnavailable;
-  if (!told_) {
-    told_ = true;
+  if (!storageLineShown) {
+    storageLineShown = true;
     ShowPageNotice(std::string("Settings are kept for this visit only: ") + error + ".");
   }
   return false;

@@ -20,7 +20,6 @@ class WebSettingsBackend : public zk::engine::SettingsBackend {
 
  private:
   std::string key_;
-  bool told_ = false;  // the page has shown the storage line once
 };
 
 // One text of the page's storage under `key`: none when nothing is kept or the storage cannot

@@ -184,6 +184,7 @@ void GlWindow::SetFullscreen(bool fullscreen) {
 }
 
 void GlWindow::SetVsync(bool) {}  // the page draws at the browser's own pace
+void GlWindow::SetWindowSize(int, int) {}  // the canvas follows the page
 void GlWindow::SetTitle(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
 double GlWindow::Time() const { return emscripten_get_now() / 1000.0; }
 

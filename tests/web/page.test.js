@@ -386,6 +386,33 @@ test('a switch changed in the menu survives a reload of the page', async () => {
   }
 });
 
+test('options changed on the page are kept in the browser\'s storage and read after a reload', async () => {
+  const { context, page } = await freshPage('?scene=MainMenu');
+  try {
+    const click = (name) => page.evaluate((n) => window.Module.ccall('zarnik_click', 'number', ['string'], [n]), name);
+    const label = () => page.evaluate(() => window.Module.UTF8ToString(window.Module.ccall(
+      'zarnik_object_state', 'number', ['string'], ['Field of view Label'])).split('\n')[1]);
+    await s.waitFrames(page, 5);
+    assert.strictEqual(await click('Options Button'), 1);
+    await s.waitFrames(page, 2);
+    const before = await label();
+    assert.strictEqual(await click('Field of view Down'), 1);
+    await s.waitFrames(page, 2);
+    const after = await label();
+    assert.notStrictEqual(after, before, 'the field of view changed');
+    const stored = JSON.parse(await page.evaluate(() => window.localStorage.getItem('zarnik.options')));
+    assert.strictEqual(`Field of view: ${stored.fieldOfView}`, after, 'written to the browser\'s storage at once');
+    await page.reload();
+    await page.waitForFunction(() => window.zarnikPage && window.zarnikPage.state === 'running', null, { timeout: 120000 });
+    await s.waitFrames(page, 5);
+    assert.strictEqual(await click('Options Button'), 1);
+    await s.waitFrames(page, 2);
+    assert.strictEqual(await label(), after, 'read back after the reload');
+  } finally {
+    await context.close();
+  }
+});
+
 test('storage that cannot be written is said on the page and the game runs on', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   await context.addInitScript(() => {
