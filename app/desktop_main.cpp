@@ -128,10 +128,9 @@ int RunDesktop(const Options& o) {
   setup.devices.video = video;
   std::shared_ptr<desktop::WindowInput> windowInput;
   if (!scripted) {
-    desktop::InputBindings bindings = desktop::LoadBindings(assets + "/input/bindings.json",
-                                                            setup.config.dataDir + "/bindings.json", deviceLog);
-    windowInput =
-        std::make_shared<desktop::WindowInput>(*window, std::move(bindings), o.record.empty() ? nullptr : &recorder);
+    // The controls come with the options, applied at start just below.
+    windowInput = std::make_shared<desktop::WindowInput>(*window, desktop::DefaultBindings(),
+                                                         o.record.empty() ? nullptr : &recorder);
     if (gameService) windowInput->SetServiceWindows(&gameService->Windows());
     setup.devices.input = windowInput;
   }

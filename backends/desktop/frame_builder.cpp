@@ -372,10 +372,10 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     AddWidget(box, scale, options, frame.ui, h);
   }
   frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
-  if (const Toast* toast = toasts_.Current(world.RealTime())) AddToast(*toast, NoticeRect(boxes, screen), scale, frame.ui);
+  const Toast* toast = toasts_.Current(world.RealTime());
+  if (toast) AddToast(*toast, NoticeRect(boxes, screen), scale, frame.ui);
   if (!options.overlay.empty()) {
-    UiDraw back = Box(OverlayRect(LayoutWidgets(world, screen), screen, toasts_.Current(world.RealTime()) != nullptr),
-                      {0, 0, 0, 0.6f});
+    UiDraw back = Box(OverlayRect(boxes, screen, toast != nullptr), {0, 0, 0, 0.6f});
     back.text = options.overlay;
     back.fontSize = 18.0f;
     back.wrap = false;

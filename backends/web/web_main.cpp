@@ -30,9 +30,9 @@
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
 #include "engine/core/runtime_textures.h"
-#include "platform/widgets.h"
 #include "engine/core/ui_actions.h"
 #include "engine/core/world.h"
+#include "platform/widgets.h"
 #include "service/device/service_device.h"
 
 namespace {
@@ -173,11 +173,11 @@ int Start() {
   dev.settings = std::make_shared<web::WebSettingsBackend>();
   g->hasher = std::make_shared<web::WebHasher>();
   dev.hasher = g->hasher;
-  auto input = std::make_shared<desktop::WindowInput>(
-      *g->window, desktop::LoadBindings(std::string(kAssets) + "/input/bindings.json", std::string(kData) + "/bindings.json", deviceLog));
+  // The controls come with the options, applied just below.
+  auto input = std::make_shared<desktop::WindowInput>(*g->window, desktop::DefaultBindings());
   dev.input = input;
-  // The player's options in the browser's storage, applied at once like the desktop's (the page
-  // keeps its own size: the window's options are not applied here).
+  // The player's options and controls in the browser's storage, applied at once like the
+  // desktop's (the page keeps its own size: the window's options are not applied here).
   auto options = std::make_shared<desktop::DesktopOptions>(
       std::make_shared<web::WebSettingsBackend>("zarnik.options"), std::make_shared<web::WebSettingsBackend>("zarnik.bindings"),
       kAssets, "the page's stored controls", *g->window, *g->scene, input.get(), audio.get(), deviceLog);
