@@ -91,35 +91,17 @@ void GlWindow::PollInput() {
       const char* name = glfwGetGamepadName(joystick);
       pad.name = name ? name : "";
       for (std::size_t a = 0; a < pad.axes.size(); ++a) pad.axes[a] = state.axes[a];
-      for (std::size_t b = 0; b < pad.buttonsDown.size(); ++b) {
-        pad.buttonsDown[b] = state.buttons[b] == GLFW_PRESS;
-        pad.buttonsPressed[b] = pad.buttonsDown[b] && !previousPad.buttonsDown[b];
-        pad.buttonsReleased[b] = !pad.buttonsDown[b] && previousPad.buttonsDown[b];
-      }
+      for (std::size_t b = 0; b < pad.buttonsDown.size(); ++b) pad.buttonsDown[b] = state.buttons[b] == GLFW_PRESS;
       break;
     }
   }
-  if (!pad.connected) {
-    for (std::size_t b = 0; b < pad.buttonsReleased.size(); ++b) pad.buttonsReleased[b] = previousPad.buttonsDown[b];
-  }
+  SetGamepadEdges(pad, previousPad);
   input_.gamepad = pad;
 }
 
 void GlWindow::SwapBuffers() { glfwSwapBuffers(window_); }
 bool GlWindow::ShouldClose() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
 void GlWindow::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
-
-glm::ivec2 GlWindow::FramebufferSize() const {
-  glm::ivec2 size;
-  glfwGetFramebufferSize(window_, &size.x, &size.y);
-  return size;
-}
-
-glm::ivec2 GlWindow::WindowSize() const {
-  glm::ivec2 size;
-  glfwGetWindowSize(window_, &size.x, &size.y);
-  return size;
-}
 
 void GlWindow::SetCursorLocked(bool locked) {
   cursorLocked_ = locked;

@@ -34,6 +34,10 @@ struct GamepadInput {
   std::array<bool, 15> buttonsReleased{};      // went up this frame
 };
 
+// Sets what went down and up since `previous` from the buttons held now (a pad gone since lets
+// go of all it held).
+void SetGamepadEdges(GamepadInput& pad, const GamepadInput& previous);
+
 // Everything the player did since the previous frame. Keys are named as KeyName gives.
 struct InputState {
   std::set<std::string> keysDown;

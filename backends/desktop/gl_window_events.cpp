@@ -1,5 +1,6 @@
 // The window's input events, the same for the desktop's window and the page's canvas (both
-// through GLFW): keys, mouse buttons, the cursor, the wheel and typed text, gathered between polls.
+// through GLFW): keys, mouse buttons, the cursor, the wheel and typed text, gathered between
+// polls; and the two sizes.
 #include "backends/desktop/gl_window.h"
 
 #define GLFW_INCLUDE_NONE
@@ -85,6 +86,26 @@ void GlWindow::OnScroll(GLFWwindow* window, double x, double y) {
 
 void GlWindow::OnChar(GLFWwindow* window, unsigned int codePoint) {
   if (GlWindow* self = Owner(window)) AppendUtf8(self->pending_.textTyped, codePoint);
+}
+
+// The sizes, as GLFW keeps them for a desktop window and for the page's canvas alike.
+glm::ivec2 GlWindow::FramebufferSize() const {
+  glm::ivec2 size;
+  glfwGetFramebufferSize(window_, &size.x, &size.y);
+  return size;
+}
+
+glm::ivec2 GlWindow::WindowSize() const {
+  glm::ivec2 size;
+  glfwGetWindowSize(window_, &size.x, &size.y);
+  return size;
+}
+
+void SetGamepadEdges(GamepadInput& pad, const GamepadInput& previous) {
+  for (std::size_t b = 0; b < pad.buttonsDown.size(); ++b) {
+    pad.buttonsPressed[b] = pad.buttonsDown[b] && !previous.buttonsDown[b];
+    pad.buttonsReleased[b] = !pad.buttonsDown[b] && previous.buttonsDown[b];
+  }
 }
 
 }  // namespace zk::desktop

@@ -127,33 +127,17 @@ void GlWindow::PollInput() {
       for (std::size_t b = 0; b < pad.buttonsDown.size(); ++b) {
         const int web = kStandardButtonOf[b];
         pad.buttonsDown[b] = web < state.numButtons && state.digitalButton[web];
-        pad.buttonsPressed[b] = pad.buttonsDown[b] && !previousPad.buttonsDown[b];
-        pad.buttonsReleased[b] = !pad.buttonsDown[b] && previousPad.buttonsDown[b];
       }
       break;
     }
   }
-  if (!pad.connected) {
-    for (std::size_t b = 0; b < pad.buttonsReleased.size(); ++b) pad.buttonsReleased[b] = previousPad.buttonsDown[b];
-  }
+  SetGamepadEdges(pad, previousPad);
   input_.gamepad = pad;
 }
 
 void GlWindow::SwapBuffers() {}  // the browser shows the canvas when the frame's callback returns
 bool GlWindow::ShouldClose() const { return false; }  // a page is closed by its tab, not by the game
 void GlWindow::RequestClose() {}
-
-glm::ivec2 GlWindow::FramebufferSize() const {
-  glm::ivec2 size;
-  glfwGetFramebufferSize(window_, &size.x, &size.y);
-  return size;
-}
-
-glm::ivec2 GlWindow::WindowSize() const {
-  glm::ivec2 size;
-  glfwGetWindowSize(window_, &size.x, &size.y);
-  return size;
-}
 
 void GlWindow::SetCursorLocked(bool locked) {
   if (locked == cursorLocked_) return;
