@@ -10,7 +10,9 @@ namespace zk::engine {
 void FocusField(World& world, InputField* field) {
   for (SceneObject* o : world.Objects())
     if (auto* other = o->GetComponent<InputField>()) other->focused = false;
-  if (field && field->Enabled() && field->Object().ActiveInHierarchy()) field->focused = true;
+  const bool takes = field && field->Enabled() && field->Object().ActiveInHierarchy();
+  if (takes) field->focused = true;
+  world.SetFocusedField(takes ? field : nullptr);
 }
 
 bool ClickControl(World& world, SceneObject& control, std::string* why) {

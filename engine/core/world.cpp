@@ -579,24 +579,21 @@ void World::FinishFrame() {
   CompactScriptLists();
 }
 
+void World::SetFocusedField(InputField* field) { focusedField_ = field; }
+
 void World::ApplyTyping() {
   const auto down = [this](std::string_view key) {
     return std::find(input_.keysDown.begin(), input_.keysDown.end(), key) != input_.keysDown.end();
   };
   const bool erase = down("backspace");
   const bool submit = down("enter") || down("keypadenter");
-  // Escape leaves the field as it is; a second one is the game's again (closing the panel).
-  const bool leave = down("escape");
-  bool typing = false;
-  for (SceneObject* o : objectList_)
-    if (auto* field = o->GetComponent<InputField>(); field && field->focused) {
-      typing = true;
-      if (leave) {
-        field->focused = false;
-        continue;
-      }
-      if (!input_.typedText.empty() || erase || submit) field->Type(input_.typedText, erase, submit);
-    }
+  InputField* field = focusedField_.Get();
+  const bool typing = field && field->focused;  // an edit ended by Enter leaves the focus
+  if (typing) {
+    // Escape leaves the field as it is; a second one is the game's again (closing the panel).
+    if (down("escape")) field->focused = false;
+    else if (!input_.typedText.empty() || erase || submit) field->Type(input_.typedText, erase, submit);
+  }
   HoldTypedKeys(typing);
 }
 

@@ -23,6 +23,7 @@
 
 namespace zk {
 class AudioSource;
+class InputField;
 }
 
 namespace zk::engine {
@@ -152,6 +153,8 @@ class World {
   // A control of the interface took this frame's press of `button` (a click on a menu button):
   // the game does not see it go down or held.
   void ConsumeButton(std::string_view button);
+  // The text field with the keyboard focus (kept by FocusField), or none.
+  void SetFocusedField(InputField* field);
   bool CursorLocked() const { return cursorLocked_; }
   bool CursorVisible() const { return cursorVisible_; }
   void SetCursorLocked(bool on);
@@ -259,6 +262,7 @@ class World {
   std::vector<std::pair<int, Ref<VideoPlayer>>> videos_;  // playing players by id
   std::string swallowKey_;  // a key just bound in the options: its release goes nowhere
   std::vector<std::string> typedKeys_, typedButtons_;  // pressed into a focused field, not yet released
+  Ref<InputField> focusedField_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
   std::unique_ptr<NoticeBoard> notices_ = std::make_unique<NoticeBoard>();
