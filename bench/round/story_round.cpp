@@ -383,8 +383,10 @@ class StoryBot : public engine::InputSource {
       if (!k) k = o->GetComponent<AmmoKit>();
       if (!k || k->wait || !Alive(o)) continue;
       const bool health = dynamic_cast<HealthKit*>(k) != nullptr;
-      if (!(health ? needHealth : needAmmo)) continue;
       const float dist = glm::length(o->Position() - feet);
+      // What is needed, or what lies close by and would help.
+      const bool handy = dist < 6.f && (health ? me->HP < 100 : me->AmmoInventory < 30);
+      if (!(health ? needHealth : needAmmo) && !handy) continue;
       if (dist < kitDistance) kitDistance = dist, kit = o;
     }
 
@@ -552,8 +554,8 @@ class StoryBot : public engine::InputSource {
     if (entered_) return;
     SceneObject* m = w.FindWithTag("MANAGER");
     Vec3 in = feet;
-    if (m && m->GetComponent<GeneralLevelController>()) in = m->Position() + Vec3(-3, 0, 0);
-    else if (m && m->GetComponent<Room4>()) in = m->Position() + Vec3(-4, 0, 0);
+    if (m && m->GetComponent<GeneralLevelController>()) in = m->Position() + Vec3(-8, 0, 0);
+    else if (m && m->GetComponent<Room4>()) in = m->Position() + Vec3(-8, 0, 0);
     else {
       entered_ = true;
       return;
