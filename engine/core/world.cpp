@@ -519,7 +519,7 @@ void World::StartScripts() {
 }
 
 namespace {
-constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kPrefetchAhead = 16;
 }  // namespace
 
 void World::RunScripts() {
