@@ -35,10 +35,6 @@
 #include "service/core/service.h"
 #include "service/server/router.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace zk::service {
 
 struct HttpOptions {
@@ -69,10 +65,9 @@ class HttpApi {
   HttpApi(Service& service, HttpOptions options = {});
   // Answers one whole request: the page's origin, the route, the handler, the error body.
   void Handle(const HttpRequest& req, HttpResponse& res);
-  // The answer to a request the transport refused before any handler (too large, unreadable).
-  void Refuse(const HttpRequest& req, int status, HttpResponse& res);
-  // Serves the interface on a server of the HTTP library.
-  void Mount(httplib::Server& server);
+  // The answer to a request refused before any handler (too large, malformed): `message`, or
+  // the status's own text when empty.
+  void Refuse(const HttpRequest& req, int status, const std::string& message, HttpResponse& res);
   const HttpOptions& Options() const { return options_; }
 
  private:

@@ -59,12 +59,9 @@ TEST(HttpApi, RequestBodiesAreNeverTakenForRequestsAndAnswersAreWhole) {
     service::HttpOptions options;
     options.allowedOrigins = {"http://localhost:8080"};
     service::HttpApi api(service, options);
-    MemoryServer server;
-    api.Mount(server);
-    MemoryConnection connection(c.request);
-    server.ServeAll(connection);
-    EXPECT_EQ(StatusLines(connection.out), std::vector<std::string>{c.status});
-    EXPECT_EQ(FirstBody(connection.out), c.body);
+    const MemoryExchange x = ServeBytes(api, c.request);
+    EXPECT_EQ(StatusLines(x.out), std::vector<std::string>{c.status});
+    EXPECT_EQ(FirstBody(x.out), c.body);
   }
 }
 
