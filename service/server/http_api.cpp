@@ -68,6 +68,7 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
       options_(options),
       perAccount_(options.requestsPerSecond, options.requestBurst),
       perSignIn_(options.signInsPerSecond, options.signInBurst),
+      newAccounts_(options.newAccountsPerSecond, options.newAccountBurst),
       perAddress_(options.anonymousPerSecond, options.anonymousBurst) {
   RegisterHealthRoutes();
   RegisterSessionRoutes();

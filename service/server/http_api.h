@@ -41,8 +41,10 @@ struct HttpOptions {
   std::size_t maxBodyBytes = 16 * 1024;
   double requestsPerSecond = 50;   // per account, refilled steadily
   double requestBurst = 100;
-  double signInsPerSecond = 1;     // per user name
+  double signInsPerSecond = 1;     // per user name from one network address
   double signInBurst = 10;
+  double newAccountsPerSecond = 30.0 / 3600;  // per network address
+  double newAccountBurst = 30;
   double anonymousPerSecond = 20;  // per network address, for reads without an account
   double anonymousBurst = 40;
   bool logRequests = false;        // method, path and status only: never a body or a header
@@ -105,6 +107,7 @@ class HttpApi {
   Router router_;
   RateLimiter perAccount_;
   RateLimiter perSignIn_;
+  RateLimiter newAccounts_;
   RateLimiter perAddress_;
 };
 

@@ -22,6 +22,7 @@ const char* kUsage =
     "usage: zarnik-service [--db FILE] [--host ADDRESS] [--port N]\n"
     "                      (--cert FILE --key FILE | --self-signed CERT_OUT)\n"
     "                      [--threads N] [--keep-alive N] [--full-sync] [--rate N] [--rate-address N]\n"
+    "                      [--new-accounts N]\n"
     "                      [--bcrypt-cost N]\n"
     "                      [--log-requests] [--allow-origin ORIGIN]...\n"
     "  --db FILE            the database (default zarnik-service.db; made when missing)\n"
@@ -37,6 +38,7 @@ const char* kUsage =
     "  --rate N             requests per second allowed per account (default 50)\n"
     "  --rate-address N     leaderboard reads per second without an account, per network\n"
     "                       address (default 20)\n"
+    "  --new-accounts N     new accounts per hour from one network address (default 30)\n"
     "  --bcrypt-cost N      cost of new token hashes, 4 to 16 (default 10)\n"
     "  --log-requests       one line per request: method, path, status\n"
     "  --allow-origin ORIGIN  a web page that may call the service from a browser, as the\n"
@@ -55,6 +57,7 @@ bool ParseInt(const char* text, int lo, int hi, int& out) {
 
 int main(int argc, char** argv) {
   std::string db = "zarnik-service.db", host = "127.0.0.1", cert, key, selfSigned;
+  int newAccounts = 30;
   int port = 8443, threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency())), rate = 50, rateAddress = 20, cost = 10, keepAlive = 1000;
   bool fullSync = false;
   zk::service::HttpOptions http;
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
     else if (a == "--threads") ok = number(1, 1024, threads);
     else if (a == "--rate") ok = number(1, 100000, rate);
     else if (a == "--rate-address") ok = number(1, 100000, rateAddress);
+    else if (a == "--new-accounts") ok = number(1, 1000000, newAccounts);
     else if (a == "--keep-alive") ok = number(1, 100000, keepAlive);
     else if (a == "--bcrypt-cost") ok = number(4, 16, cost);
     else if (a == "--full-sync") fullSync = true;
@@ -121,11 +125,14 @@ int main(int argc, char** argv) {
     std::cerr << "zarnik-service: " << e.what() << "\n";
     return 1;
   }
-  zk::service::Service service(*storage, {.bcryptCost = cost});
+  zk::service::Service service(
+      *storage, {.bcryptCost = cost, .log = [](const std::string& what) { std::cerr << "zarnik-service: " << what << "\n"; }});
   http.requestsPerSecond = rate;
   http.requestBurst = rate * 2.0;
   http.anonymousPerSecond = rateAddress;
   http.anonymousBurst = rateAddress * 2.0;
+  http.newAccountsPerSecond = newAccounts / 3600.0;
+  http.newAccountBurst = newAccounts;
   zk::service::HttpApi api(service, http);
 
   std::shared_ptr<SSL_CTX> tls;

@@ -15,6 +15,7 @@ struct MemoryExchange {
   std::string out;                               // every answer's bytes, in order
   std::vector<service::HttpRequest> requests;    // every request read (of a refused one, its head)
   bool closed = false;                           // the connection was closed after the last answer
+  int handled = 0;                               // requests answered by the interface
 };
 
 inline MemoryExchange ServeBytes(service::HttpApi& api, const std::string& input, int most = 16) {
@@ -33,6 +34,7 @@ inline MemoryExchange ServeBytes(service::HttpApi& api, const std::string& input
       x.closed = true;
     } else {
       x.requests.push_back(req);
+      ++x.handled;
       api.Handle(req, res);
       x.closed = !reader.KeepAlive();
     }
