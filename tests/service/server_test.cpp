@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backends/native/service_client.h"
+#include "backends/desktop/service_client.h"
 #include "service/core/sqlite_storage.h"
 #include "service/device/embedded_api.h"
 #include "service/server/http_api.h"
