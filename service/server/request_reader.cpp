@@ -90,9 +90,8 @@ bool RequestReader::ParseHead(const std::string& head, HttpRequest& out) {
     return false;
   }
   if (version != "HTTP/1.1" && version != "HTTP/1.0") {
-    Refuse(version.rfind("HTTP/", 0) == 0 ? 505 : 400, version.rfind("HTTP/", 0) == 0
-                                                            ? "only HTTP/1.1 and HTTP/1.0 are spoken here"
-                                                            : "the request line is malformed");
+    Refuse(400, version.rfind("HTTP/", 0) == 0 ? "only HTTP/1.1 and HTTP/1.0 are spoken here"
+                                               : "the request line is malformed");
     return false;
   }
   if (target.size() > limits_.maxTargetBytes) {
@@ -156,7 +155,7 @@ bool RequestReader::ParseHead(const std::string& head, HttpRequest& out) {
   contentLength_ = 0;
   if (!codings.empty()) {
     if (codings.size() != 1 || Lower(codings[0]) != "chunked") {
-      Refuse(501, "request bodies are taken whole or in chunks only");
+      Refuse(400, "request bodies are taken whole or in chunks only");
       return false;
     }
     chunked_ = true;

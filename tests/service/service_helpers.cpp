@@ -100,6 +100,10 @@ bool RawConnection::Connect(int port) {
     error = "cannot connect";
     return false;
   }
+  // A server that never answers fails the handshake or the read instead of holding the test.
+  timeval limit{10, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   return true;
 }
 
