@@ -402,7 +402,10 @@ Vec3 PhysicsBridge::Velocity(const NavAgent& agent) const {
 
 bool PhysicsBridge::PathPending(const NavAgent& agent) const {
   const Impl::Body* b = impl_->BodyOf(&agent.Object());
-  return b && b->agentId != nav::kNoAgent && impl_->nav.PathPending(b->agentId);
+  if (!b || b->agentId == nav::kNoAgent) return agent.destinationChanged_;
+  // A destination asked for since the last step waits for a path only where it needs a new one.
+  if (agent.destinationChanged_) return impl_->nav.WouldPend(b->agentId, agent.destination_);
+  return impl_->nav.PathPending(b->agentId);
 }
 
 float PhysicsBridge::RemainingDistance(const NavAgent& agent) const {

@@ -105,6 +105,38 @@ TEST(PhysicsBridge, AgentWalksToItsDestinationAndTouchesThePlayer) {
   EXPECT_LT(glm::length(ad->Position() - at), 0.3f) << "a stopped agent stays";
 }
 
+// A chaser asks for its target every frame, and a target that is nudged about (the player
+// pushed by the chaser itself) must not keep it waiting for a path it already has.
+TEST(PhysicsBridge, AskingAgainForThePlaceThePathLeadsToLeavesNoPathPending) {
+  struct Case {
+    const char* what;
+    Vec3 again;
+    bool pending;
+  };
+  const Case cases[] = {
+      {"the very same point", {0.1f, 0, 0.1f}, false},
+      {"a nudge within the destination's cell", {0.12f, 0, 0.15f}, false},
+      {"a point a few cells away", {0, 0, 2}, true},
+      {"a point across the room", {8, 0, -6}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Fixture fx;
+    fx.Build(nlohmann::json::parse(kRoom));
+    auto roots = fx.Build(nlohmann::json::parse(R"({"name": "Ad", "position": [0, 0, -8], "components": [
+        {"type": "NavAgent", "speed": 3, "radius": 0.3}]})"));
+    auto* agent = roots.at(0)->GetComponent<NavAgent>();
+    fx.Step(1);
+    agent->SetDestination({0.1f, 0, 0.1f});
+    fx.Step(2);
+    ASSERT_FALSE(agent->PathPending());
+    agent->SetDestination(c.again);
+    EXPECT_EQ(agent->PathPending(), c.pending) << "before the next step";
+    fx.Step(1);
+    EXPECT_FALSE(agent->PathPending()) << "ready after the step either way";
+  }
+}
+
 // An agent placed turned keeps facing that way while it stands, then turns to where it goes.
 TEST(PhysicsBridge, AnAgentKeepsItsPlacedFacingUntilItMoves) {
   test::Fixture fx;
