@@ -137,6 +137,45 @@ TEST(PhysicsBridge, AskingAgainForThePlaceThePathLeadsToLeavesNoPathPending) {
   }
 }
 
+// The player's body carries a walker and a rigid body for the boss's throws; whichever the scene
+// lists first, the body has the rigid body's mass and drag.
+TEST(PhysicsBridge, ABodysMassAndDragDoNotDependOnTheOrderOfItsComponents) {
+  const char* walker = R"({"type": "FirstPersonController", "walkSpeed": 4})";
+  const char* capsule = R"({"type": "CapsuleCollider", "radius": 0.4, "height": 1.8})";
+  const char* rigid = R"({"type": "RigidBody", "isKinematic": true, "mass": 4, "drag": 0.6})";
+  struct Case {
+    const char* what;
+    std::vector<const char*> components;
+  };
+  const Case cases[] = {
+      {"rigid body first", {rigid, walker, capsule}},
+      {"walker first", {walker, capsule, rigid}},
+      {"collider between", {walker, rigid, capsule}},
+  };
+  std::vector<float> travelled;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Fixture fx;
+    std::string list;
+    for (const char* comp : c.components) list += (list.empty() ? "" : ",") + std::string(comp);
+    fx.Build(nlohmann::json::parse(R"({"objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
+      {"name": "FPSController", "tag": "Player", "position": [0, 1, 0], "components": [)" + list + "]}]}"));
+    fx.Step(2);
+    SceneObject* body = FindByName("FPSController");
+    auto* rb = body->GetComponent<RigidBody>();
+    body->GetComponent<FirstPersonController>()->SetEnabled(false);
+    rb->SetKinematic(false);
+    rb->AddImpulse({20, 5, 10});
+    fx.Step(1);
+    EXPECT_NEAR(rb->Velocity().x, 20.0f / 4, 0.5f) << "impulse over the body's mass";
+    fx.StepSeconds(3);
+    travelled.push_back(glm::length(Vec3(body->Position().x, 0, body->Position().z)));
+    EXPECT_LT(travelled.back(), 6.0f) << "drag and the floor stop a body of mass 4 within a few units";
+  }
+  for (float t : travelled) EXPECT_FLOAT_EQ(t, travelled.front());
+}
+
 // An agent placed turned keeps facing that way while it stands, then turns to where it goes.
 TEST(PhysicsBridge, AnAgentKeepsItsPlacedFacingUntilItMoves) {
   test::Fixture fx;
