@@ -184,6 +184,26 @@ TEST(StoryScenes, TheTutorialIsWiredAsItsScriptsExpect) {
   EXPECT_EQ(&lift->Handsfree->Object(), &mic->Object());
 }
 
+// The tutorial starts unarmed with no bullet icons; the player's Script shows an icon by switching
+// its object on, so once the gun arrives every icon of the full magazine is seen.
+TEST(StoryScenes, TheTutorialsBulletIconsAppearWhenTheGunArrives) {
+  test::Fixture fx;
+  ASSERT_TRUE(fx.World().LoadScene("Room1"));
+  fx.Step();
+  auto* player = FindObjectOfType<CameraAttack>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_EQ(player->AmmoImages.size(), 10u);
+  const auto seen = [](const SceneObject* icon) {
+    const auto* image = icon->GetComponent<Image>();
+    return icon->ActiveInHierarchy() && image && image->Enabled();
+  };
+  for (const auto& icon : player->AmmoImages) EXPECT_FALSE(seen(icon.Get())) << icon->Name() << " before the gun";
+  SendNamedMessage(&player->Object(), "HasAGun");
+  fx.Step();
+  EXPECT_EQ(player->ammo, 10);
+  for (const auto& icon : player->AmmoImages) EXPECT_TRUE(seen(icon.Get())) << icon->Name() << " with a full magazine";
+}
+
 // Left waiting, the robot speaks its second line 85 seconds after the first look around, with
 // its subtitle, and keeps repeating it.
 TEST(StoryScenes, TheBoredRobotSpeaksWithSubtitlesAfter85Seconds) {
