@@ -13,18 +13,23 @@ std::string StoredUserName() {
   engine::World* w = engine::World::Current();
   return w ? w->Store().GetString("GJusername") : std::string();
 }
+// A trophy's stored key reads 1 once the device has earned it, whatever the service heard.
+bool EarnedHere(const std::string& key) {
+  engine::World* w = engine::World::Current();
+  return w && w->Store().GetInt(key) == 1;
+}
 }  // namespace
 
 ServiceDevice::ServiceDevice(std::shared_ptr<AsyncApi> api, std::function<void(const std::string&)> signedIn)
     : api_(std::move(api)),
       windows_(*api_, ServiceWindows::Account{signedIn ? std::move(signedIn) : StoreUserName,
-                                              [] { StoreUserName(""); }, StoredUserName}) {}
+                                              [] { StoreUserName(""); }, StoredUserName, EarnedHere}) {}
 
 void ServiceDevice::CheckSession(SessionCallback done) { api_->CheckSession(std::move(done)); }
 void ServiceDevice::UnlockTrophy(int trophyId, DoneCallback done) { api_->UnlockTrophy(trophyId, std::move(done)); }
 void ServiceDevice::AddScore(int value, const std::string& displayText, int tableId, const std::string& extraText,
                              DoneCallback done) {
-  api_->AddScore(value, displayText, tableId, extraText, std::move(done));
+  api_->AddScore(ScoreEntry{tableId, value, displayText, extraText}, std::move(done));
 }
 void ServiceDevice::SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) {
   api_->SetData(key, value, global, std::move(done));
