@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -248,6 +249,14 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_object_state(const char* name) {
     if (const zk::Text* t = o->GetComponent<zk::Text>()) state += t->text;
   }
   return state.c_str();
+}
+// The heading of an object of the open scene, for the page's tests: degrees about the vertical
+// from its forward direction (-180 to 180), NaN when there is none.
+EMSCRIPTEN_KEEPALIVE double zarnik_object_heading(const char* name) {
+  zk::SceneObject* o = gGame && gGame->world && name ? gGame->world->FindByName(name) : nullptr;
+  if (!o) return std::nan("");
+  const zk::Vec3 forward = o->Forward();
+  return std::atan2(forward.x, forward.z) * 180.0 / 3.14159265358979323846;
 }
 // A click on the control of that name, as a player's click on it does; 0 when there is none.
 EMSCRIPTEN_KEEPALIVE int zarnik_click(const char* name) {

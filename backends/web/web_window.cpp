@@ -1,7 +1,8 @@
 // The page's window: the same GlWindow the desktop uses, on the browser's canvas through
 // emscripten's GLFW (WebGL 2). Gamepads come from the browser's gamepad list in its standard
-// layout, the cursor is locked with the page's pointer lock (granted on the next click), the
-// canvas follows the size the page gives it, and fullscreen is the page's own.
+// layout, the cursor is locked with the page's pointer lock (the page asks the browser for it
+// from the player's click on the canvas: shell.js), the canvas follows the size the page gives
+// it, and fullscreen is the page's own.
 #include "backends/desktop/gl_window.h"
 
 #include <emscripten/emscripten.h>
@@ -107,7 +108,7 @@ void GlWindow::PollInput() {
     input_.keysPressed.insert("Escape");
     input_.keysReleased.insert("Escape");
   }
-  if (cursorLocked_ && !lockActive) emscripten_request_pointerlock(kCanvas, 1);  // granted on the next click
+  if (lockActive != gLockWasActive) haveCursor_ = false;  // the first position after the change is no motion
   gLockWasActive = lockActive;
 
   GamepadInput pad;
@@ -142,9 +143,9 @@ void GlWindow::RequestClose() {}
 void GlWindow::SetCursorLocked(bool locked) {
   if (locked == cursorLocked_) return;
   cursorLocked_ = locked;
-  // The page grants pointer lock only inside a click or key handler: asked now, granted then.
-  if (locked) emscripten_request_pointerlock(kCanvas, 1);
-  else emscripten_exit_pointerlock();
+  // The browser grants the lock only to a player's click or key: the page asks at once (the
+  // click or key that resumed play may still count) and otherwise on the next click.
+  EM_ASM({ if (window.zarnikPage) window.zarnikPage.wantLock(!!$0); }, locked ? 1 : 0);
   haveCursor_ = false;
 }
 

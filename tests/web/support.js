@@ -50,10 +50,56 @@ function chromiumPath() {
   throw new Error('no chromium on PATH: run scripts/install-deps.sh');
 }
 
+// Addresses a page of the tests may ask: this machine's loopback only.
+function isLoopback(address) {
+  let url;
+  try {
+    url = new URL(address);
+  } catch (_) {
+    return false;
+  }
+  if (!['http:', 'https:', 'ws:', 'wss:'].includes(url.protocol)) return true;  // data:, blob:, about: stay in the page
+  const host = url.hostname.replace(/^\[|\]$/g, '');
+  return host === 'localhost' || host === '::1' || /^127\.\d+\.\d+\.\d+$/.test(host);
+}
+
+// Chromium's own traffic switched off: no updates, no sync, no reports, no lookups of the
+// maker's hosts; and every name but loopback's resolves to nothing, so nothing leaves even
+// what the router below would not see.
+const quietChromium = [
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--disable-default-apps', '--disable-domain-reliability', '--disable-client-side-phishing-detection',
+  '--disable-breakpad', '--no-pings', '--no-first-run', '--disable-quic', '--metrics-recording-only',
+  '--disable-features=MediaRouter,OptimizationHints,Translate,AutofillServerCommunication,InterestFeedContentSuggestions',
+  '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1',
+];
+
+// Every context of the browser gets the router: a request for an address that is not loopback
+// is refused and written down in `context.outside`, and closing the context fails when there
+// is one, naming them. A test that asks one on purpose empties the list itself.
+function confine(browser) {
+  const open = browser.newContext.bind(browser);
+  browser.newContext = async (options) => {
+    const context = await open(options);
+    context.outside = [];
+    await context.route((url) => !isLoopback(url.href), (route) => {
+      context.outside.push(route.request().url());
+      return route.abort('blockedbyclient');
+    });
+    const close = context.close.bind(context);
+    context.close = async (...rest) => {
+      await close(...rest);
+      if (context.outside.length) throw new Error('the page asked addresses off this machine: ' + context.outside.join(', '));
+    };
+    return context;
+  };
+  return browser;
+}
+
 async function launch(extraArgs = []) {
-  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...extraArgs];
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...quietChromium, ...extraArgs];
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  return confine(await chromium.launch({ executablePath: chromiumPath(), headless: true, args }));
 }
 
 // Opens the page at `query` (e.g. "?scene=HTML%205") and waits for the game's first frame.
@@ -90,7 +136,7 @@ async function waitFrames(page, frames, timeout = 60000) {
   await page.waitForFunction((s) => Number(window.Module._zarnik_frame_count()) >= s, start + frames, { timeout });
 }
 
-module.exports = { root, site, startServer, launch, openGame, sceneName, waitForScene, waitFrames };
+module.exports = { root, site, startServer, launch, isLoopback, confine, quietChromium, openGame, sceneName, waitForScene, waitFrames };
 
 // Colour statistics of screen regions in a PNG screenshot, counted in the page itself:
 // regions are {name, x, y, w, h, test} with `test` a JS expression over r, g, b.

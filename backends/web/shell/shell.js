@@ -165,6 +165,41 @@
     },
   };
   window.zarnikPage = page;
+
+  // Mouse look. The game asks for the pointer lock during play (wantLock); the browser grants it
+  // only to a player's click or key, so the page asks at once (a click that resumed play may
+  // still count) and again from the next press on the canvas. That press only takes the lock:
+  // it never reaches the game, so it fires no shot. The browser ends the lock with Escape or
+  // when the tab loses the focus; the game then opens its pause menu (web_window.cpp).
+  let lockWanted = false;
+  let swallowRelease = -1;  // the mouse button whose press took the lock
+  function askLock() {
+    if (!lockWanted || document.pointerLockElement === canvas || !canvas.requestPointerLock) return;
+    try {
+      const asked = canvas.requestPointerLock();
+      if (asked && asked.catch) asked.catch(() => { /* refused without a click: the next press asks */ });
+    } catch (_) { /* the same: the next press asks */ }
+  }
+  page.wantLock = (wanted) => {
+    lockWanted = wanted;
+    page.lockWanted = wanted;
+    if (wanted) askLock();
+    else if (document.pointerLockElement === canvas) document.exitPointerLock();
+  };
+  page.lockWanted = false;
+  window.addEventListener('mousedown', (event) => {
+    if (event.target !== canvas || !lockWanted || document.pointerLockElement === canvas) return;
+    event.stopPropagation();
+    event.preventDefault();
+    swallowRelease = event.button;
+    canvas.focus();
+    askLock();
+  }, true);
+  window.addEventListener('mouseup', (event) => {
+    if (event.button !== swallowRelease) return;
+    swallowRelease = -1;
+    event.stopPropagation();
+  }, true);
   $('play-again').addEventListener('click', () => window.location.reload());
   // The whole game on the screen; Escape (the browser's own key) leaves it again.
   $('fullscreen').addEventListener('click', () => {
