@@ -17,10 +17,12 @@
 #include "backends/desktop/al_audio.h"
 #include "backends/desktop/al_audio_device.h"
 #include "backends/desktop/desktop_options.h"
+#include "backends/desktop/frame_times.h"
 #include "backends/desktop/gl_renderer.h"
 #include "backends/desktop/gl_window.h"
 #include "backends/desktop/input_bindings.h"
 #include "backends/desktop/scene_renderer.h"
+#include "backends/desktop/widget_layout.h"
 #include "backends/desktop/window_input.h"
 #include "backends/web/web_fetch.h"
 #include "backends/web/web_hasher.h"
@@ -34,6 +36,7 @@
 #include "engine/core/ui_actions.h"
 #include "engine/core/world.h"
 #include "platform/widgets.h"
+#include "player/camera_attack.h"
 #include "service/device/service_device.h"
 
 namespace {
@@ -78,6 +81,8 @@ struct Game {
   std::shared_ptr<web::WebHasher> hasher;
   std::shared_ptr<web::WebVideo> video;
   std::unique_ptr<zk::engine::World> world;
+  desktop::FrameRateMeter meter;  // the F3 overlay's figures
+  bool overlay = false;
   double last = 0;
   bool firstFrameShown = false;
 };
@@ -101,7 +106,15 @@ void Frame() {
   const double now = g.window->Time();
   const double dt = g.firstFrameShown ? std::clamp(now - g.last, 0.0, kLongestFrame) : 1.0 / 60.0;
   g.last = now;
+  if (g.firstFrameShown) g.meter.Add(dt * 1000.0);
   g.window->PollInput();
+  // The window's keys as on the desktop: F3 the frame-time overlay, Alt+Enter fullscreen (the
+  // page's own, since the options leave the window to the page).
+  const desktop::InputState& keys = g.window->Input();
+  if (keys.WasKeyPressed("F3")) g.overlay = !g.overlay;
+  if (keys.WasKeyPressed("Enter") && (keys.IsKeyDown("LeftAlt") || keys.IsKeyDown("RightAlt")))
+    g.window->SetFullscreen(!g.window->IsFullscreen());
+  g.scene->SetOverlay(g.overlay ? g.meter.Line() : std::string());
   // The page's video elements play their own sound, at the game's sound volume.
   const zk::PlayerOptions& volumes = g.world->GetDevices().options->Values();
   g.video->SetVolume(volumes.masterVolume * volumes.effectsVolume);
@@ -201,6 +214,8 @@ int Start() {
   g->world = std::make_unique<zk::engine::World>(cfg, dev);
   g->world->AddTraceListener([](const zk::engine::TraceEvent& e) {
     if (e.event == "url.open") web::OpenInBrowser(e.Text("url"));
+    // A screenshot stays in the page's memory: it is offered to the player as a download.
+    if (e.event == "screenshot" && e.Text("written") == "true") web::OfferDownload(e.Text("path"), "image/png");
   });
 
   std::string first = cfg.fallbackScene;
@@ -249,6 +264,30 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_object_state(const char* name) {
     if (const zk::Text* t = o->GetComponent<zk::Text>()) state += t->text;
   }
   return state.c_str();
+}
+// What the page's touch controls offer now: "play armed" or "play unarmed" during play (the game
+// holds the cursor), "dead" on the death panel (a try-again button), "" elsewhere (menus and
+// the pause menu, worked by tapping them).
+EMSCRIPTEN_KEEPALIVE const char* zarnik_touch_mode() {
+  if (!gGame || !gGame->world) return "";
+  zk::SceneObject* camera = gGame->world->FindWithTag("MainCamera");
+  const zk::CameraAttack* player = camera ? camera->GetComponent<zk::CameraAttack>() : nullptr;
+  if (player && player->Dead) return "dead";
+  if (!gGame->window->IsCursorLocked()) return "";
+  return player && !player->HasGun ? "play unarmed" : "play armed";
+}
+// Where a widget of the open scene is drawn, for the page's tests: "x y width height" in the
+// page's pixels, "" when it is not shown.
+EMSCRIPTEN_KEEPALIVE const char* zarnik_widget_box(const char* name) {
+  static std::string box;
+  box.clear();
+  if (!gGame || !gGame->world || !name) return box.c_str();
+  for (const desktop::WidgetBox& w : desktop::LayoutWidgets(*gGame->world, glm::vec2(gGame->window->WindowSize()))) {
+    if (w.object->Name() != name) continue;
+    box = std::to_string(w.rect.x) + " " + std::to_string(w.rect.y) + " " + std::to_string(w.rect.width) + " " +
+          std::to_string(w.rect.height);
+  }
+  return box.c_str();
 }
 // The heading of an object of the open scene, for the page's tests: degrees about the vertical
 // from its forward direction (-180 to 180), NaN when there is none.

@@ -63,43 +63,67 @@ function isLoopback(address) {
   return host === 'localhost' || host === '::1' || /^127\.\d+\.\d+\.\d+$/.test(host);
 }
 
-// Chromium's own traffic switched off: no updates, no sync, no reports, no lookups of the
-// maker's hosts; and every name but loopback's resolves to nothing, so nothing leaves even
-// what the router below would not see.
+// Chromium's own traffic switched off: no background networking, updates, sync, reports or
+// pings (Playwright adds its own such switches, the network time among them). What still
+// starts on its own (the component updater's check, the account lookups) is sent to a closed
+// loopback port instead of its maker's hosts, and every name but loopback's resolves to nothing.
+const nowhere = 'http://127.0.0.1:9/';
 const quietChromium = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--disable-default-apps', '--disable-domain-reliability', '--disable-client-side-phishing-detection',
   '--disable-breakpad', '--no-pings', '--no-first-run', '--disable-quic', '--metrics-recording-only',
-  '--disable-features=MediaRouter,OptimizationHints,Translate,AutofillServerCommunication,InterestFeedContentSuggestions',
+  `--component-updater=url-source=${nowhere}`, `--gaia-url=${nowhere}`, `--google-apis-url=${nowhere}`, `--lso-url=${nowhere}`,
   '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1',
 ];
 
-// Every context of the browser gets the router: a request for an address that is not loopback
-// is refused and written down in `context.outside`, and closing the context fails when there
-// is one, naming them. A test that asks one on purpose empties the list itself.
-function confine(browser) {
+// The router: Chromium sends every request for an address that is not loopback (its own traffic
+// included) through this proxy, which refuses it and writes it down; loopback goes straight to
+// its server, so the page's own exchanges keep their real answers (CORS included). Closing a
+// context fails when its pages asked any, naming them. A test that asks one on purpose takes
+// it out of `browser.outside` itself.
+async function startRouter() {
+  const outside = [];
+  const server = http.createServer((req, res) => {
+    outside.push(req.url);
+    res.writeHead(403, { 'Content-Type': 'text/plain' });
+    res.end('refused: the browser tests ask nothing off this machine');
+  });
+  server.on('connect', (req, socket) => {
+    outside.push('https://' + req.url + '/');
+    socket.end('HTTP/1.1 403 Forbidden\r\n\r\n');
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return { outside, port: server.address().port, close: () => new Promise((r) => server.close(r)) };
+}
+
+function confine(browser, router) {
+  browser.outside = router.outside;
   const open = browser.newContext.bind(browser);
   browser.newContext = async (options) => {
     const context = await open(options);
-    context.outside = [];
-    await context.route((url) => !isLoopback(url.href), (route) => {
-      context.outside.push(route.request().url());
-      return route.abort('blockedbyclient');
-    });
+    const from = router.outside.length;
     const close = context.close.bind(context);
     context.close = async (...rest) => {
       await close(...rest);
-      if (context.outside.length) throw new Error('the page asked addresses off this machine: ' + context.outside.join(', '));
+      const asked = router.outside.slice(from);
+      if (asked.length) throw new Error('the page asked addresses off this machine: ' + asked.join(', '));
     };
     return context;
+  };
+  const shut = browser.close.bind(browser);
+  browser.close = async (...rest) => {
+    await shut(...rest);
+    await router.close();
   };
   return browser;
 }
 
 async function launch(extraArgs = []) {
-  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...quietChromium, ...extraArgs];
+  const router = await startRouter();
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...quietChromium,
+    `--proxy-server=http://127.0.0.1:${router.port}`, ...extraArgs];
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
-  return confine(await chromium.launch({ executablePath: chromiumPath(), headless: true, args }));
+  return confine(await chromium.launch({ executablePath: chromiumPath(), headless: true, args }), router);
 }
 
 // Opens the page at `query` (e.g. "?scene=HTML%205") and waits for the game's first frame.
@@ -136,7 +160,7 @@ async function waitFrames(page, frames, timeout = 60000) {
   await page.waitForFunction((s) => Number(window.Module._zarnik_frame_count()) >= s, start + frames, { timeout });
 }
 
-module.exports = { root, site, startServer, launch, isLoopback, confine, quietChromium, openGame, sceneName, waitForScene, waitFrames };
+module.exports = { root, site, startServer, launch, isLoopback, quietChromium, openGame, sceneName, waitForScene, waitFrames };
 
 // Colour statistics of screen regions in a PNG screenshot, counted in the page itself:
 // regions are {name, x, y, w, h, test} with `test` a JS expression over r, g, b.
@@ -235,3 +259,81 @@ function requireBuiltPage() {
 
 module.exports.shots = shots;
 module.exports.requireBuiltPage = requireBuiltPage;
+
+// Debian's Firefox ESR in a window of its own Xvfb (headless it offers no WebGL 2 here), with
+// a throw-away profile: WebGL forced on, its own traffic (updates, reports, safe browsing,
+// remote settings, captive-portal and connectivity checks, prefetching) switched off or sent
+// to a closed loopback port, and everything that is not loopback through the tests' router.
+function firefoxPath() {
+  if (process.env.ZARNIK_FIREFOX) return process.env.ZARNIK_FIREFOX;
+  for (const name of ['firefox-esr', 'firefox']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch (_) { /* next */ }
+  }
+  throw new Error('no firefox-esr on PATH: run scripts/install-deps.sh');
+}
+
+// Xvfb on a display it picks itself (free on this machine): { display, close }.
+async function startXvfb() {
+  const { spawn } = require('node:child_process');
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  const display = await new Promise((resolve, reject) => {
+    let said = '';
+    child.stdio[3].on('data', (d) => {
+      said += d.toString();
+      if (said.includes('\n')) resolve(':' + said.trim());
+    });
+    child.on('error', (e) => reject(new Error('Xvfb could not start (scripts/install-deps.sh installs it): ' + e.message)));
+    child.on('exit', (code) => reject(new Error(`Xvfb ended (${code})`)));
+  });
+  return { display, close: () => new Promise((r) => { child.once('exit', r); child.kill('SIGTERM'); }) };
+}
+
+async function launchFirefox() {
+  const { firefox } = require('playwright-core');
+  const router = await startRouter();
+  const xvfb = await startXvfb();
+  const nowhere = 'http://127.0.0.1:9/';
+  const firefoxUserPrefs = {
+    'webgl.force-enabled': true,
+    'app.update.enabled': false, 'app.update.auto': false, 'app.update.checkInstallTime': false,
+    'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
+    'browser.safebrowsing.downloads.enabled': false, 'browser.safebrowsing.blockedURIs.enabled': false,
+    'browser.safebrowsing.provider.mozilla.updateURL': '', 'browser.safebrowsing.provider.google4.updateURL': '',
+    'datareporting.healthreport.uploadEnabled': false, 'datareporting.policy.dataSubmissionEnabled': false,
+    'toolkit.telemetry.enabled': false, 'toolkit.telemetry.unified': false, 'toolkit.telemetry.server': nowhere,
+    'network.captive-portal-service.enabled': false, 'network.connectivity-service.enabled': false,
+    'extensions.update.enabled': false, 'extensions.getAddons.cache.enabled': false, 'extensions.blocklist.enabled': false,
+    'extensions.systemAddon.update.enabled': false,
+    'services.settings.server': nowhere, 'media.gmp-manager.url': nowhere, 'media.gmp-gmpopenh264.enabled': false,
+    'browser.region.network.url': '', 'browser.search.geoip.url': '', 'geo.provider.network.url': '',
+    'browser.newtabpage.enabled': false, 'browser.startup.homepage_override.mstone': 'ignore',
+    'network.dns.disablePrefetch': true, 'network.prefetch-next': false, 'network.http.speculative-parallel-limit': 0,
+    'network.trr.mode': 5, 'browser.ping-centre.telemetry': false, 'dom.push.connection.enabled': false,
+    'network.proxy.type': 1, 'network.proxy.http': '127.0.0.1', 'network.proxy.http_port': router.port,
+    'network.proxy.ssl': '127.0.0.1', 'network.proxy.ssl_port': router.port, 'network.proxy.share_proxy_settings': true,
+    'network.proxy.allow_hijacking_localhost': false, 'network.proxy.no_proxies_on': 'localhost, 127.0.0.1, [::1]',
+  };
+  let browser;
+  try {
+    // Driven through the browsers' standard WebDriver BiDi (the "moz-" channels).
+    browser = await firefox.launch({
+      channel: 'moz-firefox', executablePath: firefoxPath(), headless: false, firefoxUserPrefs, env: { ...process.env, DISPLAY: xvfb.display },
+    });
+  } catch (e) {
+    await xvfb.close();
+    await router.close();
+    throw e;
+  }
+  confine(browser, router);
+  const close = browser.close;
+  browser.close = async () => {
+    await close();
+    await xvfb.close();
+  };
+  return browser;
+}
+
+module.exports.launchFirefox = launchFirefox;
