@@ -3,7 +3,7 @@
 // layout, the cursor is locked with the page's pointer lock (the page asks the browser for it
 // from the player's click on the canvas: shell.js), the canvas follows the size the page gives
 // it, and fullscreen is the page's own.
-#include "backends/desktop/gl_window.h"
+#include "backends/gles/gl_window.h"
 
 #include "backends/web/web_page.h"
 
