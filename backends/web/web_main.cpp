@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <emscripten/emscripten.h>
@@ -36,7 +38,6 @@
 #include "engine/core/ui_actions.h"
 #include "engine/core/world.h"
 #include "platform/widgets.h"
-#include "player/camera_attack.h"
 #include "service/device/service_device.h"
 
 namespace {
@@ -87,6 +88,23 @@ struct Game {
   bool firstFrameShown = false;
 };
 
+// A flag of a Script, read by its field's name as the scene dump reads fields; none when the
+// Script has no such flag.
+std::optional<bool> FlagOf(zk::Script& script, const char* name) {
+  struct Reader : zk::Describer {
+    const char* wanted = nullptr;
+    std::optional<bool> value;
+    void Field(const char* field, zk::FieldSlot slot, zk::FieldKind) override {
+      if (std::strcmp(field, wanted) != 0) return;
+      if (bool** flag = std::get_if<bool*>(&slot)) value = **flag;
+    }
+    void Operation(const char*, zk::OpInvoker) override {}
+  } reader;
+  reader.wanted = name;
+  script.Describe(reader);
+  return reader.value;
+}
+
 Game* gGame = nullptr;
 std::shared_ptr<zk::WebRequest> gRequest;  // the page tests' probe request
 
@@ -112,8 +130,9 @@ void Frame() {
   // page's own, since the options leave the window to the page).
   const desktop::InputState& keys = g.window->Input();
   if (keys.WasKeyPressed("F3")) g.overlay = !g.overlay;
-  if (keys.WasKeyPressed("Enter") && (keys.IsKeyDown("LeftAlt") || keys.IsKeyDown("RightAlt")))
-    g.window->SetFullscreen(!g.window->IsFullscreen());
+  // (An Alt pressed and let go with the Enter between two frames counts too.)
+  const auto alt = [&keys](const char* key) { return keys.IsKeyDown(key) || keys.WasKeyPressed(key); };
+  if (keys.WasKeyPressed("Enter") && (alt("LeftAlt") || alt("RightAlt"))) g.window->SetFullscreen(!g.window->IsFullscreen());
   g.scene->SetOverlay(g.overlay ? g.meter.Line() : std::string());
   // The page's video elements play their own sound, at the game's sound volume.
   const zk::PlayerOptions& volumes = g.world->GetDevices().options->Values();
@@ -270,12 +289,14 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_object_state(const char* name) {
 // the pause menu, worked by tapping them).
 EMSCRIPTEN_KEEPALIVE const char* zarnik_touch_mode() {
   if (!gGame || !gGame->world) return "";
+  // The player's Script is the first on the main camera.
   zk::SceneObject* camera = gGame->world->FindWithTag("MainCamera");
-  const zk::CameraAttack* player = camera ? camera->GetComponent<zk::CameraAttack>() : nullptr;
-  if (player && player->Dead) return "dead";
+  zk::Script* player = camera ? camera->FirstScript() : nullptr;
+  if (player && FlagOf(*player, "Dead").value_or(false)) return "dead";
   if (!gGame->window->IsCursorLocked()) return "";
-  return player && !player->HasGun ? "play unarmed" : "play armed";
+  return player && !FlagOf(*player, "HasGun").value_or(true) ? "play unarmed" : "play armed";
 }
+
 // Where a widget of the open scene is drawn, for the page's tests: "x y width height" in the
 // page's pixels, "" when it is not shown.
 EMSCRIPTEN_KEEPALIVE const char* zarnik_widget_box(const char* name) {
