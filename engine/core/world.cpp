@@ -41,6 +41,8 @@ class OpCollector : public Describer {
 
 // Set by the default per-frame hooks: the Script just called does not override that hook.
 bool gDefaultHookRan = false;
+// The Script whose hook or Routine runs now (the sender of the messages it sends), or none.
+Script* gRunningScript = nullptr;
 }  // namespace zk::engine
 
 namespace zk {
@@ -455,6 +457,7 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   // froze in place, a slow-motion effect).
   timeScale_ = 1;
   sceneName_ = name;
+  feedback_ = {};
   physics_->OnSceneLoaded();
   Trace("scene.loaded", {{"scene", name}});
   return true;
@@ -500,6 +503,7 @@ void World::RunStarts() {
     s->started_ = true;
     starting_[i] = nullptr;
     startedAny = true;
+    const RunningScript running(s);
     s->Start();
   }
   --hookLoops_;
@@ -516,7 +520,10 @@ void World::RunUpdates() {
   for (std::size_t i = 0; i < n; ++i) {
     Script* s = list[i];
     if (!s || !s->started_ || !s->Enabled() || !s->Object().activeInHierarchy_) continue;
-    s->Update();
+    {
+      const RunningScript running(s);
+      s->Update();
+    }
     if (gDefaultHookRan) {  // no per-frame hook of its own: not called again
       gDefaultHookRan = false;
       updating_[i] = nullptr;
@@ -533,7 +540,10 @@ void World::RunLateUpdates() {
   for (std::size_t i = 0; i < n; ++i) {
     Script* s = lateUpdating_[i];
     if (!s || !s->started_ || !s->Enabled() || !s->Object().activeInHierarchy_) continue;
-    s->LateUpdate();
+    {
+      const RunningScript running(s);
+      s->LateUpdate();
+    }
     if (gDefaultHookRan) {
       gDefaultHookRan = false;
       lateUpdating_[i] = nullptr;
