@@ -184,6 +184,9 @@ class Describer {
   }
 };
 
+// The per-frame hooks a Script type may override.
+enum FrameHook : unsigned { kUpdateHook = 1u, kLateUpdateHook = 2u };
+
 // A touch between this Script's object and another collider.
 struct Collision {
   Collider* collider = nullptr;     // the other object's collider
@@ -195,11 +198,9 @@ struct Collision {
 class Script : public Behaviour {
  public:
   Script* AsScript() final { return this; }
-  // The hooks a Script does not override cost nothing per frame: the engine stops calling
-  // them once it has seen the default run.
   virtual void Start() {}
-  virtual void Update();
-  virtual void LateUpdate();
+  virtual void Update() {}
+  virtual void LateUpdate() {}
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnTriggerEnter(Collider&) {}
 
@@ -209,6 +210,10 @@ class Script : public Behaviour {
   // Ends every Routine of this Script.
   void StopAllRoutines();
   bool Started() const { return started_; }
+  // The per-frame hooks (FrameHook bits) that the type overrides, answered by its ZK_SCRIPT
+  // line. The world puts a Script on the per-frame and after-frame lists only for these, once,
+  // when the Script is added: a hook it does not override costs nothing per frame.
+  virtual unsigned FrameHooks() const = 0;
 
  private:
   friend class engine::World;
@@ -231,6 +236,12 @@ using ScriptFactory = std::unique_ptr<Script> (*)();
 void RegisterScriptType(const char* name, ScriptFactory factory);
 
 namespace detail {
+// `bit` when the hook named by the member pointer type is declared below Script (the type or a
+// base between overrides it); 0 when it is still Script's own.
+template <class HookPointer>
+constexpr unsigned HookBit(unsigned bit) {
+  return std::is_same_v<HookPointer, void (Script::*)()> ? 0u : bit;
+}
 template <class T>
 const char* RefTypeName() {
   if constexpr (std::is_same_v<T, SceneObject>) {
@@ -246,8 +257,13 @@ const char* RefTypeName() {
 
 }  // namespace zk
 
-// Inside a Script class: gives it its type name.
-#define ZK_SCRIPT(Type) ZK_COMPONENT(Type)
+// Inside a Script class: gives it its type name and records which per-frame hooks it has.
+#define ZK_SCRIPT(Type)                                                               \
+  ZK_COMPONENT(Type)                                                                  \
+  unsigned FrameHooks() const override {                                              \
+    return ::zk::detail::HookBit<decltype(&Type::Update)>(::zk::kUpdateHook) |        \
+           ::zk::detail::HookBit<decltype(&Type::LateUpdate)>(::zk::kLateUpdateHook); \
+  }
 
 // In the Script's .cpp file: makes the type known to scene files.
 #define ZK_REGISTER_SCRIPT(Type)                                                         \

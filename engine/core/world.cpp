@@ -39,15 +39,11 @@ class OpCollector : public Describer {
 };
 }  // namespace
 
-// Set by the default per-frame hooks: the Script just called does not override that hook.
-bool gDefaultHookRan = false;
 // The Script whose hook or Routine runs now (the sender of the messages it sends), or none.
 Script* gRunningScript = nullptr;
 }  // namespace zk::engine
 
 namespace zk {
-void Script::Update() { engine::gDefaultHookRan = true; }
-void Script::LateUpdate() { engine::gDefaultHookRan = true; }
 void SceneObject::SetTag(std::string tag) {
   if (tag == tag_) return;
   if (world_) world_->UnindexTag(*this);
@@ -195,8 +191,9 @@ Component* World::AddComponent(SceneObject& object, std::unique_ptr<Component> c
   object.components_.push_back(std::move(component));
   if (auto* s = c->AsScript()) {
     starting_.push_back(s);
-    updating_.push_back(s);
-    lateUpdating_.push_back(s);
+    const unsigned hooks = s->FrameHooks();
+    if (hooks & kUpdateHook) updating_.push_back(s);
+    if (hooks & kLateUpdateHook) lateUpdating_.push_back(s);
   }
   if (auto* a = dynamic_cast<Animator*>(c)) animators_->Add(a);
   physics_->OnComponentAdded(c);
@@ -483,7 +480,7 @@ void World::ClearScene() {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
-void World::RunStarts() {
+void World::StartScripts() {
   if (starting_.empty()) return;
   ++hookLoops_;
   // New Scripts added by a Start are started in this same pass (the list grows). A Script that
@@ -513,47 +510,32 @@ void World::RunStarts() {
   }
 }
 
-void World::RunUpdates() {
+void World::RunScripts() {
   ++hookLoops_;
+  // Scripts added by a hook wait for the next frame; the list may move as they are added.
   const std::size_t n = updating_.size();
-  Script* const* list = updating_.data();
   for (std::size_t i = 0; i < n; ++i) {
-    Script* s = list[i];
+    Script* s = updating_[i];
     if (!s || !s->started_ || !s->Enabled() || !s->Object().activeInHierarchy_) continue;
-    {
-      const RunningScript running(s);
-      s->Update();
-    }
-    if (gDefaultHookRan) {  // no per-frame hook of its own: not called again
-      gDefaultHookRan = false;
-      updating_[i] = nullptr;
-      scriptsDirty_ = true;
-    }
-    list = updating_.data();  // a hook may have added Scripts
+    const RunningScript running(s);
+    s->Update();
   }
   --hookLoops_;
 }
 
-void World::RunLateUpdates() {
+void World::RunLateScripts() {
   ++hookLoops_;
   const std::size_t n = lateUpdating_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Script* s = lateUpdating_[i];
     if (!s || !s->started_ || !s->Enabled() || !s->Object().activeInHierarchy_) continue;
-    {
-      const RunningScript running(s);
-      s->LateUpdate();
-    }
-    if (gDefaultHookRan) {
-      gDefaultHookRan = false;
-      lateUpdating_[i] = nullptr;
-      scriptsDirty_ = true;
-    }
+    const RunningScript running(s);
+    s->LateUpdate();
   }
   --hookLoops_;
 }
 
-void World::FinishFrame() {
+void World::FreeDestroyed() {
   if (!delayedDestroy_.empty()) {
     std::vector<std::pair<double, Ref<SceneObject>>> keep;
     for (auto& [due, ref] : delayedDestroy_) {
@@ -633,15 +615,45 @@ void World::HoldTypedKeys(bool typing) {
   }
 }
 
+// The frame: one line a phase. The order is what the game relies on: every Script has started
+// and the scripted actions of the frame (clicks, use actions, calls) have run before physics
+// steps, so a frame-0 command finds the scene started; physics steps before the per-frame
+// hooks, so an Update sees this frame's contacts and poses; Routines resume after those hooks
+// (finished requests and service answers first) and the after-frame hooks see all of it;
+// screenshots are of the frame just drawn and the listener stands where the camera ended up;
+// objects destroyed during the frame are freed, and a requested scene loaded, only once no
+// hook of this frame can reach them any more.
 void World::Step(double dt) {
   MakeCurrent();
   inFrame_ = true;
+  AdvanceClocks(dt);
+  SampleInput();
+  StartScripts();
+  RunScriptedActions();
+  StepPhysics();
+  RunScripts();
+  ResumeRoutines();
+  RunLateScripts();
+  Render();
+  WriteScreenshots();
+  UpdateListener();
+  ResumeEndOfFrameWaits();
+  FreeDestroyed();
+  SaveStore();
+  LoadRequestedScene();
+  inFrame_ = false;
+  ++frame_;
+}
+
+void World::AdvanceClocks(double dt) {
   unscaledDeltaTime_ = dt;
   deltaTime_ = dt * timeScale_;
   gameTime_ += deltaTime_;
   realTime_ += dt;
+}
 
-  // 1. Input. A key pressed while the options wait for a control binds it and does nothing else.
+void World::SampleInput() {
+  // A key pressed while the options wait for a control binds it and does nothing else.
   input_ = devices_.input->Sample(frame_);
   if (!swallowKey_.empty()) {
     // The bound key's release (and the button it makes) is not for the game either.
@@ -661,26 +673,28 @@ void World::Step(double dt) {
       devices_.gameService->Notify(problem, {});
     }
   }
-  // 2. Start hooks; then the scripted actions of this frame (clicks, use actions, calls), so
-  // that a frame-0 command finds the scene's Scripts started.
-  RunStarts();
+}
+
+void World::RunScriptedActions() {
   devices_.input->RunActions(frame_, *this);
   ApplyTyping();
-  // 3. Physics in fixed steps, with the contact and trigger hooks.
-  physics_->Step(deltaTime_);
-  // 4. Per-frame hooks.
-  RunUpdates();
-  // 5. Routines whose wait is over; finished requests and service answers first.
+}
+
+// Fixed steps, with the contact and trigger hooks.
+void World::StepPhysics() { physics_->Step(deltaTime_); }
+
+void World::ResumeRoutines() {
   devices_.web->Poll();
   devices_.gameService->Poll();
   if (!watchedRequests_.empty()) TraceFinishedRequests();
   routines_.ResumeDue(frame_, gameTime_, realTime_);
   animators_->Update(deltaTime_);
   AdvanceVideos();
-  // 6. After-frame hooks.
-  RunLateUpdates();
-  // 7. Rendering, screenshots, then end-of-frame waits.
-  devices_.render->Draw(*this);
+}
+
+void World::Render() { devices_.render->Draw(*this); }
+
+void World::WriteScreenshots() {
   for (const std::string& path : screenshots_) {
     // On a fresh machine the data directory may not be there yet.
     std::error_code ec;
@@ -691,21 +705,24 @@ void World::Step(double dt) {
     if (!written) Log("Screenshot could not be written: " + path);
   }
   screenshots_.clear();
+}
+
+void World::UpdateListener() {
   if (SceneObject* cam = FindWithTag("MainCamera")) devices_.audio->SetListener(cam->Position(), cam->Rotation());
   devices_.audio->Update();
-  routines_.ResumeEndOfFrame(frame_, gameTime_, realTime_);
-  // 8. Deferred destruction, the store, then a requested scene.
-  FinishFrame();
-  settings_->Flush();
-  if (hasPendingScene_) {
-    hasPendingScene_ = false;
-    if (!LoadScene(pendingScene_) && !config_.fallbackScene.empty() && config_.fallbackScene != pendingScene_) {
-      Log("Loading \"" + config_.fallbackScene + "\" instead");
-      LoadScene(config_.fallbackScene);
-    }
+}
+
+void World::ResumeEndOfFrameWaits() { routines_.ResumeEndOfFrame(frame_, gameTime_, realTime_); }
+
+void World::SaveStore() { settings_->Flush(); }
+
+void World::LoadRequestedScene() {
+  if (!hasPendingScene_) return;
+  hasPendingScene_ = false;
+  if (!LoadScene(pendingScene_) && !config_.fallbackScene.empty() && config_.fallbackScene != pendingScene_) {
+    Log("Loading \"" + config_.fallbackScene + "\" instead");
+    LoadScene(config_.fallbackScene);
   }
-  inFrame_ = false;
-  ++frame_;
 }
 
 void World::StartVideo(VideoPlayer& player) {

@@ -219,15 +219,28 @@ class World {
   friend class zk::SceneObject;
   friend class zk::Script;
   friend class SceneLoader;
-  void RunStarts();
-  void RunUpdates();
-  void RunLateUpdates();
+  // The phases of a frame, in the order Step runs them (world.cpp says why this order).
+  void AdvanceClocks(double dt);
+  void SampleInput();
+  void StartScripts();
+  void RunScriptedActions();
+  void StepPhysics();
+  void RunScripts();
+  void ResumeRoutines();
+  void RunLateScripts();
+  void Render();
+  void WriteScreenshots();
+  void UpdateListener();
+  void ResumeEndOfFrameWaits();
+  void FreeDestroyed();
+  void SaveStore();
+  void LoadRequestedScene();
+
   // Typed text of this frame into the focused text field ("backspace" deletes, "enter" ends).
   void ApplyTyping();
   // Keys and buttons that began while a field had the keyboard: the game hears none of them
   // until their release is over.
   void HoldTypedKeys(bool typing);
-  void FinishFrame();
   void AdvanceVideos();
   // Frees the objects (and their subtrees) in one pass over the world's lists.
   void FreeObjects(const std::vector<SceneObject*>& roots);
@@ -252,8 +265,8 @@ class World {
 
   std::vector<SceneObject*> objectList_;  // live objects (owned), creation order
   // Scripts in creation order: not started yet, with a per-frame hook, with an after-frame
-  // hook. A slot is emptied when its Script goes (or shows it has no such hook) and the
-  // lists are compacted after the frame.
+  // hook (a Script joins these two only if its type overrides the hook). A slot is emptied
+  // when its Script goes and the lists are compacted after the frame.
   std::vector<Script*> starting_, updating_, lateUpdating_;
   int hookLoops_ = 0;  // hook loops running (the lists are not compacted under them)
   // Objects by tag (all but "Untagged"), each list in creation order.

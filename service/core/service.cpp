@@ -34,64 +34,64 @@ Status Service::Guard(const char* what, const std::function<Status()>& body) {
   try {
     return body();
   } catch (const std::exception& e) {
-    return Status::Error(500, std::string("the service could not ") + what + ": " + e.what());
+    return Status::Error(ErrorKind::kStorageFailed, std::string("the service could not ") + what + ": " + e.what());
   }
 }
 
 Status Service::CheckUserName(const std::string& user) {
-  if (user.empty()) return Status::Error(400, "the user name is empty");
+  if (user.empty()) return Status::Error(ErrorKind::kInvalidInput, "the user name is empty");
   if (user.size() > kMaxName)
-    return Status::Error(400, "the user name is longer than " + std::to_string(kMaxName) + " characters");
+    return Status::Error(ErrorKind::kInvalidInput, "the user name is longer than " + std::to_string(kMaxName) + " characters");
   for (char c : user) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                     c == '-' || c == '.';
-    if (!ok) return Status::Error(400, "a user name may only use letters, digits, '_', '-' and '.'");
+    if (!ok) return Status::Error(ErrorKind::kInvalidInput, "a user name may only use letters, digits, '_', '-' and '.'");
   }
   return {};
 }
 
 Status Service::CheckText(const std::string& what, const std::string& text, std::size_t maxBytes, bool allowEmpty) {
-  if (!allowEmpty && text.empty()) return Status::Error(400, what + " is empty");
+  if (!allowEmpty && text.empty()) return Status::Error(ErrorKind::kInvalidInput, what + " is empty");
   if (text.size() > maxBytes)
-    return Status::Error(400, what + " is longer than " + std::to_string(maxBytes) + " bytes");
-  if (!ValidUtf8(text)) return Status::Error(400, what + " is not valid UTF-8 text");
+    return Status::Error(ErrorKind::kInvalidInput, what + " is longer than " + std::to_string(maxBytes) + " bytes");
+  if (!ValidUtf8(text)) return Status::Error(ErrorKind::kInvalidInput, what + " is not valid UTF-8 text");
   for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20) return Status::Error(400, what + " holds a control character");
+    if (static_cast<unsigned char>(c) < 0x20) return Status::Error(ErrorKind::kInvalidInput, what + " holds a control character");
   return {};
 }
 
 Status Service::SignIn(const std::string& user, const std::string& token, SignedIn& out) {
   if (Status s = CheckUserName(user); !s) return s;
   if (token.size() < kMinToken || token.size() > kMaxToken)
-    return Status::Error(400, "the game token must be " + std::to_string(kMinToken) + " to " +
+    return Status::Error(ErrorKind::kInvalidInput, "the game token must be " + std::to_string(kMinToken) + " to " +
                                   std::to_string(kMaxToken) + " characters long");
-  if (token.find('\0') != std::string::npos) return Status::Error(400, "the game token holds a zero byte");
+  if (token.find('\0') != std::string::npos) return Status::Error(ErrorKind::kInvalidInput, "the game token holds a zero byte");
   return Guard("sign in", [&]() -> Status {
     std::optional<AccountRecord> account = storage_.FindAccount(user);
     bool created = false;
     if (!account) {
       const std::string hash = HashToken(token, options_.bcryptCost);
-      if (hash.empty()) return Status::Error(500, "the game token could not be hashed");
+      if (hash.empty()) return Status::Error(ErrorKind::kStorageFailed, "the game token could not be hashed");
       if (storage_.CreateAccount(user, hash) != 0) created = true;
       account = storage_.FindAccount(user);  // also when another sign-in registered it meanwhile
-      if (!account) return Status::Error(500, "the new account could not be read back");
+      if (!account) return Status::Error(ErrorKind::kStorageFailed, "the new account could not be read back");
     }
-    if (!TokenMatches(token, account->tokenHash)) return Status::Error(401, "wrong user name or game token");
+    if (!TokenMatches(token, account->tokenHash)) return Status::Error(ErrorKind::kNotSignedIn, "wrong user name or game token");
     const std::string session = NewSessionToken();
     storage_.AddSession(Digest(session), account->id, NowSeconds() + options_.sessionSeconds);
     out = {account->id, account->name, session, created};
-    return {created ? 201 : 200, ""};
+    return {};
   });
 }
 
 Status Service::Authenticate(const std::string& session, long long& account, std::string& user) {
-  if (session.empty()) return Status::Error(401, "not signed in");
-  if (session.size() > 128) return Status::Error(401, "the session is not valid");
+  if (session.empty()) return Status::Error(ErrorKind::kNotSignedIn, "not signed in");
+  if (session.size() > 128) return Status::Error(ErrorKind::kNotSignedIn, "the session is not valid");
   return Guard("check the session", [&]() -> Status {
     std::optional<long long> id = storage_.SessionAccount(Digest(session), NowSeconds());
-    if (!id) return Status::Error(401, "the session is not valid or has expired; sign in again");
+    if (!id) return Status::Error(ErrorKind::kNotSignedIn, "the session is not valid or has expired; sign in again");
     std::optional<AccountRecord> a = storage_.FindAccountById(*id);
-    if (!a) return Status::Error(401, "the session's account is gone");
+    if (!a) return Status::Error(ErrorKind::kNotSignedIn, "the session's account is gone");
     account = a->id;
     user = a->name;
     return {};
@@ -106,7 +106,7 @@ Status Service::SignOut(const std::string& session) {
 }
 
 Status Service::UnlockTrophy(long long account, int trophyId, bool& isNew) {
-  if (!FindTrophy(trophyId)) return Status::Error(404, "there is no trophy with id " + std::to_string(trophyId));
+  if (!FindTrophy(trophyId)) return Status::Error(ErrorKind::kNotFound, "there is no trophy with id " + std::to_string(trophyId));
   return Guard("unlock the trophy", [&]() -> Status {
     isNew = storage_.UnlockTrophy(account, trophyId, NowSeconds());
     return {};
@@ -128,24 +128,24 @@ Status Service::Trophies(long long account, std::vector<TrophyState>& out) {
   });
 }
 
-Status Service::AddScore(long long account, int table, int value, const std::string& display,
-                         const std::string& extra, ScoreRecord& best) {
-  if (table != kMainTable) return Status::Error(404, "there is no score table " + std::to_string(table));
-  if (Status s = CheckText("the display text", display, kMaxDisplay, false); !s) return s;
-  if (Status s = CheckText("the extra text", extra, kMaxExtra, true); !s) return s;
+Status Service::AddScore(long long account, const ScoreEntry& score, ScoreRecord& best) {
+  if (score.table != kMainTable)
+    return Status::Error(ErrorKind::kNotFound, "there is no score table " + std::to_string(score.table));
+  if (Status s = CheckText("the display text", score.display, kMaxDisplay, false); !s) return s;
+  if (Status s = CheckText("the extra text", score.extra, kMaxExtra, true); !s) return s;
   return Guard("add the score", [&]() -> Status {
-    storage_.AddScore(table, account, value, display, extra, NowSeconds());
-    std::optional<ScoreRecord> b = storage_.BestOf(table, account);
-    if (!b) return Status::Error(500, "the score was not kept");
+    storage_.AddScore(account, score, NowSeconds());
+    std::optional<ScoreRecord> b = storage_.BestOf(score.table, account);
+    if (!b) return Status::Error(ErrorKind::kStorageFailed, "the score was not kept");
     best = *b;
     return {};
   });
 }
 
 Status Service::Board(int table, int limit, long long account, Leaderboard& out) {
-  if (table != kMainTable) return Status::Error(404, "there is no score table " + std::to_string(table));
+  if (table != kMainTable) return Status::Error(ErrorKind::kNotFound, "there is no score table " + std::to_string(table));
   if (limit < 1 || limit > kMaxLimit)
-    return Status::Error(400, "the limit must be between 1 and " + std::to_string(kMaxLimit));
+    return Status::Error(ErrorKind::kInvalidInput, "the limit must be between 1 and " + std::to_string(kMaxLimit));
   return Guard("read the leaderboard", [&]() -> Status {
     out.top = storage_.Top(table, limit);
     out.hasOwn = false;
@@ -172,7 +172,7 @@ Status Service::GetData(long long account, const std::string& key, bool global, 
   if (Status s = CheckText("the key", key, kMaxKey, false); !s) return s;
   return Guard("read the data", [&]() -> Status {
     std::optional<std::string> v = storage_.GetData(global ? 0 : account, key);
-    if (!v) return Status::Error(404, "nothing is stored under that key");
+    if (!v) return Status::Error(ErrorKind::kNotFound, "nothing is stored under that key");
     value = *v;
     return {};
   });

@@ -12,12 +12,23 @@
 
 namespace zk::service {
 
-// 200 (or 201) on success, else the HTTP status that fits, with a message for the player.
+// What went wrong with a request, in the service's own terms; the server maps each to its
+// HTTP status in one table, and the embedded form only tells success from failure.
+enum class ErrorKind {
+  kNone,
+  kInvalidInput,     // the request itself is wrong: a field, a name, a limit
+  kNotSignedIn,      // no valid session, or the wrong token for a name
+  kNotFound,         // no such trophy, table or stored key
+  kTooManyRequests,  // over a budget; the caller may try again later
+  kStorageFailed,    // the database failed; the message says which operation
+};
+
+// Success, or the kind of failure with a message for the player.
 struct Status {
-  int code = 200;
+  ErrorKind kind = ErrorKind::kNone;
   std::string message;
-  explicit operator bool() const { return code < 300; }
-  static Status Error(int code, std::string message) { return {code, std::move(message)}; }
+  explicit operator bool() const { return kind == ErrorKind::kNone; }
+  static Status Error(ErrorKind kind, std::string message) { return {kind, std::move(message)}; }
 };
 
 struct ServiceOptions {
@@ -58,7 +69,7 @@ class Service {
   // Signs in with a user name and its game token; a name not yet taken is registered with
   // that token. A wrong token for a taken name is refused.
   Status SignIn(const std::string& user, const std::string& token, SignedIn& out);
-  // The account of a session token, or 401.
+  // The account of a session token, or kNotSignedIn.
   Status Authenticate(const std::string& session, long long& account, std::string& user);
   Status SignOut(const std::string& session);
 
@@ -67,8 +78,8 @@ class Service {
   // All 19, in catalogue order, with the account's unlocks (none for account 0).
   Status Trophies(long long account, std::vector<TrophyState>& out);
 
-  Status AddScore(long long account, int table, int value, const std::string& display, const std::string& extra,
-                  ScoreRecord& best);
+  // Keeps the score; `best` is the account's best on that table afterwards, with its rank.
+  Status AddScore(long long account, const ScoreEntry& score, ScoreRecord& best);
   // The top `limit` of a table, and the caller's own entry when `account` is not 0.
   Status Board(int table, int limit, long long account, Leaderboard& out);
 

@@ -263,22 +263,21 @@ std::vector<std::pair<int, long long>> SqliteStorage::Trophies(long long account
   return out;
 }
 
-void SqliteStorage::AddScore(int table, long long account, int value, const std::string& display,
-                             const std::string& extra, long long at) {
+void SqliteStorage::AddScore(long long account, const ScoreEntry& score, long long at) {
   std::lock_guard lock(mutex_);
   { Use b{Prepared(kBegin)}; b->Step(); }
   try {
     long long scoreId = 0;
     {
       Use u{Prepared(kInsertScore)};
-      u->Bind(1, table).Bind(2, account).Bind(3, value).Bind(4, display).Bind(5, extra).Bind(6, at);
-      u->Step();
+      u->Bind(1, score.table).Bind(2, account).Bind(3, score.value).Bind(4, score.display).Bind(5, score.extra);
+      u->Bind(6, at).Step();
       scoreId = sqlite3_last_insert_rowid(db_);
     }
     {
       Use u{Prepared(kUpsertBest)};
-      u->Bind(1, table).Bind(2, account).Bind(3, value).Bind(4, display).Bind(5, extra).Bind(6, at).Bind(7, scoreId);
-      u->Step();
+      u->Bind(1, score.table).Bind(2, account).Bind(3, score.value).Bind(4, score.display).Bind(5, score.extra);
+      u->Bind(6, at).Bind(7, scoreId).Step();
     }
     Use c{Prepared(kCommit)};
     c->Step();

@@ -31,8 +31,7 @@ class SqliteStorage : public Storage {
   void RemoveSession(const std::string& tokenDigest) override;
   bool UnlockTrophy(long long account, int trophyId, long long at) override;
   std::vector<std::pair<int, long long>> Trophies(long long account) override;
-  void AddScore(int table, long long account, int value, const std::string& display,
-                const std::string& extra, long long at) override;
+  void AddScore(long long account, const ScoreEntry& score, long long at) override;
   std::vector<ScoreRecord> Top(int table, int limit) override;
   std::optional<ScoreRecord> BestOf(int table, long long account) override;
   long long ScoreCount(int table, long long account) override;

@@ -21,6 +21,15 @@ struct AccountRecord {
   std::string tokenHash;  // bcrypt of the game token; the token itself is never kept
 };
 
+// One score as the game posts it, the same from the game's call down to the storage.
+struct ScoreEntry {
+  int table = 0;          // the score table; 0 is the only one
+  int value = 0;          // what the board ranks, higher first
+  std::string display;    // the value as the board shows it ("1,200 points")
+  std::string extra;      // a note kept beside it
+};
+
+// A score as a board shows it: its entry's fields with the player's name, rank and time.
 struct ScoreRecord {
   long long rank = 0;     // 1 for the best; ties go to the earlier score
   std::string user;
@@ -50,8 +59,7 @@ class Storage {
   virtual std::vector<std::pair<int, long long>> Trophies(long long account) = 0;
 
   // Records one score; the account's best on the table is what the leaderboard ranks.
-  virtual void AddScore(int table, long long account, int value, const std::string& display,
-                        const std::string& extra, long long at) = 0;
+  virtual void AddScore(long long account, const ScoreEntry& score, long long at) = 0;
   virtual std::vector<ScoreRecord> Top(int table, int limit) = 0;
   virtual std::optional<ScoreRecord> BestOf(int table, long long account) = 0;
   // How many scores the account has posted to the table (all of them, not only the best).

@@ -27,7 +27,7 @@ class AsyncApi {
   // when nobody has, or when the service cannot be reached.
   virtual void CheckSession(SessionDone done) = 0;
   virtual void UnlockTrophy(int trophyId, Done done) = 0;
-  virtual void AddScore(int value, const std::string& display, int table, const std::string& extra, Done done) = 0;
+  virtual void AddScore(const ScoreEntry& score, Done done) = 0;
   virtual void SetData(const std::string& key, const std::string& value, bool global, Done done) = 0;
   virtual void Trophies(TrophiesDone done) = 0;
   virtual void Board(int table, int limit, BoardDone done) = 0;

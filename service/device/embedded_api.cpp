@@ -29,7 +29,7 @@ void EmbeddedApi::SignIn(const std::string& user, const std::string& token, Sign
     try {
       storage_.SetDeviceAccount(out.account);
     } catch (const StorageError& e) {
-      s = Status::Error(500, e.what());
+      s = Status::Error(ErrorKind::kStorageFailed, e.what());
     }
   }
   const std::string message = s ? out.user : s.message;
@@ -57,10 +57,10 @@ void EmbeddedApi::UnlockTrophy(int trophyId, Done done) {
   Later([done, ok] { done(ok); });
 }
 
-void EmbeddedApi::AddScore(int value, const std::string& display, int table, const std::string& extra, Done done) {
+void EmbeddedApi::AddScore(const ScoreEntry& score, Done done) {
   const long long account = DeviceAccount();
   ScoreRecord best;
-  const bool ok = account != 0 && service_.AddScore(account, table, value, display, extra, best);
+  const bool ok = account != 0 && service_.AddScore(account, score, best);
   Later([done, ok] { done(ok); });
 }
 
@@ -73,7 +73,7 @@ void EmbeddedApi::SetData(const std::string& key, const std::string& value, bool
 void EmbeddedApi::Trophies(TrophiesDone done) {
   const long long account = DeviceAccount();
   std::vector<TrophyState> list;
-  Status s = account == 0 ? Status::Error(401, "not signed in") : service_.Trophies(account, list);
+  Status s = account == 0 ? Status::Error(ErrorKind::kNotSignedIn, "not signed in") : service_.Trophies(account, list);
   const bool ok = static_cast<bool>(s);
   Later([done, ok, list = std::move(list), message = s.message] { done(ok, list, message); });
 }

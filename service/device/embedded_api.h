@@ -20,7 +20,7 @@ class EmbeddedApi : public AsyncApi {
   void SignOut() override;
   void CheckSession(SessionDone done) override;
   void UnlockTrophy(int trophyId, Done done) override;
-  void AddScore(int value, const std::string& display, int table, const std::string& extra, Done done) override;
+  void AddScore(const ScoreEntry& score, Done done) override;
   void SetData(const std::string& key, const std::string& value, bool global, Done done) override;
   void Trophies(TrophiesDone done) override;
   void Board(int table, int limit, BoardDone done) override;

@@ -109,8 +109,9 @@ void RemoteApi::UnlockTrophy(int trophyId, Done done) {
   Send("POST", "/v1/trophies/unlock", json{{"id", trophyId}}, [done](const Answer& a) { done(a.ok()); });
 }
 
-void RemoteApi::AddScore(int value, const std::string& display, int table, const std::string& extra, Done done) {
-  Send("POST", "/v1/scores", json{{"table", table}, {"value", value}, {"display", display}, {"extra", extra}},
+void RemoteApi::AddScore(const ScoreEntry& score, Done done) {
+  Send("POST", "/v1/scores",
+       json{{"table", score.table}, {"value", score.value}, {"display", score.display}, {"extra", score.extra}},
        [done](const Answer& a) { done(a.ok()); });
 }
 

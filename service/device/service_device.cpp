@@ -24,7 +24,7 @@ void ServiceDevice::CheckSession(SessionCallback done) { api_->CheckSession(std:
 void ServiceDevice::UnlockTrophy(int trophyId, DoneCallback done) { api_->UnlockTrophy(trophyId, std::move(done)); }
 void ServiceDevice::AddScore(int value, const std::string& displayText, int tableId, const std::string& extraText,
                              DoneCallback done) {
-  api_->AddScore(value, displayText, tableId, extraText, std::move(done));
+  api_->AddScore(ScoreEntry{tableId, value, displayText, extraText}, std::move(done));
 }
 void ServiceDevice::SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) {
   api_->SetData(key, value, global, std::move(done));

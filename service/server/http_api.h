@@ -16,6 +16,10 @@
 // {"error": "..."} with a fitting status; bodies above the cap are refused with 413, compressed
 // bodies (a Content-Encoding) with 415. Every answer is whole: a Range header is ignored.
 //
+// The routes are registered by resource (sessions, trophies, scores, the leaderboard, data),
+// each a named handler; those that need a session are wrapped by RequireSession, which hands
+// them the caller's account.
+//
 // Browsers: a page whose origin is one of `allowedOrigins` may call the interface (its
 // preflights are answered, and every answer names that origin in
 // Access-Control-Allow-Origin); a request carrying any other Origin is refused with 403.
@@ -29,6 +33,7 @@
 
 #include "service/core/rate_limiter.h"
 #include "service/core/service.h"
+#include "service/server/router.h"
 
 namespace httplib {
 class Server;
@@ -52,15 +57,57 @@ struct HttpOptions {
 // https://, a host and an optional port, nothing after them.
 bool CheckOrigin(const std::string& origin, std::string& error);
 
+// Who made a signed-in request.
+struct Caller {
+  long long account = 0;
+  std::string user;
+  std::string session;
+};
+
 class HttpApi {
  public:
   HttpApi(Service& service, HttpOptions options = {});
+  // Answers one whole request: the page's origin, the route, the handler, the error body.
+  void Handle(const HttpRequest& req, HttpResponse& res);
+  // The answer to a request the transport refused before any handler (too large, unreadable).
+  void Refuse(const HttpRequest& req, int status, HttpResponse& res);
+  // Serves the interface on a server of the HTTP library.
   void Mount(httplib::Server& server);
+  const HttpOptions& Options() const { return options_; }
 
  private:
+  using SignedInHandler = void (HttpApi::*)(const Caller&, const HttpRequest&, HttpResponse&);
+  using OpenHandler = void (HttpApi::*)(const HttpRequest&, HttpResponse&);
+  enum class Budget { kAccount, kNone };
+  // The handler runs only for a valid session, within the account's budget (unless kNone).
+  Handler RequireSession(SignedInHandler handler, Budget budget = Budget::kAccount);
+  Handler Open(OpenHandler handler);
+
+  void RegisterHealthRoutes();
+  void RegisterSessionRoutes();
+  void RegisterTrophyRoutes();
+  void RegisterScoreRoutes();
+  void RegisterLeaderboardRoutes();
+  void RegisterDataRoutes();
+
+  void Health(const HttpRequest& req, HttpResponse& res);
+  void SignIn(const HttpRequest& req, HttpResponse& res);
+  void GetSession(const Caller& caller, const HttpRequest& req, HttpResponse& res);
+  void SignOut(const Caller& caller, const HttpRequest& req, HttpResponse& res);
+  void ListTrophies(const Caller& caller, const HttpRequest& req, HttpResponse& res);
+  void UnlockTrophy(const Caller& caller, const HttpRequest& req, HttpResponse& res);
+  void PostScore(const Caller& caller, const HttpRequest& req, HttpResponse& res);
+  void ReadLeaderboard(const HttpRequest& req, HttpResponse& res);
+  void PutData(const Caller& caller, const HttpRequest& req, HttpResponse& res);
+  void GetData(const Caller& caller, const HttpRequest& req, HttpResponse& res);
+
   bool OriginAllowed(const std::string& origin) const;
+  // False (with a 429 answer) when the account has spent its budget.
+  bool WithinAccountBudget(long long account, HttpResponse& res);
+
   Service& service_;
   HttpOptions options_;
+  Router router_;
   RateLimiter perAccount_;
   RateLimiter perSignIn_;
   RateLimiter perAddress_;

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       service.UnlockTrophy(account, Int(call, "id"), isNew);
     } else if (op == "score") {
       zk::service::ScoreRecord best;
-      service.AddScore(account, Int(call, "table"), Int(call, "value"), Text(call, "display"), Text(call, "extra"), best);
+      service.AddScore(account, {Int(call, "table"), Int(call, "value"), Text(call, "display"), Text(call, "extra")}, best);
     } else if (op == "board") {
       zk::service::Leaderboard board;
       service.Board(Int(call, "table"), Int(call, "limit"), account, board);

@@ -47,6 +47,8 @@ TEST(HttpApi, RequestBodiesAreNeverTakenForRequestsAndAnswersAreWhole) {
        "HTTP/1.1 403 Forbidden", R"({"error":"this service does not answer pages from that origin"})"},
       {"a range of an answer", "GET /v1/health HTTP/1.1\r\nRange: bytes=0-3\r\n\r\n", "HTTP/1.1 200 OK",
        R"({"ok":true})"},
+      {"a method its address does not take", "DELETE /v1/health HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed",
+       R"({"error":"that method is not allowed here"})"},
       {"ranges of an error", "GET /nowhere HTTP/1.1\r\nRange: bytes=0-1,4-\r\n\r\n", "HTTP/1.1 404 Not Found",
        R"({"error":"no such address"})"},
   };

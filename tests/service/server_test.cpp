@@ -314,7 +314,7 @@ TEST_F(Server, AStoppedServerGivesNoAnswerAndFailedRequests) {
     EXPECT_FALSE(message.empty());
   });
   client.UnlockTrophy(109967, [&](bool ok) { failures += !ok; });
-  client.AddScore(5, "5", 0, "Cheating? No.", [&](bool ok) { failures += !ok; });
+  client.AddScore({0, 5, "5", "Cheating? No."}, [&](bool ok) { failures += !ok; });
   client.CheckSession([&](std::optional<bool> a) { sessionAnswered = !a.has_value(); });
   ASSERT_TRUE(PollUntil([&] { client.Poll(); }, [&] { return failures == 3 && sessionAnswered; }));
   EXPECT_EQ(client.InFlight(), 0u);
@@ -341,7 +341,7 @@ TEST_F(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
         if (ok) ackedTrophies.push_back(id);
       });
     } else {
-      client->AddScore(1000 + n, std::to_string(1000 + n), 0, "Cheating? No.", [&, n](bool ok) {
+      client->AddScore({0, 1000 + n, std::to_string(1000 + n), "Cheating? No."}, [&, n](bool ok) {
         ++answered;
         if (ok) ackedScores.push_back(1000 + n);
       });

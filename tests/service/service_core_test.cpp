@@ -47,7 +47,7 @@ TEST_F(ServiceCore, FirstSignInRegistersTheNameAndLaterOnesCheckTheToken) {
   EXPECT_EQ(first.session.size(), 64u);
 
   SignedIn again;
-  EXPECT_EQ(service.SignIn("ALICE", "s3cret-token", again).code, 200) << "names are one account whatever the case";
+  EXPECT_EQ(service.SignIn("ALICE", "s3cret-token", again).kind, ErrorKind::kNone) << "names are one account whatever the case";
   EXPECT_FALSE(again.created);
   EXPECT_EQ(again.account, first.account);
   EXPECT_EQ(again.user, "alice");
@@ -55,16 +55,16 @@ TEST_F(ServiceCore, FirstSignInRegistersTheNameAndLaterOnesCheckTheToken) {
 
   SignedIn wrong;
   const Status s = service.SignIn("alice", "not-the-token", wrong);
-  EXPECT_EQ(s.code, 401);
+  EXPECT_EQ(s.kind, ErrorKind::kNotSignedIn);
   EXPECT_EQ(s.message, "wrong user name or game token");
 
   long long account = 0;
   std::string user;
   EXPECT_TRUE(service.Authenticate(first.session, account, user));
   EXPECT_EQ(account, first.account);
-  EXPECT_EQ(service.Authenticate("f00d", account, user).code, 401);
+  EXPECT_EQ(service.Authenticate("f00d", account, user).kind, ErrorKind::kNotSignedIn);
   EXPECT_TRUE(service.SignOut(first.session));
-  EXPECT_EQ(service.Authenticate(first.session, account, user).code, 401);
+  EXPECT_EQ(service.Authenticate(first.session, account, user).kind, ErrorKind::kNotSignedIn);
   EXPECT_TRUE(service.Authenticate(again.session, account, user)) << "the other session stays";
 }
 
@@ -92,7 +92,7 @@ TEST_F(ServiceCore, TrophiesUnlockOnceAndUnknownIdsAreRefused) {
   ASSERT_TRUE(service.UnlockTrophy(s.account, 109967, isNew));
   EXPECT_FALSE(isNew) << "a second unlock succeeds and changes nothing";
   const Status unknown = service.UnlockTrophy(s.account, 42, isNew);
-  EXPECT_EQ(unknown.code, 404);
+  EXPECT_EQ(unknown.kind, ErrorKind::kNotFound);
   EXPECT_EQ(unknown.message, "there is no trophy with id 42");
 
   std::vector<TrophyState> list;
@@ -109,13 +109,13 @@ TEST_F(ServiceCore, TrophiesUnlockOnceAndUnknownIdsAreRefused) {
 TEST_F(ServiceCore, TheLeaderboardRanksEachPlayersBest) {
   const SignedIn a = SignInOk("ann"), b = SignInOk("ben"), c = SignInOk("cid");
   ScoreRecord best;
-  ASSERT_TRUE(service.AddScore(a.account, 0, 500, "500", "Cheating? No.", best));
-  ASSERT_TRUE(service.AddScore(b.account, 0, 900, "900", "Cheating? No.", best));
-  ASSERT_TRUE(service.AddScore(a.account, 0, 300, "300", "Cheating? Yes.", best));
+  ASSERT_TRUE(service.AddScore(a.account, ScoreEntry{0, 500, "500", "Cheating? No."}, best));
+  ASSERT_TRUE(service.AddScore(b.account, ScoreEntry{0, 900, "900", "Cheating? No."}, best));
+  ASSERT_TRUE(service.AddScore(a.account, ScoreEntry{0, 300, "300", "Cheating? Yes."}, best));
   EXPECT_EQ(best.value, 500) << "a lower score does not replace the best";
   EXPECT_EQ(best.rank, 2);
-  ASSERT_TRUE(service.AddScore(c.account, 0, -20, "-20", "", best));
-  ASSERT_TRUE(service.AddScore(c.account, 0, 500, "500", "tie", best));
+  ASSERT_TRUE(service.AddScore(c.account, ScoreEntry{0, -20, "-20", ""}, best));
+  ASSERT_TRUE(service.AddScore(c.account, ScoreEntry{0, 500, "500", "tie"}, best));
   EXPECT_EQ(best.rank, 3) << "a tie goes to the earlier score";
   EXPECT_EQ(storage.ScoreCount(0, a.account), 2);
 
@@ -132,9 +132,9 @@ TEST_F(ServiceCore, TheLeaderboardRanksEachPlayersBest) {
   EXPECT_EQ(board.top.size(), 1u);
   EXPECT_FALSE(board.hasOwn);
 
-  EXPECT_EQ(service.AddScore(a.account, 1, 5, "5", "", best).code, 404);
-  EXPECT_EQ(service.Board(0, 0, 0, board).code, 400);
-  EXPECT_EQ(service.Board(0, 101, 0, board).code, 400);
+  EXPECT_EQ(service.AddScore(a.account, ScoreEntry{1, 5, "5", ""}, best).kind, ErrorKind::kNotFound);
+  EXPECT_EQ(service.Board(0, 0, 0, board).kind, ErrorKind::kInvalidInput);
+  EXPECT_EQ(service.Board(0, 101, 0, board).kind, ErrorKind::kInvalidInput);
 }
 
 TEST_F(ServiceCore, TheDataStoreKeepsGlobalAndPerPlayerValuesApart) {
@@ -147,7 +147,7 @@ TEST_F(ServiceCore, TheDataStoreKeepsGlobalAndPerPlayerValuesApart) {
   EXPECT_EQ(v, "tester2") << "the key holds the last registered tester";
   ASSERT_TRUE(service.GetData(a.account, "note", false, v));
   EXPECT_EQ(v, "mine");
-  EXPECT_EQ(service.GetData(b.account, "note", false, v).code, 404);
+  EXPECT_EQ(service.GetData(b.account, "note", false, v).kind, ErrorKind::kNotFound);
 }
 
 // Each refused input names its fault and stores nothing.
@@ -167,7 +167,7 @@ TEST_F(ServiceCore, BadInputIsRefusedWithAClearMessage) {
   for (const Case& c : cases) {
     SignedIn out;
     const Status s = service.SignIn(c.user, c.token, out);
-    EXPECT_EQ(s.code, 400) << c.user;
+    EXPECT_EQ(s.kind, ErrorKind::kInvalidInput) << c.user;
     EXPECT_EQ(s.message, c.message) << c.user;
     EXPECT_FALSE(storage.FindAccount(c.user)) << c.user;
   }
@@ -175,12 +175,12 @@ TEST_F(ServiceCore, BadInputIsRefusedWithAClearMessage) {
 
   const SignedIn e = SignInOk("erin");
   ScoreRecord best;
-  EXPECT_EQ(service.AddScore(e.account, 0, 1, "", "", best).message, "the display text is empty");
-  EXPECT_EQ(service.AddScore(e.account, 0, 1, std::string(65, '9'), "", best).message,
+  EXPECT_EQ(service.AddScore(e.account, ScoreEntry{0, 1, "", ""}, best).message, "the display text is empty");
+  EXPECT_EQ(service.AddScore(e.account, ScoreEntry{0, 1, std::string(65, '9'), ""}, best).message,
             "the display text is longer than 64 bytes");
-  EXPECT_EQ(service.AddScore(e.account, 0, 1, "1", "line\nbreak", best).message,
+  EXPECT_EQ(service.AddScore(e.account, ScoreEntry{0, 1, "1", "line\nbreak"}, best).message,
             "the extra text holds a control character");
-  EXPECT_EQ(service.AddScore(e.account, 0, 1, "1", "\xff\xfe", best).message, "the extra text is not valid UTF-8 text");
+  EXPECT_EQ(service.AddScore(e.account, ScoreEntry{0, 1, "1", "\xff\xfe"}, best).message, "the extra text is not valid UTF-8 text");
   EXPECT_EQ(storage.ScoreCount(0, e.account), 0);
   EXPECT_EQ(service.SetData(e.account, "", "v", true).message, "the key is empty");
   EXPECT_EQ(service.SetData(e.account, "k", std::string(1025, 'v'), true).message,
@@ -199,7 +199,7 @@ TEST_F(ServiceCore, ExpiredSessionsAreRefusedAndClearedAtTheNextSignIn) {
   storage.AddSession(Digest("old-session"), s.account, NowSeconds() - 10);
   long long account = 0;
   std::string user;
-  EXPECT_EQ(service.Authenticate("old-session", account, user).code, 401);
+  EXPECT_EQ(service.Authenticate("old-session", account, user).kind, ErrorKind::kNotSignedIn);
   auto sessions = [&] {
     sqlite3* db = nullptr;
     sqlite3_open(dir.File("s.db").c_str(), &db);
@@ -222,7 +222,7 @@ TEST_F(ServiceCore, RecordsOutliveTheConnection) {
   bool isNew = false;
   ScoreRecord best;
   ASSERT_TRUE(service.UnlockTrophy(s.account, 111199, isNew));
-  ASSERT_TRUE(service.AddScore(s.account, 0, 77, "77", "Cheating? No.", best));
+  ASSERT_TRUE(service.AddScore(s.account, ScoreEntry{0, 77, "77", "Cheating? No."}, best));
   SqliteStorage reopened(dir.File("s.db"));
   Service again(reopened, {.bcryptCost = 4});
   long long account = 0;

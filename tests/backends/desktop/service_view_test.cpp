@@ -108,7 +108,7 @@ TEST(ServiceView, TheTrophyWindowListsAllNineteenAndTheBoardItsRows) {
   bool isNew = false;
   ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 109967, isNew));
   zk::service::ScoreRecord best;
-  ASSERT_TRUE(v.api->Core().AddScore(s.account, 0, 950, "950", "Cheating? No.", best));
+  ASSERT_TRUE(v.api->Core().AddScore(s.account, {0, 950, "950", "Cheating? No."}, best));
 
   v.w->OpenTrophies();
   EXPECT_TRUE(Windows::Has(v.Texts(), "Loading..."));

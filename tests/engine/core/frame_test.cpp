@@ -137,6 +137,79 @@ TEST(Frame, HooksRunInOrderStartBeforeFirstUpdate) {
   EXPECT_EQ(trace, (std::vector<std::string>{"a:update", "a:late"}));
 }
 
+// Counts the per-frame hooks it is given; what each type below overrides is all that differs.
+struct HookCalls {
+  int updates = 0;
+  int lates = 0;
+};
+class CountedHooks : public Script {
+ public:
+  HookCalls calls;
+};
+class StartOnly : public CountedHooks {
+  ZK_SCRIPT(StartOnly)
+ public:
+  void Start() override {}
+};
+class UpdateOnly : public CountedHooks {
+  ZK_SCRIPT(UpdateOnly)
+ public:
+  void Update() override { ++calls.updates; }
+};
+class LateUpdateOnly : public CountedHooks {
+  ZK_SCRIPT(LateUpdateOnly)
+ public:
+  void LateUpdate() override { ++calls.lates; }
+};
+// Its per-frame hook is its base's.
+class InheritsUpdate : public UpdateOnly {
+  ZK_SCRIPT(InheritsUpdate)
+};
+// Calls the engine's default hook from its own: still a Script with a per-frame hook.
+class CallsBaseHooks : public CountedHooks {
+  ZK_SCRIPT(CallsBaseHooks)
+ public:
+  void Update() override {
+    Script::Update();
+    ++calls.updates;
+  }
+  void LateUpdate() override {
+    Script::LateUpdate();
+    ++calls.lates;
+  }
+};
+
+TEST(Frame, PerFrameHooksAreCalledForWhatTheTypeOverrides) {
+  struct Case {
+    const char* name;
+    CountedHooks* (*add)(test::Fixture&, SceneObject*);
+    unsigned hooks;
+    int updates, lates;  // after three frames
+  };
+  const Case cases[] = {
+      {"start only", [](test::Fixture& fx, SceneObject* o) -> CountedHooks* { return fx.Add<StartOnly>(o); }, 0u, 0, 0},
+      {"update only", [](test::Fixture& fx, SceneObject* o) -> CountedHooks* { return fx.Add<UpdateOnly>(o); },
+       kUpdateHook, 3, 0},
+      {"late update only",
+       [](test::Fixture& fx, SceneObject* o) -> CountedHooks* { return fx.Add<LateUpdateOnly>(o); }, kLateUpdateHook, 0,
+       3},
+      {"inherited update",
+       [](test::Fixture& fx, SceneObject* o) -> CountedHooks* { return fx.Add<InheritsUpdate>(o); }, kUpdateHook, 3, 0},
+      {"calls the base hooks",
+       [](test::Fixture& fx, SceneObject* o) -> CountedHooks* { return fx.Add<CallsBaseHooks>(o); },
+       kUpdateHook | kLateUpdateHook, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Fixture fx;
+    CountedHooks* s = c.add(fx, fx.Object("o"));
+    EXPECT_EQ(s->FrameHooks(), c.hooks);
+    fx.Step(3);
+    EXPECT_EQ(s->calls.updates, c.updates);
+    EXPECT_EQ(s->calls.lates, c.lates);
+  }
+}
+
 TEST(Frame, DestroyedChildCountsUntilTheEndOfItsFrame) {
   test::Fixture fx;
   SceneObject* box = fx.Object("box");
