@@ -188,13 +188,17 @@ std::vector<Part> Gun() {
   frame.Box({0, -0.004f, 0.078f}, {0.012f, 0.009f, 0.002f});
   Part trigger{"trigger", 0, {0, 0.002f, 0.058f}, Rgb(0x15171A)};
   trigger.Box({0, -0.004f, 0.058f}, {0.003f, 0.007f, 0.0025f}, 15);
+  // The grip slopes back toward its bottom; the magazine sits in it and leaves along it.
+  constexpr float kGripPitch = 14;
+  const V3 gripCentre{0, -0.045f, -0.012f};
   Part grip{"grip", 0, {0, 0, 0}, Rgb(0x6B4A2E)};
-  grip.Box({0, -0.045f, -0.012f}, {0.0155f, 0.045f, 0.021f}, -14);
+  grip.Box(gripCentre, {0.0155f, 0.045f, 0.021f}, kGripPitch);
   for (int i = 0; i < 5; ++i)  // the grooves of the grip's front
-    grip.Box({0, -0.02f - 0.014f * static_cast<float>(i), 0.005f + 0.0035f * static_cast<float>(i)},
-             {0.0158f, 0.002f, 0.006f}, -14);
-  Part magazine{"magazine", 2, {0, -0.09f, -0.02f}, Rgb(0x33373F)};
-  magazine.Box({0, -0.093f, -0.022f}, {0.0165f, 0.004f, 0.024f}, -14);
+    grip.Box(gripCentre + TurnX({0, 0.03f - 0.014f * static_cast<float>(i), 0.019f}, kGripPitch),
+             {0.0158f, 0.002f, 0.004f}, kGripPitch);
+  const V3 base = gripCentre + TurnX({0, -0.047f, 0}, kGripPitch);
+  Part magazine{"magazine", 2, base, Rgb(0x33373F)};
+  magazine.Box(base, {0.0165f, 0.004f, 0.024f}, kGripPitch);
   Part slide{"slide", 0, {0, 0.036f, 0.04f}, Rgb(0x4A5060)};
   slide.Box({0, 0.036f, 0.045f}, {0.0165f, 0.013f, 0.09f});
   for (int i = 0; i < 6; ++i)  // the slide's grip serrations at the back
