@@ -111,8 +111,8 @@ RigPose StatePose(const std::string& state, double time, double length) {
   if (state == "GunReload") {
     // Tilted over, the magazine drops out of the grip and out of sight, a full one goes in,
     // the slide is racked and the gun comes back up.
-    const glm::vec3 tilt{-12, 0, 38};
-    const glm::vec3 low{-0.03f, -0.04f, -0.02f};
+    const glm::vec3 tilt{-28, 0, 50};
+    const glm::vec3 low{-0.06f, 0.05f, -0.04f};
     return Sample({{0.0f, Rest()},
                    {0.12f, GunAt(low, tilt)},
                    {0.22f, GunAt(low, tilt, 0, 0.05f)},
