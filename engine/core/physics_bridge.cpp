@@ -181,6 +181,7 @@ void PhysicsBridge::Sync() {
       m.world.SetBodyKind(known->id, kind);
       known->kind = kind;
     }
+    phys::BodyId created = phys::kNone;
     if (!known) {
       Impl::Body& b = fresh;
       phys::BodyDesc d;
@@ -194,7 +195,7 @@ void PhysicsBridge::Sync() {
         d.linearDamping = b.rigid->drag_;
       }
       if (b.walker) d.stepHeight = b.walker->stepHeight;
-      b.id = m.world.AddBody(d);
+      b.id = created = m.world.AddBody(d);
       b.kind = kind;
       b.lastPosition = d.position;
       b.lastRotation = d.rotation;
@@ -204,6 +205,16 @@ void PhysicsBridge::Sync() {
       known = &m.bodySlots[b.id];
     }
     Impl::Body& b = *known;
+    if (b.id != phys::kNone && created != b.id) {
+      // A part that joined a body made for another one (the walker listed before the rigid
+      // body): it brings its own properties, as if it had been there first.
+      if (b.rigid == c) {
+        m.world.SetMass(b.id, b.rigid->Mass());
+        m.world.SetUseGravity(b.id, b.rigid->UseGravity());
+        m.world.SetLinearDamping(b.id, b.rigid->drag_);
+      }
+      if (b.walker == c) m.world.SetStepHeight(b.id, b.walker->stepHeight);
+    }
     if (b.agent && b.agentId == nav::kNoAgent) {
       nav::AgentDesc a;
       a.position = o.Position();
@@ -395,6 +406,7 @@ void PhysicsBridge::Dispatch() {
         for (std::size_t i = 0; i < t->Components().size(); ++i) {
           Script* s = t->Components()[i]->AsScript();
           if (!s || !s->Started()) continue;
+          const RunningScript running(s);
           if (contact) s->OnCollisionEnter(Collision{other, &other->Object()});
           else s->OnTriggerEnter(*other);
         }
@@ -438,7 +450,10 @@ Vec3 PhysicsBridge::Velocity(const NavAgent& agent) const {
 
 bool PhysicsBridge::PathPending(const NavAgent& agent) const {
   const Impl::Body* b = impl_->BodyOf(&agent.Object());
-  return b && b->agentId != nav::kNoAgent && impl_->nav.PathPending(b->agentId);
+  if (!b || b->agentId == nav::kNoAgent) return agent.destinationChanged_;
+  // A destination asked for since the last step waits for a path only where it needs a new one.
+  if (agent.destinationChanged_) return impl_->nav.WouldPend(b->agentId, agent.destination_);
+  return impl_->nav.PathPending(b->agentId);
 }
 
 float PhysicsBridge::RemainingDistance(const NavAgent& agent) const {

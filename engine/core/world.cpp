@@ -39,6 +39,9 @@ class OpCollector : public Describer {
   std::unordered_map<std::string, OpInvoker>& ops_;
 };
 }  // namespace
+
+// The Script whose hook or Routine runs now (the sender of the messages it sends), or none.
+Script* gRunningScript = nullptr;
 }  // namespace zk::engine
 
 namespace zk {
@@ -463,6 +466,7 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   // froze in place, a slow-motion effect).
   timeScale_ = 1;
   sceneName_ = name;
+  feedback_ = {};
   physics_->OnSceneLoaded();
   Trace("scene.loaded", {{"scene", name}});
   return true;
@@ -509,6 +513,7 @@ void World::StartScripts() {
     s->RefreshHooked();
     starting_[i] = nullptr;
     startedAny = true;
+    const RunningScript running(s);
     s->Start();
   }
   --hookLoops_;
@@ -531,6 +536,7 @@ void World::RunScripts() {
     if (i + kPrefetchAhead < n) __builtin_prefetch(updating_[i + kPrefetchAhead]);
     Script* s = updating_[i];
     if (!s || !s->hooked_) continue;
+    const RunningScript running(s);
     s->Update();
   }
   --hookLoops_;
@@ -542,6 +548,7 @@ void World::RunLateScripts() {
   for (std::size_t i = 0; i < n; ++i) {
     Script* s = lateUpdating_[i];
     if (!s || !s->hooked_) continue;
+    const RunningScript running(s);
     s->LateUpdate();
   }
   --hookLoops_;
