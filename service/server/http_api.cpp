@@ -66,10 +66,12 @@ bool HttpApi::OriginAllowed(const std::string& origin) const {
 HttpApi::HttpApi(Service& service, HttpOptions options)
     : service_(service),
       options_(options),
-      perAccount_(options.requestsPerSecond, options.requestBurst),
-      perSignIn_(options.signInsPerSecond, options.signInBurst),
-      newAccounts_(options.newAccountsPerSecond, options.newAccountBurst),
-      perAddress_(options.anonymousPerSecond, options.anonymousBurst) {
+      perAccount_{{options.requestsPerSecond, options.requestBurst}, options.requestsPerSecond, options.requestBurst},
+      perSignIn_{{options.signInsPerSecond, options.signInBurst}, options.signInsPerSecond, options.signInBurst},
+      newAccounts_{{options.newAccountsPerSecond, options.newAccountBurst}, options.newAccountsPerSecond,
+                   options.newAccountBurst},
+      perAddress_{{options.anonymousPerSecond, options.anonymousBurst}, options.anonymousPerSecond,
+                  options.anonymousBurst} {
   RegisterHealthRoutes();
   RegisterSessionRoutes();
   RegisterTrophyRoutes();
@@ -92,8 +94,17 @@ Handler HttpApi::RequireSession(SignedInHandler handler, Budget budget) {
   };
 }
 
+bool HttpApi::Spend(Allowance& allowance, const std::string& key) {
+  if (!options_.sharedBudgets) return allowance.local.Allow(key);
+  try {
+    return service_.GetStorage().SpendBudget(key, allowance.perSecond, allowance.burst);
+  } catch (const std::exception&) {
+    return true;  // the request itself will meet the failing database and say so
+  }
+}
+
 bool HttpApi::WithinAccountBudget(long long account, HttpResponse& res) {
-  if (perAccount_.Allow("a" + std::to_string(account))) return true;
+  if (Spend(perAccount_, "a" + std::to_string(account))) return true;
   Reply(res, Status::Error(ErrorKind::kTooManyRequests, "too many requests from this account; wait a moment"));
   return false;
 }

@@ -47,6 +47,9 @@ struct HttpOptions {
   double newAccountBurst = 30;
   double anonymousPerSecond = 20;  // per network address, for reads without an account
   double anonymousBurst = 40;
+  // The budgets are kept in the storage, one for every server on the database; otherwise in
+  // this process.
+  bool sharedBudgets = false;
   bool logRequests = false;        // method, path and status only: never a body or a header
   std::vector<std::string> allowedOrigins;  // "http://localhost:8080": pages that may call it
 };
@@ -105,10 +108,16 @@ class HttpApi {
   Service& service_;
   HttpOptions options_;
   Router router_;
-  RateLimiter perAccount_;
-  RateLimiter perSignIn_;
-  RateLimiter newAccounts_;
-  RateLimiter perAddress_;
+  // A request budget: in this process, or the storage's shared one.
+  struct Allowance {
+    RateLimiter local;
+    double perSecond, burst;
+  };
+  bool Spend(Allowance& allowance, const std::string& key);
+  Allowance perAccount_;
+  Allowance perSignIn_;
+  Allowance newAccounts_;
+  Allowance perAddress_;
 };
 
 }  // namespace zk::service

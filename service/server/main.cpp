@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "service/core/pg_storage.h"
 #include "service/core/sqlite_storage.h"
 #include "service/server/http_api.h"
 #include "service/server/http_server.h"
@@ -19,13 +20,15 @@
 namespace {
 
 const char* kUsage =
-    "usage: zarnik-service [--db FILE] [--host ADDRESS] [--port N]\n"
+    "usage: zarnik-service [--db FILE|URL] [--host ADDRESS] [--port N]\n"
     "                      (--cert FILE --key FILE | --self-signed CERT_OUT)\n"
     "                      [--threads N] [--keep-alive N] [--full-sync] [--rate N] [--rate-address N]\n"
     "                      [--new-accounts N]\n"
     "                      [--bcrypt-cost N]\n"
     "                      [--log-requests] [--allow-origin ORIGIN]...\n"
-    "  --db FILE            the database (default zarnik-service.db; made when missing)\n"
+    "  --db FILE|URL        the database: an SQLite file (default zarnik-service.db; made when\n"
+    "                       missing), or a PostgreSQL one, postgresql://USER@HOST:PORT/DB,\n"
+    "                       which several servers may share\n"
     "  --host ADDRESS       where to listen (default 127.0.0.1)\n"
     "  --port N             the port (default 8443; 0 picks a free one)\n"
     "  --cert, --key        the server's certificate chain and private key, PEM\n"
@@ -118,9 +121,15 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  std::unique_ptr<zk::service::SqliteStorage> storage;
+  std::unique_ptr<zk::service::Storage> storage;
   try {
-    storage = std::make_unique<zk::service::SqliteStorage>(db, fullSync);
+    if (zk::service::PgStorage::IsAddress(db)) {
+      // Several servers may share this database: the budgets are kept in it.
+      storage = std::make_unique<zk::service::PgStorage>(db, threads + 1);
+      http.sharedBudgets = true;
+    } else {
+      storage = std::make_unique<zk::service::SqliteStorage>(db, fullSync);
+    }
   } catch (const std::exception& e) {
     std::cerr << "zarnik-service: " << e.what() << "\n";
     return 1;
