@@ -442,4 +442,33 @@ bool SqliteStorage::Reachable() {
   return QueryInt("SELECT 1") == 1;
 }
 
+void SqliteStorage::Backup(const std::string& from, const std::string& to) {
+  sqlite3* source = nullptr;
+  sqlite3* target = nullptr;
+  auto fail = [&](const std::string& what) {
+    const std::string why = what + ": " + (target ? sqlite3_errmsg(target) : source ? sqlite3_errmsg(source) : "");
+    sqlite3_close(source);
+    sqlite3_close(target);
+    throw StorageError(why);
+  };
+  if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    fail("cannot open the database " + from);
+  struct stat st {};
+  if (::stat(to.c_str(), &st) == 0) fail("the backup " + to + " exists already; name a new file");
+  KeepOwnerOnly(to);
+  if (sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    fail("cannot make the backup " + to);
+  sqlite3_busy_timeout(source, 5000);
+  sqlite3_backup* b = sqlite3_backup_init(target, "main", source, "main");
+  if (!b) fail("cannot start the backup");
+  int rc;
+  // A few pages at a time, so that servers writing meanwhile are not held up for long.
+  while ((rc = sqlite3_backup_step(b, 256)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+    sqlite3_sleep(rc == SQLITE_OK ? 0 : 10);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) fail("the backup failed");
+  sqlite3_close(source);
+  sqlite3_close(target);
+}
+
 }  // namespace zk::service

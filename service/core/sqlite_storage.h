@@ -43,6 +43,10 @@ class SqliteStorage : public Storage {
   int SchemaVersion() override;
   bool Reachable() override;
 
+  // Copies the database at `from` to a new file `to` (owner-only) while servers may go on
+  // using it: SQLite's online backup, a consistent copy. Throws StorageError.
+  static void Backup(const std::string& from, const std::string& to);
+
   // The journal mode the file runs in ("wal").
   std::string JournalMode();
 

@@ -33,6 +33,7 @@
 
 #include "service/core/rate_limiter.h"
 #include "service/core/service.h"
+#include "service/server/metrics.h"
 #include "service/server/router.h"
 
 namespace zk::service {
@@ -50,7 +51,10 @@ struct HttpOptions {
   // The budgets are kept in the storage, one for every server on the database; otherwise in
   // this process.
   bool sharedBudgets = false;
-  bool logRequests = false;        // method, path and status only: never a body or a header
+  // One JSON line on stderr per request: its time, method, route, path, status and duration;
+  // never a body or a header.
+  bool logRequests = false;
+  Metrics* metrics = nullptr;      // counted into when given, and served at /metrics
   std::vector<std::string> allowedOrigins;  // "http://localhost:8080": pages that may call it
 };
 
@@ -84,6 +88,7 @@ class HttpApi {
   Handler Open(OpenHandler handler);
 
   void RegisterHealthRoutes();
+  void RegisterOperatorRoutes();
   void RegisterSessionRoutes();
   void RegisterTrophyRoutes();
   void RegisterScoreRoutes();
@@ -91,6 +96,10 @@ class HttpApi {
   void RegisterDataRoutes();
 
   void Health(const HttpRequest& req, HttpResponse& res);
+  void Ready(const HttpRequest& req, HttpResponse& res);
+  void ServeMetrics(const HttpRequest& req, HttpResponse& res);
+  // The request log's line and the metrics' count of one answered request.
+  void Record(const HttpRequest& req, const HttpResponse& res, const std::string& route, double seconds);
   void SignIn(const HttpRequest& req, HttpResponse& res);
   void GetSession(const Caller& caller, const HttpRequest& req, HttpResponse& res);
   void SignOut(const Caller& caller, const HttpRequest& req, HttpResponse& res);
@@ -112,6 +121,7 @@ class HttpApi {
   struct Allowance {
     RateLimiter local;
     double perSecond, burst;
+    const char* name;  // for the metrics
   };
   bool Spend(Allowance& allowance, const std::string& key);
   Allowance perAccount_;

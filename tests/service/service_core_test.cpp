@@ -11,50 +11,31 @@
 #include <thread>
 
 #include "service/core/catalogue.h"
-#include "service/core/pg_storage.h"
 #include "service/core/secrets.h"
 #include "service/core/service.h"
 #include "service/core/sqlite_storage.h"
-#include "tests/service/postgres_cluster.h"
 #include "tests/service/service_helpers.h"
+#include "tests/service/stores.h"
 #include "vocabulary/trophies.h"
 
 namespace zk::service {
 namespace {
 
-enum class Store { kSqlite, kPostgres };
+using test::Store;
 
 class ServiceCore : public ::testing::TestWithParam<Store> {
  protected:
   test::TempDir dir;
-  test::PostgresCluster* cluster = GetParam() == Store::kPostgres ? test::PostgresCluster::Get() : nullptr;
-  std::string address = GetParam() == Store::kSqlite ? dir.File("s.db") : cluster ? cluster->NewDatabase() : "";
-  std::unique_ptr<Storage> store = Open();
+  test::StoreUnderTest records{GetParam(), dir, "s.db"};
+  std::unique_ptr<Storage> store = records.Open();
   Storage& storage = *store;
   Service service{storage, {.bcryptCost = 4}};
 
   void SetUp() override {
-    if (GetParam() == Store::kPostgres && !cluster) GTEST_SKIP() << test::PostgresCluster::Why();
+    if (!records.Available()) GTEST_SKIP() << records.Why();
   }
-  // Another connection to the same records.
-  std::unique_ptr<Storage> Open() {
-    if (GetParam() == Store::kSqlite) return std::make_unique<SqliteStorage>(address);
-    if (!cluster) return std::make_unique<SqliteStorage>(":memory:");  // skipped in SetUp
-    return std::make_unique<PgStorage>(address, 2);
-  }
-  // The first column of the first row of a query, by the store's own means.
-  std::string Query(const std::string& sql) {
-    if (GetParam() == Store::kPostgres) return cluster->Query(address, sql);
-    sqlite3* db = nullptr;
-    sqlite3_open(address.c_str(), &db);
-    sqlite3_stmt* q = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-      out = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-    sqlite3_finalize(q);
-    sqlite3_close(db);
-    return out;
-  }
+  std::unique_ptr<Storage> Open() { return records.Open(); }
+  std::string Query(const std::string& sql) { return records.Query(sql); }
 
   SignedIn SignInOk(const std::string& user, const std::string& token = "token-1") {
     SignedIn out;
@@ -264,21 +245,21 @@ TEST_P(ServiceCore, RecordsOutliveTheConnection) {
 // The schema is brought up to date once, whoever opens the store first, also when several
 // open it at the same moment; a store made before versions were kept is brought up too.
 TEST_P(ServiceCore, TheSchemaIsMigratedOnceUnderALock) {
-  address = GetParam() == Store::kSqlite ? dir.File("fresh.db") : cluster->NewDatabase();
+  const test::StoreUnderTest fresh(GetParam(), dir, "fresh.db");
   std::vector<std::unique_ptr<Storage>> opened(6);
   std::vector<std::thread> openers;
   std::atomic<int> failures{0};
   for (auto& o : opened)
     openers.emplace_back([&] {
       try {
-        o = Open();
+        o = fresh.Open();
       } catch (const StorageError&) {
         ++failures;
       }
     });
   for (std::thread& t : openers) t.join();
   EXPECT_EQ(failures, 0);
-  EXPECT_EQ(Query("SELECT COUNT(*) FROM schema_version"), std::to_string(kSchemaVersion));
+  EXPECT_EQ(fresh.Query("SELECT COUNT(*) FROM schema_version"), std::to_string(kSchemaVersion));
   for (const auto& o : opened) {
     ASSERT_TRUE(o);
     EXPECT_EQ(o->SchemaVersion(), kSchemaVersion);
@@ -311,7 +292,7 @@ TEST(SchemaVersions, AFileMadeBeforeVersionsIsBroughtUpToDateKeepingItsRecords) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServiceCore, ::testing::Values(Store::kSqlite, Store::kPostgres),
-                         [](const auto& info) { return info.param == Store::kSqlite ? "Sqlite" : "Postgres"; });
+                         [](const auto& info) { return test::StoreName(info.param); });
 
 }  // namespace
 }  // namespace zk::service
