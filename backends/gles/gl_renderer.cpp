@@ -20,8 +20,8 @@ namespace {
 
 // The sun's shadow map: texels a side, half the width of the ground it covers and the depth of
 // its box (world units).
-constexpr int kShadowMapSize = 1024;
-constexpr float kShadowReach = 20.0f;
+constexpr int kShadowMapSize = 512;
+constexpr float kShadowReach = 16.0f;
 constexpr float kShadowDepth = 120.0f;
 
 // Lighting is worked out per vertex: a directional light's lambert term is exact on the

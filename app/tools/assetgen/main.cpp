@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   const auto models = zarnik::assetgen::WriteModels(out);
   const auto marks = zarnik::assetgen::WriteCombatMarks(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf");
   std::printf("assetgen: wrote %zu models and %zu pictures of the fight\n", models.size(), marks.size());
-  if (combatOnly) return models.size() == 3 && marks.size() == 6 ? 0 : 1;
+  if (combatOnly) return models.size() == 3 && marks.size() == 7 ? 0 : 1;
   const auto videos = zarnik::assetgen::WriteVideos(out + "/media", fontDir + "/DejaVuSans-Bold.ttf", seed, previewDir);
   if (videosOnly) {
     zarnik::assetgen::WriteMenuMusic(out + "/sounds", seed);
