@@ -576,6 +576,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       d.baseColor = ToVec(materials[0].color);
       d.texture = VideoTextureOf(*o, materials[0].mainTexture.path, options);
       d.unlit = materials[0].unlit;
+      d.tile = renderer->Tile();
       // The second material fills a picture's clear parts when the scene gives it a colour.
       if (!d.texture.empty() && materials[1].color != zk::Color{}) {
         d.hasSecondColor = true;
