@@ -129,8 +129,10 @@ void CameraAttack::Update() {
   ReloadByRequest();
   if (PlayerUIAnimator) PlayerUIAnimator->SetBool("HasGun", HasGun);
   if (HP < 1 && !Dead) Die();
-  // Enter on the death panel tries again, unless the award claim stands over it.
-  if (Input::ButtonUp("Submit") && Dead && !AwardPanelShowing()) LoadScene(ThisScene);
+  // Enter on the death panel tries again, unless the award claim stands over it: a press and
+  // its release, both while dead.
+  if (Dead && Input::ButtonDown("Submit")) submitPressedDead_ = true;
+  if (Input::ButtonUp("Submit") && Dead && submitPressedDead_ && !AwardPanelShowing()) LoadScene(ThisScene);
 }
 
 bool CameraAttack::AwardPanelShowing() const {

@@ -129,6 +129,9 @@ class CameraAttack : public Script {
   static bool IsOn(const Ref<Toggle>& toggle) { return toggle && toggle->isOn; }
 
   bool menuHolds_ = false;  // this frame: paused or a panel holds the cursor
+  // "Submit" went down since the death panel came up: only its release restarts. A press made
+  // before (the pad's A is also the jump) is no answer to a panel the player had not seen.
+  bool submitPressedDead_ = false;
 };
 
 }  // namespace zk

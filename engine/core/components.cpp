@@ -121,7 +121,7 @@ void NavAgent::Resume() {
   stopped_ = false;
   W(*this).TouchPhysics();
 }
-bool NavAgent::PathPending() const { return destinationChanged_ || W(*this).Physics().PathPending(*this); }
+bool NavAgent::PathPending() const { return W(*this).Physics().PathPending(*this); }
 Vec3 NavAgent::Velocity() const { return W(*this).Physics().Velocity(*this); }
 float NavAgent::RemainingDistance() const { return W(*this).Physics().RemainingDistance(*this); }
 void NavAgent::SetSpeed(float speed) {
