@@ -48,7 +48,7 @@ class RequestReader {
  private:
   Result Refuse(int status, std::string message);
   bool ParseHead(const std::string& head, HttpRequest& out);
-  // Decodes chunks from the front of the buffer; kNeedMore until the last chunk is in.
+  // Decodes chunks from the buffer past the head; kNeedMore until the last chunk is in.
   Result ReadChunks(HttpRequest& out);
 
   RequestLimits limits_;
