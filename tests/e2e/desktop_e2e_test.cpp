@@ -411,6 +411,29 @@ TEST(DesktopGame, AMouseButtonIsBoundInTheOptions) {
   EXPECT_EQ(bindings.find("PowerPunch"), std::string::npos) << "the press bound Reload only";
 }
 
+// The window's own keys while a person plays (synthetic X keys): Alt+Enter turns fullscreen on
+// and keeps it with the options, like the Options panel's switch; F3 on the way changes nothing
+// that is kept.
+TEST(DesktopGame, AltEnterTurnsFullscreenOnAndKeepsIt) {
+  if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  const std::string live = "( " + Quote(ZARNIK_BINARY) + " --data-dir " + w.Path("data") + " >" +
+                           Quote(w.Path("live.out")) + " 2>" + Quote(w.Path("live.err")) + " & echo $! >" +
+                           Quote(w.Path("live.pid")) + "; wait $!; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
+  ASSERT_EQ(Shell(live), 0);
+  const std::string findWindow =
+      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
+      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 1.5 && xdotool key F3 && sleep 0.3 && "
+                           "xdotool key alt+Return && sleep 0.8");
+  Shell("kill $(cat " + Quote(w.Path("live.pid")) + ") 2>/dev/null");
+  for (int i = 0; i < 50 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(played, 0) << "the window did not come up or took no input";
+  const std::string options = ReadFile(w.Path("data/options.json"));
+  EXPECT_NE(options.find("\"fullscreen\": true"), std::string::npos) << options;
+}
+
 TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {
   Workspace w;
   EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --scene Room --frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);
