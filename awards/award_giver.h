@@ -11,7 +11,7 @@
 
 namespace zk {
 
-class AwardGiver : public Script {
+class AwardGiver : public Script, public PanelOwner {
   ZK_SCRIPT(AwardGiver)
  public:
   // Per-scene.
@@ -44,6 +44,7 @@ class AwardGiver : public Script {
   void ClaimAll();
   // The panel or one of its boxes stands on the screen.
   bool Showing() const;
+  bool PanelShowing() const override { return Showing(); }
 
   // One claim attempt: hash, form, POST, wait, then the reply or a retry.
   Routine Attempt();

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "awards/award_giver.h"
 #include "player/pause_menu.h"
 #include "vocabulary/damage.h"
 #include "vocabulary/names.h"
@@ -129,12 +128,7 @@ void CameraAttack::Update() {
   if (PlayerUIAnimator) PlayerUIAnimator->SetBool("HasGun", HasGun);
   if (HP < 1 && !Dead) Die();
   // Enter on the death panel tries again, unless the award claim stands over it.
-  if (Input::ButtonUp("Submit") && Dead && !AwardPanelShowing()) LoadScene(ThisScene);
-}
-
-bool CameraAttack::AwardPanelShowing() const {
-  const AwardGiver* awards = FindObjectOfType<AwardGiver>();
-  return awards && awards->Showing();
+  if (Input::ButtonUp("Submit") && Dead && !AnyPanelShowing()) LoadScene(ThisScene);
 }
 
 bool CameraAttack::MenuHoldsInput() const {
