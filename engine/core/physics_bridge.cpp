@@ -372,6 +372,8 @@ void PhysicsBridge::Dispatch() {
   }
 }
 
+const nav::NavGrid& PhysicsBridge::WalkableGrid() const { return impl_->nav.Grid(); }
+
 bool PhysicsBridge::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit& hit) {
   Sync();
   phys::RayHit h;
