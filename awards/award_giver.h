@@ -46,7 +46,8 @@ class AwardGiver : public Script, public PanelOwner {
   bool Showing() const;
   bool PanelShowing() const override { return Showing(); }
 
-  // One claim attempt: hash, form, POST, wait, then the reply or a retry.
+  // The claim: hash, form, POST, wait, then the reply; a failed request is tried again in the
+  // same Routine after a pause.
   Routine Attempt();
 
   // The value of the form field "awards" for a best score (empty when nothing is won).

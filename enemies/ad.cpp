@@ -173,11 +173,7 @@ void AD::ACTION() {
   Destroy(&Object());
 }
 
-Routine AD::Wait(float Time) {
-  Waiting = true;
-  co_await WaitSeconds(Time);
-  Waiting = false;
-}
+Routine AD::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
 Routine AD::ADUI1() {
   NowUI1 = false;

@@ -69,10 +69,6 @@ void Cellbot::Hit(int damage) {
   if (damage == kPowerPunch) trophies::Unlock(trophies::keys::kRobotKiller);
 }
 
-Routine Cellbot::Wait() {
-  Waiting = true;
-  co_await WaitSeconds(kGraceSeconds);
-  Waiting = false;
-}
+Routine Cellbot::Wait() { return HoldFlag(Waiting, WaitSeconds(kGraceSeconds)); }
 
 }  // namespace zk

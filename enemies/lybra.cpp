@@ -230,11 +230,7 @@ void Lybra::SpawnAtBoss(const TemplateRef& templ, bool keep) {
 
 RigidBody* Lybra::OwnBody() { return Object().GetComponent<RigidBody>(); }
 
-Routine Lybra::Wait(float Time) {
-  Waiting = true;
-  co_await WaitSeconds(Time);
-  Waiting = false;
-}
+Routine Lybra::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
 Routine Lybra::FckOffWaitIE() {
   FckOffWait = true;
@@ -258,11 +254,7 @@ Routine Lybra::FckedCoolDown() {
   Animated = false;
 }
 
-Routine Lybra::PoweringUp() {
-  ForceWait = true;
-  co_await WaitSeconds(2);
-  ForceWait = false;
-}
+Routine Lybra::PoweringUp() { return HoldFlag(ForceWait, WaitSeconds(2)); }
 
 Routine Lybra::ForceCoolDown() {
   SceneObject* body = FindWithTag(names::kPlayerTag);
@@ -276,14 +268,10 @@ Routine Lybra::ForceCoolDown() {
   WaitingForce = true;
   if (MyAgent) MyAgent->Resume();
   ok = false;
-  StartRoutine(WaitingForceIE());
+  co_await WaitingForceIE();
 }
 
-Routine Lybra::WaitingForceIE() {
-  WaitingForce = true;
-  co_await WaitSeconds(4);
-  WaitingForce = false;
-}
+Routine Lybra::WaitingForceIE() { return HoldFlag(WaitingForce, WaitSeconds(4)); }
 
 Routine Lybra::FadeLoadCredits() {
   co_await WaitSeconds(4);

@@ -151,11 +151,7 @@ Routine Quirbo::Shootings() {
   StartShootings();
 }
 
-Routine Quirbo::Wait(float Time) {
-  Waiting = true;
-  co_await WaitSeconds(Time);
-  Waiting = false;
-}
+Routine Quirbo::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
 void Quirbo::PlayAnyOf(const std::vector<ClipRef>& clips) {
   // The whole list is drawn from; an empty one plays nothing.

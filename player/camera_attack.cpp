@@ -386,29 +386,13 @@ void CameraAttack::Die() {
 
 // --- routines --------------------------------------------------------------------------------
 
-Routine CameraAttack::ForceReloadIE() {
-  ForceReload = true;
-  co_await WaitSeconds(4.4);
-  ForceReload = false;
-}
+Routine CameraAttack::ForceReloadIE() { return HoldFlag(ForceReload, WaitSeconds(4.4)); }
 
-Routine CameraAttack::Wait(float Time) {
-  Waiting = true;
-  co_await WaitSeconds(Time);
-  Waiting = false;
-}
+Routine CameraAttack::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
-Routine CameraAttack::WaitPunch() {
-  WaitingPunch = true;
-  co_await WaitSeconds(1.0);
-  WaitingPunch = false;
-}
+Routine CameraAttack::WaitPunch() { return HoldFlag(WaitingPunch, WaitSeconds(1.0)); }
 
-Routine CameraAttack::WaitPunch1() {
-  WaitingPunch = true;
-  co_await WaitSeconds(0.3);
-  WaitingPunch = false;
-}
+Routine CameraAttack::WaitPunch1() { return HoldFlag(WaitingPunch, WaitSeconds(0.3)); }
 
 Routine CameraAttack::TrueForAFrame(std::string name) {
   bool* flag = name == "shoot" ? &shoot : name == "inspect" ? &inspect : name == "reload" ? &reload : nullptr;

@@ -425,8 +425,10 @@ TEST(DesktopGame, AltEnterTurnsFullscreenOnAndKeepsIt) {
   const std::string findWindow =
       "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
       "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+  // A loaded machine draws slowly: the options are given a few seconds to be written.
   const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 1.5 && xdotool key F3 && sleep 0.3 && "
-                           "xdotool key alt+Return && sleep 0.8");
+                           "xdotool key alt+Return && for i in $(seq 1 50); do grep -q '\"fullscreen\": true' " +
+                           Quote(w.Path("data/options.json")) + " 2>/dev/null && break; sleep 0.1; done");
   Shell("kill $(cat " + Quote(w.Path("live.pid")) + ") 2>/dev/null");
   for (int i = 0; i < 50 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_EQ(played, 0) << "the window did not come up or took no input";

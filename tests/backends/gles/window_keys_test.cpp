@@ -25,6 +25,8 @@ TEST(WindowKeys, F3AndAltEnterOnlyWhenPressedThisFrame) {
       {"Enter alone", {"Enter"}, {"Enter"}, {}},
       {"Alt alone", {"LeftAlt"}, {"LeftAlt"}, {}},
       {"Alt held while Enter is held", {}, {"Enter", "LeftAlt"}, {}},
+      {"Alt and Enter pressed and let go within one frame", {"LeftAlt", "Enter"}, {}, {K::Fullscreen}},
+      {"Alt let go before Enter's frame", {"Enter"}, {"Enter"}, {}},
       {"the keypad's Enter", {"KeypadEnter"}, {"KeypadEnter", "LeftAlt"}, {}},
       {"both in one frame", {"F3", "Enter"}, {"F3", "Enter", "LeftAlt"}, {K::FrameTimes, K::Fullscreen}},
   };
