@@ -14,14 +14,10 @@ namespace zk {
 ZK_REGISTER_SCRIPT(CameraAttack)
 
 namespace {
-constexpr const char* kOldFashion = trophies::keys::kOldFashion;
 constexpr int kMagazine = 10;
 constexpr int kMaxHP = 100;
 constexpr int kMaxReserve = 1000;
 
-constexpr int kPunchDamage = damage::kPunch;
-constexpr int kPowerPunchDamage = damage::kPowerPunch;
-constexpr int kShotDamage = damage::kShot;
 constexpr float kPunchReach = 1.5f;       // units
 constexpr float kPowerPunchReach = 2.f;   // units
 constexpr float kShotReach = 50.f;        // units
@@ -183,7 +179,7 @@ void CameraAttack::Clamp() {
 void CameraAttack::GunBookkeeping() {
   if (AmmoInventory == 0 && ammo == 0) {
     HasGun = false;
-    if (SettingsStore::GetInt(kOldFashion) != 1) trophies::Unlock(kOldFashion);
+    if (SettingsStore::GetInt(trophies::keys::kOldFashion) != 1) trophies::Unlock(trophies::keys::kOldFashion);
   }
   // An owned gun comes back into the hands with the first bullets that arrive.
   if (AmmoInventory >= 1 && ammo == 0 && GetGun) {
@@ -209,7 +205,7 @@ void CameraAttack::PlainPunch() {
       PlaceHoleMark(names::kCellBotPunch, 0.3f);
       if (Behaviour* b = hit.object->FirstBehaviour()) {
         HitCode = b;
-        SendNamedMessage(&b->Object(), names::kHit, kPunchDamage);
+        SendNamedMessage(&b->Object(), names::kHit, damage::kPunch);
       }
     }
     DoTheRest1 = false;
@@ -227,7 +223,7 @@ void CameraAttack::Shoot() {
   HitCode = hit.object->FirstBehaviour();
   if (!IsOn(EndlessAmmo)) ammo -= 1;
   if (ammo <= 9) HideIconsFrom(ammo);
-  if (HitCode) SendNamedMessage(&HitCode->Object(), names::kHit, kShotDamage);
+  if (HitCode) SendNamedMessage(&HitCode->Object(), names::kHit, damage::kShot);
 }
 
 void CameraAttack::PowerPunch() {
@@ -241,7 +237,7 @@ void CameraAttack::PowerPunch() {
     StartRoutine(Wait(1.2f));
     if (Physics::Raycast(Object().Position(), Object().Forward(), kPowerPunchReach, Shootables, hit)) {
       PlaceHoleMark(nullptr, 0.5f);
-      if (hit.object->FirstBehaviour()) SendNamedMessage(hit.object, names::kHit, kPowerPunchDamage);
+      if (hit.object->FirstBehaviour()) SendNamedMessage(hit.object, names::kHit, damage::kPowerPunch);
       if (!IsOn(EndlessHP)) HP -= 1;  // a landed power punch hurts the hand too
     }
     DoTheRest = false;
