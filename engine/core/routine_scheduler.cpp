@@ -109,9 +109,9 @@ void RoutineScheduler::Resume(std::uint64_t id, long long frame, double gameTime
   auto it = entries_.find(id);
   if (it == entries_.end() || it->second.stopped) return;
   it->second.running = true;
-  const Routine::Handle root = it->second.handle;
+  Routine::Handle root = it->second.handle;
   for (;;) {
-    const Routine::Handle waiting = Routine::Innermost(root);
+    Routine::Handle waiting = Routine::Innermost(root);
     waiting.resume();
     if (!waiting.done() || waiting == root) break;
     // An awaited Routine has finished: the one that awaited it goes on in the same frame.
