@@ -79,6 +79,8 @@ class Lybra : public Script {
   void GivePlayerBack();
   void Push(Vec3 impulse);
   RigidBody* OwnBody();
+  // The fight's music plays only for a player who has not switched music off in the menu.
+  bool musicAllowed_ = true;
 };
 
 }  // namespace zk

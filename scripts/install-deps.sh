@@ -12,7 +12,7 @@ packages=(
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri imagemagick xdotool
-  emscripten nodejs chromium
+  emscripten nodejs chromium firefox-esr
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libssl-dev openssl python3
 )

@@ -11,6 +11,7 @@
 #include "backends/gles/gl_renderer.h"
 #include "backends/gles/gl_window.h"
 #include "engine/core/devices.h"
+#include "platform/options.h"
 
 namespace zk {
 class SceneObject;
@@ -41,6 +42,9 @@ class SceneRenderer : public zk::engine::RenderDevice {
   // The input whose keyboard or pad focus is highlighted (none: no focus frame). The hover
   // highlight follows the window's mouse.
   void SetInput(const WindowInput* input) { input_ = input; }
+  // The player's look, quality and comfort options, from the next frame on; the render scale
+  // goes to the renderer at once.
+  void SetLook(const zk::PlayerOptions& options);
   // The game service whose notices become toasts and whose windows are drawn (instead of the
   // test double given at construction).
   void SetService(std::shared_ptr<zk::service::ServiceDevice> service) { service_ = std::move(service); }
@@ -63,6 +67,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
   bool showFrameTimes_ = false;
   float fieldOfView_ = 0;
   const WindowInput* input_ = nullptr;
+  zk::PlayerOptions look_;
   glm::ivec2 drawnSize_{0};
   long long frames_ = 0;
 };

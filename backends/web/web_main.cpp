@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <emscripten/emscripten.h>
 
+#include "backends/gles/widget_layout.h"
 #include "backends/gles/window_devices.h"
 #include "backends/web/web_fetch.h"
 #include "backends/web/web_hasher.h"
@@ -70,6 +74,23 @@ struct Game {
   double last = 0;
   bool firstFrameShown = false;
 };
+
+// A flag of a Script, read by its field's name as the scene dump reads fields; none when the
+// Script has no such flag.
+std::optional<bool> FlagOf(zk::Script& script, const char* name) {
+  struct Reader : zk::Describer {
+    const char* wanted = nullptr;
+    std::optional<bool> value;
+    void Field(const char* field, zk::FieldSlot slot, zk::FieldKind) override {
+      if (std::strcmp(field, wanted) != 0) return;
+      if (bool** flag = std::get_if<bool*>(&slot)) value = **flag;
+    }
+    void Operation(const char*, zk::OpInvoker) override {}
+  } reader;
+  reader.wanted = name;
+  script.Describe(reader);
+  return reader.value;
+}
 
 Game* gGame = nullptr;
 std::shared_ptr<zk::WebRequest> gRequest;  // the page tests' probe request
@@ -176,6 +197,10 @@ int Start() {
 
   cfg.openUrl = [](const std::string& address) { web::OpenInBrowser(address); };
   g->world = std::make_unique<zk::engine::World>(cfg, dev);
+  g->world->AddTraceListener([](const zk::engine::TraceEvent& e) {
+    // A screenshot stays in the page's memory: it is offered to the player as a download.
+    if (e.event == "screenshot" && e.Text("written") == "true") web::OfferDownload(e.Text("path"), "image/png");
+  });
 
   std::string first = cfg.fallbackScene;
   if (const std::string asked = web::PageParameter("scene"); !asked.empty()) first = asked;
@@ -223,6 +248,40 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_object_state(const char* name) {
     if (const zk::Text* t = o->GetComponent<zk::Text>()) state += t->text;
   }
   return state.c_str();
+}
+// What the page's touch controls offer now: "play armed" or "play unarmed" during play (the game
+// holds the cursor), "dead" on the death panel (a try-again button), "" elsewhere (menus and
+// the pause menu, worked by tapping them).
+EMSCRIPTEN_KEEPALIVE const char* zarnik_touch_mode() {
+  if (!gGame || !gGame->world) return "";
+  // The player's Script is the first on the main camera.
+  zk::SceneObject* camera = gGame->world->FindWithTag("MainCamera");
+  zk::Script* player = camera ? camera->FirstScript() : nullptr;
+  if (player && FlagOf(*player, "Dead").value_or(false)) return "dead";
+  if (!gGame->window->IsCursorLocked()) return "";
+  return player && !FlagOf(*player, "HasGun").value_or(true) ? "play unarmed" : "play armed";
+}
+
+// Where a widget of the open scene is drawn, for the page's tests: "x y width height" in the
+// page's pixels, "" when it is not shown.
+EMSCRIPTEN_KEEPALIVE const char* zarnik_widget_box(const char* name) {
+  static std::string box;
+  box.clear();
+  if (!gGame || !gGame->world || !name) return box.c_str();
+  for (const desktop::WidgetBox& w : desktop::LayoutWidgets(*gGame->world, glm::vec2(gGame->window->WindowSize()))) {
+    if (w.object->Name() != name) continue;
+    box = std::to_string(w.rect.x) + " " + std::to_string(w.rect.y) + " " + std::to_string(w.rect.width) + " " +
+          std::to_string(w.rect.height);
+  }
+  return box.c_str();
+}
+// The heading of an object of the open scene, for the page's tests: degrees about the vertical
+// from its forward direction (-180 to 180), NaN when there is none.
+EMSCRIPTEN_KEEPALIVE double zarnik_object_heading(const char* name) {
+  zk::SceneObject* o = gGame && gGame->world && name ? gGame->world->FindByName(name) : nullptr;
+  if (!o) return std::nan("");
+  const zk::Vec3 forward = o->Forward();
+  return std::atan2(forward.x, forward.z) * 180.0 / 3.14159265358979323846;
 }
 // A click on the control of that name, as a player's click on it does; 0 when there is none.
 EMSCRIPTEN_KEEPALIVE int zarnik_click(const char* name) {

@@ -1,6 +1,8 @@
 // Routine scheduling: heaps for timed waits, lists for frame, condition and request waits.
 #include "engine/core/routine_scheduler.h"
 
+#include "engine/core/world.h"
+
 #include <algorithm>
 
 #include "platform/web.h"
@@ -109,16 +111,19 @@ void RoutineScheduler::Resume(std::uint64_t id, long long frame, double gameTime
   auto it = entries_.find(id);
   if (it == entries_.end() || it->second.stopped) return;
   it->second.running = true;
-  Routine::Handle root = it->second.handle;
-  for (;;) {
-    Routine::Handle waiting = Routine::Innermost(root);
-    waiting.resume();
-    if (!waiting.done() || waiting == root) break;
-    // An awaited Routine has finished: the one that awaited it goes on in the same frame.
-    Routine::Handle parent = root;
-    while (parent.promise().child != waiting) parent = parent.promise().child;
-    parent.promise().child = {};
-    if (entries_.at(id).stopped) break;
+  {
+    const RunningScript running(it->second.owner);
+    Routine::Handle root = it->second.handle;
+    for (;;) {
+      Routine::Handle waiting = Routine::Innermost(root);
+      waiting.resume();
+      if (!waiting.done() || waiting == root) break;
+      // An awaited Routine has finished: the one that awaited it goes on in the same frame.
+      Routine::Handle parent = root;
+      while (parent.promise().child != waiting) parent = parent.promise().child;
+      parent.promise().child = {};
+      if (entries_.at(id).stopped) break;
+    }
   }
   it = entries_.find(id);
   it->second.running = false;
