@@ -72,21 +72,21 @@ void Lybra::Describe(Describer& d) {
 }
 
 void Lybra::Update() {
-  // 1. The fight's display; it goes on showing the final value after death.
+  // The fight's display; it goes on showing the final value after death.
   if (!Starting) {
     if (MySource && musicAllowed_) MySource->SetEnabled(true);
     if (HPSlider) HPSlider->value = static_cast<float>(HP) / kHealthBarFull;
     if (HPText) HPText->text = "Libre's Health: " + std::to_string(HP) + "%";
   }
-  // 2.
+  // The boss's picture faces the player; a dead player stops the chase for good.
   if (UI && Player) UI->LookAt(Player->Position());
-  // 3.
   if (PlayerIsDead(Player) && !Playerded) {
     if (MyAgent) MyAgent->Stop();
     Playerded = true;
   }
-  RebuffAndThrow();  // 4.
-  // 5. The chase.
+  // Near the boss at the start the player is rebuffed, then thrown to a side.
+  RebuffAndThrow();
+  // The chase, with its battle cry once per chase.
   if (!Waiting && !Playerded && !Starting && WaitingForce && !Dieded) {
     if (!played) {
       PlayOneOf(MyAudioSource.Get(), BattleCry);
@@ -94,8 +94,9 @@ void Lybra::Update() {
     }
     if (MyAgent && Target) MyAgent->SetDestination(Target->Position());
   }
-  if (!WaitingForce) ForceAttack();  // 6.
-  if (HP <= 0 && !Dieded) Die();     // 7.
+  // Between two waits the boss lifts the player with its force and strikes.
+  if (!WaitingForce) ForceAttack();
+  if (HP <= 0 && !Dieded) Die();
 }
 
 void Lybra::RebuffAndThrow() {

@@ -104,10 +104,12 @@ void StartLive(const Workspace& w) {
                            Quote(w.Path("live.pid")) + "; wait $!; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
   ASSERT_EQ(Shell(live), 0);
 }
-// Ends the game started so, and waits a moment for it to go.
+// Ends the game started so, and waits (a loaded machine takes its time) until it and its window
+// are gone, so that the next test's keys cannot go to this window.
 void StopLive(const Workspace& w) {
   Shell("kill $(cat " + Quote(w.Path("live.pid")) + ") 2>/dev/null");
-  for (int i = 0; i < 50 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 100 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Shell("for i in $(seq 1 100); do xdotool search --onlyvisible --name '^Zarnik$' >/dev/null 2>&1 || break; sleep 0.1; done");
 }
 
 // The test room: the player faces the poster, the HUD at the bottom, panels inactive.
