@@ -232,6 +232,8 @@ class StoryBot : public engine::InputSource {
   void Learn(engine::World& w) {
     fresh_ = false;
     seen_.clear();
+    gaveUp_.clear();
+    kitFrames_.clear();
     visited_.clear();
     lastTarget_ = nullptr;
     deadSince_ = -1;
@@ -340,6 +342,7 @@ class StoryBot : public engine::InputSource {
       }
     }
     for (auto it = seen_.begin(); it != seen_.end();) it = now.count(it->first) ? std::next(it) : seen_.erase(it);
+    for (auto it = gaveUp_.begin(); it != gaveUp_.end();) it = now.count(*it) ? std::next(it) : gaveUp_.erase(it);
     if (lastTarget_ && !now.count(lastTarget_)) lastTarget_ = nullptr;
 
     if (mode_ == Mode::Still) {
@@ -381,7 +384,7 @@ class StoryBot : public engine::InputSource {
     for (auto& [o, s] : seen_) {
       Kit* k = o->GetComponent<HealthKit>();
       if (!k) k = o->GetComponent<AmmoKit>();
-      if (!k || k->wait || !Alive(o)) continue;
+      if (!k || k->wait || !Alive(o) || gaveUp_.count(o)) continue;
       const bool health = dynamic_cast<HealthKit*>(k) != nullptr;
       const float dist = glm::length(o->Position() - feet);
       // What is needed, or what lies close by and would help.
@@ -407,6 +410,8 @@ class StoryBot : public engine::InputSource {
 
     if (kit && (nearestAwake > 4.f || me->HP <= 30)) {
       reading_.doing = "to a kit";
+      // A kit that eight seconds of walking do not reach has no way to it from here.
+      if (++kitFrames_[kit] > 480 || stuck_ > 180) gaveUp_.insert(kit), stuck_ = 0;
       walkTo(kit->Position());
     } else if (target) {
       reading_.doing = "fighting";
@@ -461,11 +466,15 @@ class StoryBot : public engine::InputSource {
       UseWhatIsAhead(w, eye, cam, feet);
     }
 
-    if (glm::length(feet - lastPos_) < 0.01f && (forward != 0 || side != 0 || walking)) ++stuck_;
-    else stuck_ = 0;
-    if (stuck_ > 40) side = (frame / 90) % 2 ? 1.f : -1.f;
+    // Stuck: trying to move, and hardly anywhere in the last second.
+    if (frame - anchorFrame_ >= 60) {
+      if (glm::length(feet - lastPos_) < 0.3f && (forward != 0 || side != 0 || walking)) stuck_ += 60;
+      else stuck_ = 0;
+      lastPos_ = feet;
+      anchorFrame_ = frame;
+    }
+    if (stuck_ >= 60) side = (frame / 90) % 2 ? 1.f : -1.f;
     if (stuck_ > 240) visited_.push_back(lastGoal_), stuck_ = 0;  // give that place up
-    lastPos_ = feet;
     for (const Vec3& v : visited_)
       if (glm::length(v - feet) < 3.f) goto known;
     visited_.push_back(feet);
@@ -577,6 +586,8 @@ class StoryBot : public engine::InputSource {
   unsigned long long seed_;
   bool fresh_ = true;
   std::map<SceneObject*, Seen> seen_;
+  std::set<SceneObject*> gaveUp_;  // kits it could not get to
+  std::map<SceneObject*, int> kitFrames_;
   std::vector<Vec3> visited_;
   Planner planner_;
   Vec3 exit_{0}, start_{0};
@@ -593,6 +604,7 @@ class StoryBot : public engine::InputSource {
   int sinceNewTarget_ = 0;
   Vec3 lastPos_{0}, lastGoal_{0};
   int stuck_ = 0;
+  long long anchorFrame_ = 0;
   Reading reading_;
 };
 
