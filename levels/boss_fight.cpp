@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "player/pause_menu.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 
@@ -16,7 +17,16 @@ constexpr float kArmyStrength = 20000;
 constexpr double kIntroSeconds = 20;   // real time: pausing does not lengthen it
 constexpr float kFallOutHeight = -14;  // world units
 constexpr int kFallOutDamage = 500;
+bool introSeen = false;  // the intro has played to its end once in this run of the game
+
+// A retry's skip: confirm, a click (the attack button), or Escape.
+bool SkipPressed() {
+  return Input::ButtonDown("Submit") || Input::ButtonDown("Shoot") || Input::ButtonDown("Cancel");
+}
 }  // namespace
+
+bool BossFight::IntroSeen() { return introSeen; }
+void BossFight::ForgetIntro() { introSeen = false; }
 
 void BossFight::Describe(Describer& d) {
   spawner.Describe(d);
@@ -41,6 +51,12 @@ void BossFight::Start() {
 }
 
 void BossFight::Update() {
+  if (FirstWaited && !CalledToFight && introSeen && SkipPressed()) {
+    FirstWaited = false;
+    // Escape skips the intro; the same key must not open the pause menu as it comes up.
+    if (Input::ButtonDown("Cancel"))
+      if (PauseMenu* pause = FindObjectOfType<PauseMenu>()) pause->StartRoutine(pause->Wait(1.f));
+  }
   if (!FirstWaited) {
     if (ScoreText) ScoreText->text = "Libre's Army: " + std::to_string(Score);
     if (ScoreSlider) ScoreSlider->value = static_cast<float>(Score) / kArmyStrength;
@@ -69,7 +85,9 @@ void BossFight::AddKey(int points) {
 Routine BossFight::Intro() {
   FirstWaited = true;
   co_await WaitRealSeconds(kIntroSeconds);
-  FirstWaited = false;
+  introSeen = true;
+  // A skipped intro has begun the army already; a beaten army stays beaten.
+  if (!CalledToFight) FirstWaited = false;
 }
 
 }  // namespace zk

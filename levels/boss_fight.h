@@ -27,6 +27,11 @@ class BossFight : public Script {
   bool FirstWaited = true;       // intro running, or the army defeated: no spawning, no display
   bool CalledToFight = false;
 
+  // The intro plays in full once per run of the game; on a retry Enter, a click or Escape skips
+  // it to the fight's start. Tests forget it to begin a fresh session.
+  static bool IntroSeen();
+  static void ForgetIntro();
+
   void Start() override;
   void Update() override;
   void AddKey(int points);

@@ -209,7 +209,10 @@ class StoryBot : public engine::InputSource {
   }
 
   // A new scene (the first, a restart, or the next room): what was seen is forgotten.
-  void SceneLoaded() { fresh_ = true; }
+  void SceneLoaded() {
+    fresh_ = true;
+    introSkipOffered_ = BossFight::IntroSeen();
+  }
 
   const std::string& Script() const { return script_; }
   const Reading& Now() const { return reading_; }
@@ -318,7 +321,9 @@ class StoryBot : public engine::InputSource {
     }
     deadSince_ = -1;
     if (!cam->ActiveInHierarchy()) {
+      // An intro: seen once, then skipped with Enter as a player who knows it would.
       reading_.doing = "watching";
+      if (introSkipOffered_ && !fresh_ && frame % 30 == 0) taps_.push_back("Submit");
       return;
     }
     const Vec3 eye = cam->Position();
@@ -585,6 +590,7 @@ class StoryBot : public engine::InputSource {
   Mode mode_;
   unsigned long long seed_;
   bool fresh_ = true;
+  bool introSkipOffered_ = false;
   std::map<SceneObject*, Seen> seen_;
   std::set<SceneObject*> gaveUp_;  // kits it could not get to
   std::map<SceneObject*, int> kitFrames_;
@@ -624,6 +630,7 @@ struct Run {
 Run Play(const std::string& scene, unsigned long long seed, Mode mode, int maxLives, const std::string& difficulty,
          double limitSeconds) {
   engine::World* current = nullptr;
+  BossFight::ForgetIntro();  // each seed is a new run of the game
   auto bot = std::make_shared<StoryBot>(current, mode, seed);
   engine::WorldConfig cfg;
   cfg.assetsDir = gAssets;
