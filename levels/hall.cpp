@@ -1,8 +1,8 @@
 // The hall before the boss.
 #include "levels/hall.h"
 
-#include <cmath>
 
+#include "vocabulary/countdown.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
 
@@ -35,8 +35,7 @@ void Hall::Describe(Describer& d) {
 }
 
 std::string Hall::TrapTimeLine(double secondsLeft) {
-  const int whole = secondsLeft <= 0 ? 0 : static_cast<int>(std::ceil(secondsLeft - 1e-9));
-  return "Locked in. The gates lift in " + std::to_string(whole) + " s";
+  return "Locked in. The gates lift in " + std::to_string(WholeSecondsLeft(secondsLeft)) + " s";
 }
 
 void Hall::Start() {
