@@ -17,7 +17,7 @@ void Handsfree::ACTION() {
   SendNamedMessage(Parent, names::kEnded);
   Destroy(&Object());  // at the end of the frame
   if (DialogueText)
-    DialogueText->text = "*Taps mic like a retard* Hello? Do you hear me? Ok, now. Head to the next room...";
+    DialogueText->text = "*Taps the mic awkwardly* Hello? Do you hear me? Ok, now. Head to the next room...";
 }
 
 }  // namespace zk

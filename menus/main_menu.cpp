@@ -71,6 +71,8 @@ void MainMenu::Describe(Describer& d) {
   d.PerScene("HighScoreText", HighScoreText);
   d.PerScene("MusicPlayer", MusicPlayer);
   d.PerScene("menuPlayer", menuPlayer);
+  d.PerScene("ScoreModeButton", ScoreModeButton);
+  d.PerScene("ScoreModeLock", ScoreModeLock);
   d.Runtime("NewGame", NewGame);
   d.Op("StartStoryMode", &MainMenu::StartStoryMode);
   d.Op("StartNewGame", &MainMenu::StartNewGame);
@@ -123,6 +125,22 @@ void MainMenu::Update() {
   const int music = SettingsStore::GetInt(stored::kMusicOFF);
   if (MusicPlayer && music == 1) MusicPlayer->SetEnabled(false);
   if (MusicPlayer && music == 0) MusicPlayer->SetEnabled(true);
+  ShowScoreModeLock(SettingsStore::GetInt(stored::kProgress) != stored::kStoryCompleted);
+}
+
+void MainMenu::ShowScoreModeLock(bool locked) {
+  // A locked mode looks it: the button greyed and see-through, its label dimmed, and the note
+  // beside it saying what opens it. Its click still explains (the info panel).
+  SetShown(ScoreModeLock, locked);
+  if (!ScoreModeButton) return;
+  if (auto* image = ScoreModeButton->GetComponent<Image>()) {
+    if (!scoreModeColourKept) {
+      scoreModeColour = image->color;
+      scoreModeColourKept = true;
+    }
+    image->color = locked ? Color{0.22f, 0.22f, 0.25f, 0.75f} : scoreModeColour;
+  }
+  if (auto* label = ScoreModeButton->GetComponent<Text>()) label->color = locked ? Color{0.6f, 0.6f, 0.64f, 1} : Color{};
 }
 
 Routine MainMenu::SetVideo() {

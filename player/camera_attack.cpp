@@ -165,10 +165,19 @@ void CameraAttack::LookBelow() {
     SendNamedMessage(&RayHitCode->Object(), names::kWalking);
 }
 
+Color HealthBarColour(int hp, float alpha) {
+  if (hp < 30) return {0.86f, 0.16f, 0.13f, alpha};
+  if (hp < 60) return {0.95f, 0.68f, 0.12f, alpha};
+  return {0.22f, 0.78f, 0.3f, alpha};
+}
+
 void CameraAttack::DrawDisplay() {
   if (AmmoText) AmmoText->text = "Ammunition:" + std::to_string(ammo) + "|" + std::to_string(AmmoInventory);
   if (HPText) HPText->text = "Health:" + std::to_string(HP) + "%";
-  if (HPSlider) HPSlider->value = static_cast<float>(HP) / 100.f;
+  if (HPSlider) {
+    HPSlider->value = static_cast<float>(HP) / 100.f;
+    HPSlider->fillColor = HealthBarColour(HP, HPSlider->fillColor.a);
+  }
 }
 
 void CameraAttack::Clamp() {

@@ -10,6 +10,10 @@
 
 namespace zk {
 
+// The health bar's colour at `hp` (0 to 100): green while healthy, amber from 60 down, red under
+// 30, so the danger reads at a glance. The bar's own transparency is kept.
+Color HealthBarColour(int hp, float alpha = 1.0f);
+
 class CameraAttack : public Script {
   ZK_SCRIPT(CameraAttack)
  public:

@@ -2,7 +2,6 @@
 #include "vocabulary/trophies.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "platform/app.h"
@@ -25,18 +24,7 @@ std::vector<const Trophy*> SyncList() {
   return out;
 }
 
-std::string Title(const Trophy& trophy) {
-  // The stored key in words: "BareHands" is "Bare Hands", "SCREENBreaker" is "SCREEN Breaker".
-  const std::string key = trophy.key;
-  std::string out;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    const auto upper = [&](std::size_t j) { return j < key.size() && std::isupper(static_cast<unsigned char>(key[j])); };
-    const auto lower = [&](std::size_t j) { return j < key.size() && std::islower(static_cast<unsigned char>(key[j])); };
-    if (i > 0 && upper(i) && (lower(i - 1) || (upper(i - 1) && lower(i + 1)))) out += ' ';
-    out += key[i];
-  }
-  return out;
-}
+std::string Title(const Trophy& trophy) { return trophy.title; }
 
 void StandardCallback(bool success) {
   if (success) {

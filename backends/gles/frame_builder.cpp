@@ -229,19 +229,20 @@ void AddWidget(const WidgetBox& box, float scale, const FrameOptions& options, s
   }
 }
 
-void AddToast(const Toast& toast, const Rect& panel, float scale, std::vector<UiDraw>& ui) {
-  ui.push_back(Box(panel, {0.08f, 0.08f, 0.1f, 0.9f}));
+void AddToast(const Toast& toast, const Rect& panel, float scale, float alpha, std::vector<UiDraw>& ui) {
+  ui.push_back(Box(panel, {0.08f, 0.08f, 0.1f, 0.9f * alpha}));
   const float pad = 10.0f * scale;
   float textLeft = panel.x + pad;
   if (!toast.icon.empty()) {
     const float side = panel.height - 2 * pad;
-    ui.push_back(Box({panel.x + pad, panel.y + pad, side, side}, glm::vec4(1.0f), toast.icon));
+    ui.push_back(Box({panel.x + pad, panel.y + pad, side, side}, glm::vec4(1.0f, 1.0f, 1.0f, alpha), toast.icon));
     textLeft += side + pad;
   }
   UiDraw d;
   d.rect = {textLeft, panel.y + pad, panel.x + panel.width - pad - textLeft, panel.height - 2 * pad};
   d.color = glm::vec4(0.0f);
   d.text = toast.text;
+  d.textColor.a = alpha;
   d.fontSize = 20.0f * scale;
   d.verticalAlign = TextVerticalAlign::Middle;
   ui.push_back(d);
@@ -373,7 +374,10 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   }
   frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
   const Toast* toast = toasts_.Current(world.RealTime());
-  if (toast) AddToast(*toast, NoticeRect(boxes, screen), scale, frame.ui);
+  if (toast) {
+    const float alpha = ToastQueue::Opacity(world.RealTime() - toast->shownAt);
+    if (alpha > 0.0f) AddToast(*toast, NoticeRect(boxes, screen), scale, alpha, frame.ui);
+  }
   if (!options.overlay.empty()) {
     UiDraw back = Box(OverlayRect(boxes, screen, toast != nullptr), {0, 0, 0, 0.6f});
     back.text = options.overlay;

@@ -21,6 +21,7 @@ const glm::vec4 kText{0.94f, 0.94f, 0.96f, 1.0f};
 const glm::vec4 kMuted{0.62f, 0.64f, 0.7f, 1.0f};
 const glm::vec4 kError{1.0f, 0.42f, 0.38f, 1.0f};
 const glm::vec4 kGold{0.98f, 0.8f, 0.25f, 1.0f};
+const glm::vec4 kPending{0.85f, 0.78f, 0.55f, 1.0f};
 
 struct Painter {
   std::vector<UiDraw>& ui;
@@ -74,7 +75,7 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
 
   const ServiceWindows::Kind kind = windows.Open();
   const glm::vec2 size = kind == ServiceWindows::Kind::SignIn ? glm::vec2(560, 400)
-                         : kind == ServiceWindows::Kind::Trophies ? glm::vec2(820, 660)
+                         : kind == ServiceWindows::Kind::Trophies ? glm::vec2(1000, 660)
                                                                   : glm::vec2(760, 520);
   const Rect panel = ResolveRect(AnchorAt({0.5f, 0.5f}, {0, 0}, size), ScreenRect(screen), scale);
   p.Framed(panel, kPanel, kEdge, 3);
@@ -125,21 +126,28 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
 
   const auto& list = windows.List();
   if (kind == ServiceWindows::Kind::Trophies) {
-    int unlocked = 0;
-    for (const auto& t : list.trophies) unlocked += t.unlocked;
+    int unlocked = 0, notSent = 0;
+    for (const auto& t : list.trophies) {
+      unlocked += t.unlocked || t.earnedHere;
+      notSent += t.earnedHere;
+    }
     p.Text(In(panel, scale, 30, 16, W - 60, 40), "Trophies", 30, kText, true);
     if (!list.trophies.empty())
       p.Text(In(panel, scale, 30, 16, W - 60, 40),
-             std::to_string(unlocked) + " of " + std::to_string(list.trophies.size()) + " unlocked", 20, kGold, false,
-             TextAlign::Right);
+             std::to_string(unlocked) + " of " + std::to_string(list.trophies.size()) + " unlocked" +
+                 (notSent > 0 ? ", " + std::to_string(notSent) + " not yet sent" : std::string()),
+             20, kGold, false, TextAlign::Right);
     float y = 66;
     for (const auto& t : list.trophies) {
-      const glm::vec4 mark = t.unlocked ? kGold : kButtonQuiet;
+      // Earned on this device while the service could not hear of it: unlocked here, in a paler gold.
+      const bool shown = t.unlocked || t.earnedHere;
+      const glm::vec4 mark = t.unlocked ? kGold : t.earnedHere ? kPending : kButtonQuiet;
       p.Box(In(panel, scale, 30, y + 4, 18, 18), mark);
-      p.Text(In(panel, scale, 58, y, 250, 26), t.title, 19, t.unlocked ? kText : kMuted, t.unlocked);
-      p.Text(In(panel, scale, 300, y, W - 300 - 140, 26), t.description, 16, kMuted);
-      p.Text(In(panel, scale, W - 140, y, 110, 26), t.unlocked ? "Unlocked" : "Locked", 17,
-             t.unlocked ? kGold : kMuted, false, TextAlign::Right);
+      // The bold name is given the width it needs before the description begins.
+      p.Text(In(panel, scale, 58, y, 262, 26), t.title, 18, shown ? kText : kMuted, shown);
+      p.Text(In(panel, scale, 330, y, W - 330 - 176, 26), t.description, 15, kMuted);
+      p.Text(In(panel, scale, W - 170, y, 140, 26), t.unlocked ? "Unlocked" : t.earnedHere ? "Not yet sent" : "Locked", 17,
+             t.unlocked ? kGold : t.earnedHere ? kPending : kMuted, false, TextAlign::Right);
       y += 27;
     }
     if (list.loading) p.Text(In(panel, scale, 30, 80, W - 60, 30), "Loading...", 22, kMuted);

@@ -15,6 +15,10 @@ struct Toast {
 class ToastQueue {
  public:
   static constexpr double kShowSeconds = 3.0;  // how long each toast stays up
+  static constexpr double kFadeOutSeconds = 0.6;  // the end of its time, fading away
+
+  // How opaque a toast is `age` seconds after it came up: whole, then fading out, then gone.
+  static float Opacity(double age);
 
   void Push(std::string text, std::string icon);
   // The toast on screen at `now` (seconds of real time), or none; older ones are dropped.

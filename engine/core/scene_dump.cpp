@@ -28,6 +28,7 @@ double Round(double v) {
 json V2(Vec2 v) { return json::array({Round(v.x), Round(v.y)}); }
 json V3(Vec3 v) { return json::array({Round(v.x), Round(v.y), Round(v.z)}); }
 json Rgba(const Color& c) { return json::array({Round(c.r), Round(c.g), Round(c.b), Round(c.a)}); }
+json Box(const ScreenBox& b) { return json::array({Round(b.x), Round(b.y), Round(b.width), Round(b.height)}); }
 std::string ObjName(SceneObject* o) { return o ? o->Name() : std::string(); }
 
 class Dumper : public Describer {
@@ -78,12 +79,17 @@ class Dumper : public Describer {
 std::string Picture(const TextureRef& t) { return t.runtimeId ? "runtime:" + std::to_string(t.runtimeId) : t.path; }
 
 // What a player sees of a widget: its kind, whether it shows, its colour, text and value.
-json Widget(Component& c) {
+json Widget(Component& c, const WidgetPlaces* places) {
   auto* b = dynamic_cast<Behaviour*>(&c);
   const bool visible = b && b->Enabled() && c.Object().ActiveInHierarchy();
   json w = json::object();
   w["kind"] = c.TypeName();
   w["visible"] = visible;
+  if (visible && places) {
+    if (auto it = places->rects.find(&c.Object()); it != places->rects.end()) w["rect"] = Box(it->second);
+    if (dynamic_cast<Text*>(&c))
+      if (auto it = places->textRects.find(&c.Object()); it != places->textRects.end()) w["textRect"] = Box(it->second);
+  }
   if (auto* t = dynamic_cast<Text*>(&c)) {
     w["text"] = t->text;
     w["color"] = Rgba(t->color);
@@ -144,7 +150,7 @@ json Video(VideoPlayer& v) {
               {"enabled", v.Enabled()}, {"time", Round(v.Time())}, {"length", Round(v.Length())}};
 }
 
-json DumpObject(SceneObject* o, const std::string& path) {
+json DumpObject(SceneObject* o, const std::string& path, const WidgetPlaces* places) {
   json jo = json::object();
   jo["name"] = o->Name();
   jo["path"] = path;
@@ -170,7 +176,7 @@ json DumpObject(SceneObject* o, const std::string& path) {
       animators.push_back(AnimatorState(*an));
     } else if (auto* v = dynamic_cast<VideoPlayer*>(c.get())) {
       videos.push_back(Video(*v));
-    } else if (json w = Widget(*c); !w.is_null()) {
+    } else if (json w = Widget(*c, places); !w.is_null()) {
       widgets.push_back(std::move(w));
     }
   }
@@ -183,7 +189,7 @@ json DumpObject(SceneObject* o, const std::string& path) {
 }
 }  // namespace
 
-std::string DumpWorld(const World& world, DumpNumbers numbers) {
+std::string DumpWorld(const World& world, DumpNumbers numbers, const WidgetPlaces* places) {
   struct ExactFor {
     explicit ExactFor(bool on) { tExactNumbers = on; }
     ~ExactFor() { tExactNumbers = false; }
@@ -200,7 +206,7 @@ std::string DumpWorld(const World& world, DumpNumbers numbers) {
   for (SceneObject* o : world.Objects()) order.emplace_back(ObjectPath(*o), o);
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   json objects = json::array();
-  for (const auto& [path, o] : order) objects.push_back(DumpObject(o, path));
+  for (const auto& [path, o] : order) objects.push_back(DumpObject(o, path, places));
   root["objects"] = objects;
   return root.dump(1) + "\n";
 }

@@ -48,6 +48,9 @@ struct TrophyState {
   std::string key, title, description;
   bool unlocked = false;
   long long at = 0;
+  // Earned on the device showing the list but not yet received by the service (earned while
+  // signed out or offline, until a sync or the next earning sends it). Set by the trophy window.
+  bool earnedHere = false;
 };
 
 struct Leaderboard {

@@ -3,7 +3,7 @@
 namespace zk::service {
 
 ServiceWindows::ServiceWindows(AsyncApi& api, std::function<void(const std::string&)> signedIn)
-    : ServiceWindows(api, Account{std::move(signedIn), {}, {}}) {}
+    : ServiceWindows(api, Account{std::move(signedIn), {}, {}, {}}) {}
 
 ServiceWindows::ServiceWindows(AsyncApi& api, Account account) : api_(api), account_(std::move(account)) {}
 
@@ -36,8 +36,14 @@ void ServiceWindows::OpenTrophies() {
   api_.Trophies([this, gen](bool ok, const std::vector<TrophyState>& list, const std::string& error) {
     if (gen != generation_) return;
     list_.loading = false;
-    if (ok) list_.trophies = list;
-    else list_.error = "The trophies cannot be shown: " + error;
+    if (!ok) {
+      list_.error = "The trophies cannot be shown: " + error;
+      return;
+    }
+    list_.trophies = list;
+    // What this device earned while the service could not hear of it is not locked to the player.
+    if (account_.earnedHere)
+      for (TrophyState& t : list_.trophies) t.earnedHere = !t.unlocked && account_.earnedHere(t.key);
   });
 }
 

@@ -1,5 +1,6 @@
 // The service's own windows as a model: sign-in (user name and game token, the token masked,
-// sign-in and cancel, errors shown in the window), the trophies (all 19, locked or unlocked)
+// sign-in and cancel, errors shown in the window), the trophies (all 19, locked, unlocked, or
+// unlocked on this device and not yet sent)
 // and the leaderboard of table 0 (rank, user, score, extra text). The desktop draws it and
 // hands it clicks and typing; tests drive it directly.
 #pragma once
@@ -24,6 +25,8 @@ class ServiceWindows {
     std::function<void(const std::string& user)> signedIn;  // after a successful sign-in
     std::function<void()> signedOut;                        // after Sign out
     std::function<std::string()> name;                      // the name last signed in here
+    // Whether this device holds the trophy of that stored key as earned.
+    std::function<bool(const std::string& key)> earnedHere;
   };
   // `signedIn` runs with the account's name after a successful sign-in.
   ServiceWindows(AsyncApi& api, std::function<void(const std::string& user)> signedIn);

@@ -113,8 +113,8 @@ TEST(DesktopGame, ShowsTheHudThePanelsAndTakesTheNumberedScreenshot) {
   EXPECT_GT(LightPixels(hud, {20, 630, 340, 690}), 60);
   EXPECT_EQ(LightPixels(hud, {480, 640, 760, 700}), 0);
   EXPECT_GT(LightPixels(hud, {1000, 630, 1270, 690}), 60) << "the ammunition line at the bottom right";
-  // The health bar: red, 90% of its 280 px.
-  EXPECT_GT(ShareNear(hud, {26, 682, 270, 696}, 0xE53935, 40), 0.8);
+  // The health bar: green at 90% health, 90% of its 280 px.
+  EXPECT_GT(ShareNear(hud, {26, 682, 270, 696}, 0x38C74D, 40), 0.8);
   // The poster reads the right way round: green band on top, red on the left, blue on the right
   // (and the inactive and switched-off boxes in front of it are not drawn).
   EXPECT_GT(ShareNear(hud, {560, 296, 720, 326}, 0x00FF00, 40), 0.9);

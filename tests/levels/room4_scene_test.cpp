@@ -120,7 +120,7 @@ TEST(KeyRoomScene, HeadlessRunnerPlaysTheWalkthroughToTheExit) {
   EXPECT_EQ(test::StoredInt(r, "JustLikeReality"), 0);
   EXPECT_EQ(test::TrophyCalls(r, kScreenBreakerId), 1);
   // The trophy is named when it is earned, then the service's answer follows.
-  EXPECT_EQ(test::Notices(r), (std::vector<std::string>{"Trophy unlocked: SCREEN Breaker",
+  EXPECT_EQ(test::Notices(r), (std::vector<std::string>{"Trophy unlocked: Screen Breaker",
                                                         "Your achievement has been uploaded successfully!"}));
   // The door opens as the player comes up, shuts once the player is in, and the music starts
   // then; four gifts are handed out, and the fourth key's line is spoken once.

@@ -908,7 +908,7 @@ TEST(ScoreArenaRunner, DemoShowsTheGameHappening) {
   };
   // Two trophies: the dry gun's and the bare-hand kill's (all three punches must land).
   EXPECT_EQ(count("Notice: You have unlocked a trophy!"), 2) << r.log;
-  EXPECT_EQ(count("Notice: Trophy unlocked: Old Fashion"), 1) << r.log;
+  EXPECT_EQ(count("Notice: Trophy unlocked: Old Fashioned"), 1) << r.log;
   EXPECT_EQ(count("Notice: Trophy unlocked: Bare Hands"), 1) << r.log;
   EXPECT_EQ(count("Score Add Failed."), 1) << r.log;
   EXPECT_EQ(count("Notice: Your Highscore is saved until you sync..."), 1) << r.log;

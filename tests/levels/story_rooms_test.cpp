@@ -412,7 +412,7 @@ TEST(Handsfree, UsingTheMicrophoneEndsTheTalkAndTheMicrophoneGoes) {
   SendNamedMessage(&t.mic->Object(), "ACTION");
   EXPECT_TRUE(t.room->ended);
   EXPECT_TRUE(t.st->ActiveSelf());
-  EXPECT_EQ(t.dialogue->text, "*Taps mic like a retard* Hello? Do you hear me? Ok, now. Head to the next room...");
+  EXPECT_EQ(t.dialogue->text, "*Taps the mic awkwardly* Hello? Do you hear me? Ok, now. Head to the next room...");
   EXPECT_TRUE(t.mic->Object().IsDestroyed()) << "gone at the end of the frame";
   t.fx.Step();
   EXPECT_EQ(FindByName("Handsfree"), nullptr);

@@ -330,7 +330,7 @@ TEST(StoryWalkthroughs, TheTutorialEndsAsItsScriptsSay) {
   const auto* mic = DumpObject(r, "RoomCanvas/MicText");
   ASSERT_NE(mic, nullptr);
   EXPECT_EQ((*mic)["widgets"][0].value("text", std::string()),
-            "*Taps mic like a retard* Hello? Do you hear me? Ok, now. Head to the next room...");
+            "*Taps the mic awkwardly* Hello? Do you hear me? Ok, now. Head to the next room...");
   // The stand went "Next" twice (woken, then knocked out); the lift once.
   int stand = 0, liftNext = 0;
   for (const auto& e : Events(r, "animator.trigger")) {

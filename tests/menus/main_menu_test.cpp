@@ -259,6 +259,29 @@ TEST(MainMenuScoreMode, OpenOnlyAfterTheStory) {
   }
 }
 
+// The locked mode looks locked and says why; once the story is done it looks like the others.
+TEST(MainMenuScoreMode, ItsButtonShowsWhetherItIsLocked) {
+  Menu open({{"Progress", 8}});
+  open.Step();
+  const Color openColour = FindByName("Score Mode Button")->GetComponent<Image>()->color;
+  EXPECT_EQ(openColour, FindByName("Story Button")->GetComponent<Image>()->color) << "open: like every button";
+  EXPECT_FALSE(open.Shown("Score Mode Lock"));
+  for (int progress : {0, 7, 9}) {
+    Menu m({{"Progress", progress}});
+    m.Step();
+    EXPECT_TRUE(m.Shown("Score Mode Lock")) << progress;
+    EXPECT_EQ(m.TextOf("Score Mode Lock"), "Locked: finish the story first");
+    const Color locked = FindByName("Score Mode Button")->GetComponent<Image>()->color;
+    EXPECT_NE(locked, openColour) << progress;
+    EXPECT_LT(locked.a, openColour.a) << "greyed out";
+    // The cheat opens the mode at once, and the button with it.
+    m.Fx().World().Store().SetInt("Progress", 8);
+    m.Step();
+    EXPECT_FALSE(m.Shown("Score Mode Lock")) << progress;
+    EXPECT_EQ(FindByName("Score Mode Button")->GetComponent<Image>()->color, openColour) << progress;
+  }
+}
+
 TEST(MainMenuExit, QuestionCarriesOneOfTheElevenFarewellsAndYesQuits) {
   const std::set<std::string> lines = {
       "Atleast stay for the night...",

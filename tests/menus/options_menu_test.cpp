@@ -149,5 +149,40 @@ TEST(OptionsMenu, ThePauseMenuOpensItAndTheDeathPanelLeadsToTheMenu) {
   EXPECT_EQ(fx.World().SceneName(), "MainMenu");
 }
 
+// Every pause menu has the Options: they open over it, change at once, and Back returns to it.
+TEST(OptionsMenu, EveryPauseMenuOpensThem) {
+  const struct {
+    const char* scene;
+    RuntimePlatform platform;
+    double settle;  // seconds until the pause menu answers (the boss's intro comes first)
+  } cases[] = {{"Room1", RuntimePlatform::Desktop, 1.2},     {"Room2", RuntimePlatform::Desktop, 1.2},
+               {"Room3", RuntimePlatform::Desktop, 1.2},     {"Room4", RuntimePlatform::Desktop, 1.2},
+               {"Room5", RuntimePlatform::Desktop, 1.2},     {"Hall", RuntimePlatform::Desktop, 1.2},
+               {"BossFight", RuntimePlatform::Desktop, 21}, {"HTML 5", RuntimePlatform::Web, 1.2}};
+  for (const auto& c : cases) {
+    test::FixtureOptions o;
+    o.platform = c.platform;
+    test::Fixture fx(o);
+    ASSERT_TRUE(fx.World().LoadScene(c.scene)) << c.scene;
+    fx.StepSeconds(c.settle);
+    fx.Input().Press("Cancel");
+    fx.Step();
+    fx.Input().Release("Cancel");
+    fx.Step();
+    SceneObject* pause = FindByName("PausePanel");
+    ASSERT_TRUE(pause && pause->ActiveInHierarchy()) << c.scene;
+    SceneObject* button = FindByName("Options Button");
+    ASSERT_TRUE(button && button->ActiveInHierarchy()) << c.scene;
+    button->GetComponent<Button>()->Click();
+    ASSERT_TRUE(FindByName("OptionsPanel")->ActiveInHierarchy()) << c.scene;
+    const float fov = Options::Get().fieldOfView;
+    FindByName("Field of view Up")->GetComponent<Button>()->Click();
+    EXPECT_FLOAT_EQ(Options::Get().fieldOfView, fov + 5) << c.scene;
+    FindByName("Options Back Button")->GetComponent<Button>()->Click();
+    EXPECT_FALSE(FindByName("OptionsPanel")->ActiveInHierarchy()) << c.scene;
+    EXPECT_TRUE(pause->ActiveInHierarchy()) << c.scene;
+  }
+}
+
 }  // namespace
 }  // namespace zk

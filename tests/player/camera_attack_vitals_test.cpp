@@ -29,6 +29,31 @@ TEST(CameraAttackVitals, StartsArmedWithFullMagazineAndShowsItAll) {
   EXPECT_EQ(rig.fx->Service().Count("trophy"), 0);
 }
 
+// The bar's colour follows the health the player has now, on the bar as drawn.
+TEST(CameraAttackVitals, TheHealthBarIsColouredByTheHealthLeft) {
+  const Color green = HealthBarColour(100), amber = HealthBarColour(59), red = HealthBarColour(29);
+  EXPECT_NE(green, amber);
+  EXPECT_NE(amber, red);
+  EXPECT_NE(green, red);
+  EXPECT_GT(green.g, green.r) << "healthy reads green";
+  EXPECT_GT(red.r, red.g * 3) << "danger reads red";
+  const struct {
+    int hp;
+    Color expected;
+  } cases[] = {{100, green}, {60, green}, {59, amber}, {30, amber}, {29, red}, {1, red}};
+  for (const auto& c : cases) {
+    PlayerRig rig;
+    rig.slider->fillColor.a = 0.8f;
+    rig.Step(1);
+    rig.ca->HP = c.hp;
+    rig.Step(1);
+    EXPECT_EQ(rig.slider->fillColor.r, c.expected.r) << c.hp;
+    EXPECT_EQ(rig.slider->fillColor.g, c.expected.g) << c.hp;
+    EXPECT_EQ(rig.slider->fillColor.b, c.expected.b) << c.hp;
+    EXPECT_FLOAT_EQ(rig.slider->fillColor.a, 0.8f) << "the bar's transparency is the scene's";
+  }
+}
+
 TEST(CameraAttackVitals, HealIsCappedAtOneHundred) {
   const struct {
     int hp, amount, expected;

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "service/core/catalogue.h"
 #include "tests/support/fixture.h"
 #include "vocabulary/trophies.h"
 
@@ -92,13 +93,25 @@ TEST(Trophies, WithoutCheckAsksEvenWhenTheKeyReadsOne) {
   EXPECT_EQ(fx.Service().requests[0].id, 111195);
 }
 
-TEST(Trophies, ATitleIsTheKeyInWords) {
+// A trophy carries one name: the notice that it was earned says what the trophy list shows.
+TEST(Trophies, TheNoticeNamesTheTrophyAsTheTrophyListDoes) {
+  for (const trophies::Trophy& t : trophies::kTable) {
+    test::Fixture fx;
+    trophies::Unlock(t.key);
+    fx.Step(2);
+    ASSERT_FALSE(fx.Service().notices.empty()) << t.key;
+    const service::CatalogueEntry* listed = service::FindTrophy(t.serviceId);
+    ASSERT_NE(listed, nullptr) << t.key;
+    EXPECT_EQ(fx.Service().notices[0].text, std::string(trophies::kNoticeUnlockedPrefix) + listed->title) << t.key;
+    EXPECT_STREQ(listed->description, t.description) << t.key;
+  }
+  // The names that once read one way in the notice and another in the list.
   const struct {
     const char* key;
     const char* title;
-  } cases[] = {{"BareHands", "Bare Hands"},   {"SCREENBreaker", "SCREEN Breaker"},
-               {"ADProof", "AD Proof"},       {"ExplodingHeadSyndrome", "Exploding Head Syndrome"},
-               {"Quirbo", "Quirbo"},          {"WorseThanPotato", "Worse Than Potato"}};
+  } cases[] = {{"OldFashion", "Old Fashioned"},   {"DontCommandMe", "Don't Command Me"},
+               {"YeahNoJump", "Yeah, No Jump"},   {"ADProof", "Ad Proof"},
+               {"SCREENBreaker", "Screen Breaker"}, {"WorseThanPotato", "Worse Than A Potato"}};
   for (const auto& c : cases) {
     const trophies::Trophy* t = trophies::Find(c.key);
     ASSERT_NE(t, nullptr) << c.key;

@@ -60,6 +60,9 @@
     });
   }
 
+  const NOTICE_SHOWN_MS = 8000;
+  const NOTICE_FADE_MS = 1000;  // as the fade of #notice.fading in shell.css
+  const noticeTimers = { fade: 0, hide: 0 };
   // Everything the game tells the page, and what the page's tests read.
   const page = {
     state: 'loading',
@@ -69,11 +72,16 @@
     notices: [],
     openedUrls: [],
     videos: [],
+    // A notice line stays long enough to be read, then fades away and leaves the game clear.
     notice(text) {
       page.notices.push(text);
       const line = $('notice');
       line.textContent = text;
-      line.classList.remove('hidden');
+      line.classList.remove('hidden', 'fading');
+      clearTimeout(noticeTimers.fade);
+      clearTimeout(noticeTimers.hide);
+      noticeTimers.fade = setTimeout(() => line.classList.add('fading'), NOTICE_SHOWN_MS);
+      noticeTimers.hide = setTimeout(() => line.classList.add('hidden'), NOTICE_SHOWN_MS + NOTICE_FADE_MS);
     },
     firstFrame() {
       page.firstFrameMs = Math.round(performance.now());  // since the page was opened

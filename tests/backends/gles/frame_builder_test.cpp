@@ -343,6 +343,43 @@ TEST_F(FrameBuilderTest, NoticesShowOneAfterAnotherInTheTopRightCorner) {
   EXPECT_TRUE(texts().empty());
 }
 
+// A notice's life: whole while it is read, fading over the end of its time, then gone for good.
+TEST_F(FrameBuilderTest, ANoticeFadesAwayAtTheEndOfItsTime) {
+  FrameBuilder builder;
+  builder.Toasts().Push("Fading", "textures/ui/warning.png");
+  const auto shown = [&]() -> std::pair<float, float> {  // the text's and the panel's opacity, -1 when absent
+    const RenderFrame f = builder.Build(fx->World(), {kReference, {}});
+    float text = -1, panel = -1;
+    for (const UiDraw& d : f.ui) {
+      if (d.text == "Fading") text = d.textColor.a;
+      if (d.text.empty() && d.texture.empty() && d.rect.width > 400 && d.rect.width < 480) panel = d.color.a;
+    }
+    return {text, panel};
+  };
+  const double start = fx->World().RealTime();
+  const double fadeStart = ToastQueue::kShowSeconds - ToastQueue::kFadeOutSeconds;
+  ASSERT_EQ(shown().first, 1.0f) << "whole as it comes up";
+  const struct {
+    double at;  // seconds since it came up
+    float low, high;
+  } cases[] = {{0.5, 1.0f, 1.0f},
+               {fadeStart - 0.05, 1.0f, 1.0f},
+               {fadeStart + ToastQueue::kFadeOutSeconds * 0.5, 0.4f, 0.6f},
+               {ToastQueue::kShowSeconds - 0.05, 0.0f, 0.15f}};
+  for (const auto& c : cases) {
+    fx->StepSeconds(start + c.at - fx->World().RealTime());
+    const auto [text, panel] = shown();
+    EXPECT_GE(text, c.low) << c.at;
+    EXPECT_LE(text, c.high) << c.at;
+    EXPECT_NEAR(panel, 0.9f * text, 1e-4f) << "the panel fades with its text, at " << c.at;
+  }
+  fx->StepSeconds(0.2);
+  EXPECT_EQ(shown().first, -1.0f) << "gone after its time";
+  fx->StepSeconds(5);
+  EXPECT_EQ(shown().first, -1.0f) << "and it does not come back";
+  EXPECT_EQ(builder.Toasts().Count(), 0u);
+}
+
 TEST_F(FrameBuilderTest, NoticesShowWhereTheSceneKeepsTheirPlace) {
   fx->Build({{"objects",
               {{{"name", "NoticeDisplay"},

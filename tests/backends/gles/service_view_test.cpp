@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 #include "service/device/embedded_api.h"
@@ -20,11 +21,14 @@ struct Windows {
   std::string dir;
   std::unique_ptr<zk::service::EmbeddedApi> api;
   std::unique_ptr<ServiceWindows> w;
+  std::set<std::string> earnedHere;  // the stored keys this device reads as earned
   Windows() {
     char tmpl[] = "/tmp/zarnik-view-XXXXXX";
     dir = mkdtemp(tmpl);
     api = std::make_unique<zk::service::EmbeddedApi>(dir, zk::service::ServiceOptions{.bcryptCost = 4});
-    w = std::make_unique<ServiceWindows>(*api, [](const std::string&) {});
+    w = std::make_unique<ServiceWindows>(
+        *api, ServiceWindows::Account{[](const std::string&) {}, {}, {},
+                                      [this](const std::string& key) { return earnedHere.count(key) > 0; }});
   }
   ~Windows() {
     w.reset();
@@ -124,6 +128,36 @@ TEST(ServiceView, TheTrophyWindowListsAllNineteenAndTheBoardItsRows) {
   texts = v.Texts();
   for (const char* t : {"Leaderboard", "1", "viewer", "950", "Cheating? No.", "Your best: 950, rank 1"})
     EXPECT_TRUE(Windows::Has(texts, t)) << t;
+}
+
+// A trophy earned while signed out is the player's on this device: the list says so, and that the
+// service has not heard of it yet, until the service holds it too.
+TEST(ServiceView, ATrophyEarnedHereButNotSentShowsAsUnlockedHereAndNotYetSent) {
+  Windows v;
+  zk::service::SignedIn s;
+  ASSERT_TRUE(v.api->Core().SignIn("viewer", "token-1", s));
+  v.api->Core().GetStorage().SetDeviceAccount(s.account);
+  bool isNew = false;
+  ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 109967, isNew));  // "BareHands", sent at once
+  v.earnedHere = {"BareHands", "OldFashion", "LazyDev"};              // two earned while offline
+
+  v.w->OpenTrophies();
+  v.api->Poll();
+  auto texts = v.Texts();
+  EXPECT_TRUE(Windows::Has(texts, "3 of 19 unlocked, 2 not yet sent"));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unlocked"), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Not yet sent"), 2);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Locked"), 16);
+  for (const auto& t : v.w->List().trophies)
+    EXPECT_EQ(t.earnedHere, t.key == "OldFashion" || t.key == "LazyDev") << t.key;
+
+  // The sync sends it: the list then reads it from the service like any other.
+  ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 111198, isNew));
+  v.w->OpenTrophies();
+  v.api->Poll();
+  texts = v.Texts();
+  EXPECT_TRUE(Windows::Has(texts, "3 of 19 unlocked, 1 not yet sent"));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unlocked"), 2);
 }
 
 }  // namespace
