@@ -5,6 +5,7 @@
 #include <string>
 
 #include "player/pause_menu.h"
+#include "vocabulary/difficulty.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 
@@ -18,6 +19,7 @@ constexpr double kIntroSeconds = 20;   // real time: pausing does not lengthen i
 constexpr float kFallOutHeight = -14;  // world units
 constexpr int kFallOutDamage = 500;
 bool introSeen = false;  // the intro has played to its end once in this run of the game
+bool armyFell = false;   // the army was defeated once in this run of the game
 
 // A retry's skip: confirm, a click (the attack button), or Escape.
 bool SkipPressed() {
@@ -26,7 +28,8 @@ bool SkipPressed() {
 }  // namespace
 
 bool BossFight::IntroSeen() { return introSeen; }
-void BossFight::ForgetIntro() { introSeen = false; }
+void BossFight::ForgetIntro() { introSeen = armyFell = false; }
+bool BossFight::ArmyFell() { return armyFell; }
 
 void BossFight::Describe(Describer& d) {
   spawner.Describe(d);
@@ -45,7 +48,17 @@ void BossFight::Describe(Describer& d) {
 }
 
 void BossFight::Start() {
-  StartRoutine(Intro());
+  if (difficulty::Relaxed() && armyFell) {
+    // The relaxed story's retry: straight to the boss, the army already beaten.
+    Score = 0;
+    if (ScoreText) ScoreText->text = "Libre's Army: 0";
+    if (ScoreSlider) ScoreSlider->value = 0;
+    if (Canvas) Canvas->SetActive(true);
+    if (Player) Player->SetActive(true);
+    if (FirstCam) FirstCam->SetActive(false);
+  } else {
+    StartRoutine(Intro());
+  }
   if (SettingsStore::GetInt(stored::kMusicOFF) == 1 && MusicPlayer) MusicPlayer->SetEnabled(false);
   Cursor::SetVisible(false);
 }
@@ -67,6 +80,7 @@ void BossFight::Update() {
     SendNamedMessage(LybraCode, names::kFight);
     FirstWaited = true;
     CalledToFight = true;
+    armyFell = true;
   }
   // Every frame while below, until the player is dead.
   if (Player && Player->Position().y < kFallOutHeight) SendNamedMessage(PlayerCode, names::kHit, kFallOutDamage);
@@ -79,6 +93,8 @@ void BossFight::Update() {
 
 void BossFight::AddKey(int points) {
   // Points that arrive during the intro count too; the sum wraps as the game's int does.
+  // The relaxed story counts every point twice (and a negative one too).
+  if (difficulty::Relaxed()) points = static_cast<int>(static_cast<std::uint32_t>(points) * 2u);
   if (points != 0) Score = static_cast<int>(static_cast<std::uint32_t>(Score) - static_cast<std::uint32_t>(points));
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vocabulary/difficulty.h"
+
 namespace zk {
 
 ZK_REGISTER_SCRIPT(OptionsMenu)
@@ -41,6 +43,7 @@ void OptionsMenu::Describe(Describer& d) {
   d.PerScene("FullscreenText", FullscreenText);
   d.PerScene("WindowText", WindowText);
   d.PerScene("VsyncText", VsyncText);
+  d.PerScene("DifficultyText", DifficultyText);
   d.PerScene("BindingTexts", BindingTexts);
   d.PerScene("NoticeText", NoticeText);
   d.Op("SensitivityUp", &OptionsMenu::SensitivityUp);
@@ -57,6 +60,7 @@ void OptionsMenu::Describe(Describer& d) {
   d.Op("Fullscreen", &OptionsMenu::Fullscreen);
   d.Op("WindowSize", &OptionsMenu::WindowSize);
   d.Op("Vsync", &OptionsMenu::Vsync);
+  d.Op("StoryDifficulty", &OptionsMenu::StoryDifficulty);
   d.Op("Rebind", &OptionsMenu::Rebind);
   d.Op("ResetControls", &OptionsMenu::ResetControls);
 }
@@ -81,6 +85,7 @@ void OptionsMenu::Refresh() {
   SetText(FullscreenText, "Fullscreen: " + OnOff(o.fullscreen));
   SetText(WindowText, "Window: " + std::to_string(o.windowWidth) + " x " + std::to_string(o.windowHeight));
   SetText(VsyncText, "Vsync: " + OnOff(o.vsync));
+  SetText(DifficultyText, std::string("Story difficulty: ") + difficulty::Name(o.relaxedStory));
   const std::vector<std::string>& actions = Options::Actions();
   const std::string waiting = Options::Rebinding();
   std::string conflict;
@@ -122,6 +127,7 @@ void OptionsMenu::EffectsUp() { Change([](PlayerOptions& o) { o.effectsVolume = 
 void OptionsMenu::EffectsDown() { Change([](PlayerOptions& o) { o.effectsVolume = Step(o.effectsVolume, -kVolumeStep); }); }
 void OptionsMenu::Fullscreen() { Change([](PlayerOptions& o) { o.fullscreen = !o.fullscreen; }); }
 void OptionsMenu::Vsync() { Change([](PlayerOptions& o) { o.vsync = !o.vsync; }); }
+void OptionsMenu::StoryDifficulty() { Change([](PlayerOptions& o) { o.relaxedStory = !o.relaxedStory; }); }
 void OptionsMenu::WindowSize() {
   Change([](PlayerOptions& o) {
     std::size_t next = 0;

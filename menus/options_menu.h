@@ -23,6 +23,7 @@ class OptionsMenu : public Script {
   Ref<Text> FullscreenText;
   Ref<Text> WindowText;
   Ref<Text> VsyncText;
+  Ref<Text> DifficultyText;  // optional: the story's difficulty
   std::vector<Ref<Text>> BindingTexts;  // one per action, in Options::Actions() order
   Ref<Text> NoticeText;                 // a conflict, or a problem with the stored files
 
@@ -44,6 +45,7 @@ class OptionsMenu : public Script {
   void Fullscreen();
   void WindowSize();
   void Vsync();
+  void StoryDifficulty();  // Normal and Relaxed in turn
   // Waits for the key of the action at `index` of Options::Actions().
   void Rebind(int index);
   void ResetControls();

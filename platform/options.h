@@ -18,6 +18,7 @@ struct PlayerOptions {
   int windowWidth = 1280;       // pixels, when not fullscreen
   int windowHeight = 720;
   bool vsync = true;
+  bool relaxedStory = false;    // "Story difficulty": Relaxed instead of Normal (the story only)
   bool operator==(const PlayerOptions&) const = default;
 };
 

@@ -642,7 +642,11 @@ Run Play(const std::string& scene, unsigned long long seed, Mode mode, int maxLi
   world.AddTraceListener([&](const engine::TraceEvent& e) {
     if (e.event == "scene.load") bot->SceneLoaded();
   });
-  if (difficulty == "relaxed") world.Store().SetString("StoryDifficulty", "Relaxed");
+  if (difficulty == "relaxed") {
+    PlayerOptions o = world.GetDevices().options->Values();
+    o.relaxedStory = true;
+    world.GetDevices().options->SetValues(o);
+  }
   std::string error;
   if (!world.LoadScene(scene, &error)) {
     std::fprintf(stderr, "story_round: %s\n", error.c_str());

@@ -95,6 +95,8 @@ StoredOptions::StoredOptions(std::shared_ptr<SettingsBackend> options, std::shar
       number("effectsVolume", values_.effectsVolume, 0, 1);
       flag("fullscreen", values_.fullscreen);
       flag("vsync", values_.vsync);
+      if (o.contains("storyDifficulty") && o["storyDifficulty"].is_string())
+        values_.relaxedStory = o["storyDifficulty"].get<std::string>() == "Relaxed";
       if (o.contains("windowWidth") && o["windowWidth"].is_number_integer())
         values_.windowWidth = std::clamp(o["windowWidth"].get<int>(), 640, 7680);
       if (o.contains("windowHeight") && o["windowHeight"].is_number_integer())
@@ -233,7 +235,8 @@ void StoredOptions::SaveOptions() {
   const json o = {{"fieldOfView", tidy(values_.fieldOfView)},     {"masterVolume", tidy(values_.masterVolume)},
                   {"musicVolume", tidy(values_.musicVolume)},     {"effectsVolume", tidy(values_.effectsVolume)},
                   {"fullscreen", values_.fullscreen},       {"windowWidth", values_.windowWidth},
-                  {"windowHeight", values_.windowHeight},   {"vsync", values_.vsync}};
+                  {"windowHeight", values_.windowHeight},   {"vsync", values_.vsync},
+                  {"storyDifficulty", values_.relaxedStory ? "Relaxed" : "Normal"}};
   std::string error;
   if (!optionsFile_->Save(o.dump(2) + "\n", error)) Report("Your options could not be saved: " + error);
 }
