@@ -19,6 +19,7 @@
 #include "backends/desktop/browser_opener.h"
 #include "backends/desktop/file_settings_backend.h"
 #include "engine/core/runtime_textures.h"
+#include "engine/core/scene_watcher.h"
 #include "backends/gles/al_audio_device.h"
 #include "backends/gles/desktop_options.h"
 #include "backends/gles/frame_times.h"
@@ -154,6 +155,7 @@ int RunDesktop(const Options& o) {
     return 2;
   }
   scene->PreloadPictures(assets);
+  engine::SceneWatcher watcher(world);  // --watch: the level maker's edits appear as they are saved
 
   long long frameLimit = -1;  // none: until the window closes or the game quits
   if (fixedStep && (scripted || o.frames || o.seconds)) frameLimit = FixedFrameCount(o, scripted ? setup.script.get() : nullptr);
@@ -186,6 +188,7 @@ int RunDesktop(const Options& o) {
     }
     const double dt = fixedStep || frame == 0 ? o.dt : std::clamp(begin - last, 0.0, kLongestFrame);
     last = begin;
+    if (o.watch) watcher.Poll();
     world.Step(dt);
     window->SwapBuffers();
     if (paced) {
