@@ -2,6 +2,7 @@
 #include "levels/room1.h"
 
 #include "enemies/cellbot.h"
+#include "levels/subtitles.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
@@ -51,7 +52,12 @@ void Room1::Start() {
   // its line as the player comes up to it.
   if (Cellbot::TakeRetryAtRobot() && RetryPoint) {
     retried = true;
-    if (Talk) Talk->SetActive(false);
+    if (Talk) {
+      // Its box may be up already: it goes with the talk.
+      if (auto* talk = Talk->GetComponent<Subtitles>(); talk && talk->DialogueAnimator)
+        talk->DialogueAnimator->SetTrigger("Hide");
+      Talk->SetActive(false);
+    }
     if (Player) {
       Player->SetPosition(RetryPoint->Position());
       Player->SetRotation(RetryPoint->Rotation());
