@@ -12,7 +12,7 @@ const char* Usage() {
          "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--dump-exact] [--trace FILE] [--no-network]\n"
          "              [--service offline|fail|succeed|local] [--service-delay S] [--platform desktop|android|web]\n"
          "              [--assets DIR] [--fullscreen] [--width W] [--height H] [--timedemo SCRIPT]\n"
-         "              [--record FILE] [--service-url https://HOST:PORT] [--service-ca FILE]\n";
+         "              [--record FILE] [--service-url https://HOST:PORT] [--service-ca FILE] [--watch]\n";
 }
 
 std::string DefaultDataDir() {
@@ -71,6 +71,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     else if (a == "--timedemo") { if (!value(i, a, o.timedemo)) return false; }
     else if (a == "--record") { if (!value(i, a, o.record)) return false; }
+    else if (a == "--watch") o.watch = true;
     else if (a == "--service-url") { if (!value(i, a, o.serviceUrl)) return false; }
     else if (a == "--service-ca") { if (!value(i, a, o.serviceCa)) return false; }
     else if (a == "--seed") {
