@@ -118,6 +118,8 @@ class CameraAttack : public Script {
   void Die();
 
   void PlaceHoleMark(const char* extraNamePart, float attachedScale);
+  // Sends "Hit" with `damage` and tells the screen what it did (hit, kill, close button).
+  void SendJudged(SceneObject& struck, int damage);
   // Plays one of the first `firstCount` clips of the list (fewer when the list is shorter).
   void PlayOneOf(const std::vector<ClipRef>& clips, std::size_t firstCount);
   void PlayOnce(const ClipRef& clip);

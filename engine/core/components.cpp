@@ -160,6 +160,7 @@ void MeshRenderer::Describe(Describer& d) {
   d.PerScene("unlit", materials_[0].unlit);
   d.PerScene("color2", materials_[1].color);
   d.PerScene("viewModel", viewModel_);
+  d.PerScene("model", model_);
 }
 void Camera::Describe(Describer& d) {
   d.PerScene("fieldOfView", fieldOfView);
@@ -171,6 +172,15 @@ void Light::Describe(Describer& d) {
   d.PerScene("color", color);
   d.PerScene("intensity", intensity);
   d.PerScene("ambient", ambient);
+  d.PerScene("fog", fog);
+  d.PerScene("fogStart", fogStart);
+  d.PerScene("fogEnd", fogEnd);
+  d.PerScene("shadows", shadows);
+}
+void PointLight::Describe(Describer& d) {
+  d.PerScene("color", color);
+  d.PerScene("intensity", intensity);
+  d.PerScene("range", range);
 }
 
 // --- animation --------------------------------------------------------------------------------

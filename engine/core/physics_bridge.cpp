@@ -372,6 +372,7 @@ void PhysicsBridge::Dispatch() {
         for (std::size_t i = 0; i < t->Components().size(); ++i) {
           Script* s = t->Components()[i]->AsScript();
           if (!s || !s->Started()) continue;
+          const RunningScript running(s);
           if (contact) s->OnCollisionEnter(Collision{other, &other->Object()});
           else s->OnTriggerEnter(*other);
         }

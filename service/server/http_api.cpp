@@ -2,9 +2,10 @@
 // log; the routes themselves are registered by resource in the *_routes.cpp files.
 #include "service/server/http_api.h"
 
-#include <httplib.h>
-
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include <nlohmann/json.hpp>
 
@@ -16,9 +17,6 @@ namespace zk::service {
 using nlohmann::json;
 
 namespace {
-// Where the coding of a compressed request body is set aside from the HTTP library (see Mount).
-constexpr const char* kSetAsideCoding = "Zarnik-Set-Aside-Content-Encoding";
-
 // The answer names the page's origin, so that the browser hands it to the page.
 void AllowPage(HttpResponse& res, const std::string& origin) {
   if (res.HasHeader("Access-Control-Allow-Origin")) return;
@@ -71,10 +69,16 @@ bool HttpApi::OriginAllowed(const std::string& origin) const {
 HttpApi::HttpApi(Service& service, HttpOptions options)
     : service_(service),
       options_(options),
-      perAccount_(options.requestsPerSecond, options.requestBurst),
-      perSignIn_(options.signInsPerSecond, options.signInBurst),
-      perAddress_(options.anonymousPerSecond, options.anonymousBurst) {
+      perAccount_{{options.requestsPerSecond, options.requestBurst}, options.requestsPerSecond, options.requestBurst,
+                  "account"},
+      perSignIn_{{options.signInsPerSecond, options.signInBurst}, options.signInsPerSecond, options.signInBurst,
+                 "sign-in"},
+      newAccounts_{{options.newAccountsPerSecond, options.newAccountBurst}, options.newAccountsPerSecond,
+                   options.newAccountBurst, "new-account"},
+      perAddress_{{options.anonymousPerSecond, options.anonymousBurst}, options.anonymousPerSecond,
+                  options.anonymousBurst, "address"} {
   RegisterHealthRoutes();
+  RegisterOperatorRoutes();
   RegisterSessionRoutes();
   RegisterTrophyRoutes();
   RegisterScoreRoutes();
@@ -96,8 +100,23 @@ Handler HttpApi::RequireSession(SignedInHandler handler, Budget budget) {
   };
 }
 
+bool HttpApi::Spend(Allowance& allowance, const std::string& key) {
+  bool allowed = true;
+  if (!options_.sharedBudgets) {
+    allowed = allowance.local.Allow(key);
+  } else {
+    try {
+      allowed = service_.GetStorage().SpendBudget(key, allowance.perSecond, allowance.burst);
+    } catch (const std::exception&) {
+      allowed = true;  // the request itself will meet the failing database and say so
+    }
+  }
+  if (!allowed && options_.metrics) options_.metrics->CountRefusal(allowance.name);
+  return allowed;
+}
+
 bool HttpApi::WithinAccountBudget(long long account, HttpResponse& res) {
-  if (perAccount_.Allow("a" + std::to_string(account))) return true;
+  if (Spend(perAccount_, "a" + std::to_string(account))) return true;
   Reply(res, Status::Error(ErrorKind::kTooManyRequests, "too many requests from this account; wait a moment"));
   return false;
 }
@@ -106,7 +125,55 @@ void HttpApi::RegisterHealthRoutes() { router_.Get("/v1/health", Open(&HttpApi::
 
 void HttpApi::Health(const HttpRequest&, HttpResponse& res) { Answer(res, 200, {{"ok", true}}); }
 
+void HttpApi::RegisterOperatorRoutes() {
+  router_.Get("/v1/ready", Open(&HttpApi::Ready));
+  if (options_.metrics) router_.Get("/metrics", Open(&HttpApi::ServeMetrics));
+}
+
+// Ready to take players: the database answers and has this build's schema.
+void HttpApi::Ready(const HttpRequest&, HttpResponse& res) {
+  Storage& storage = service_.GetStorage();
+  if (!storage.Reachable()) return Fail(res, 503, "the database cannot be reached");
+  int version = 0;
+  try {
+    version = storage.SchemaVersion();
+  } catch (const std::exception&) {
+    return Fail(res, 503, "the database cannot be reached");
+  }
+  if (version != kSchemaVersion) return Fail(res, 503, "the database's schema is not this service's");
+  Answer(res, 200, {{"ready", true}, {"schema", version}});
+}
+
+void HttpApi::ServeMetrics(const HttpRequest&, HttpResponse& res) {
+  res.status = 200;
+  res.SetContent(options_.metrics->Render(), "text/plain; version=0.0.4");
+}
+
+void HttpApi::Record(const HttpRequest& req, const HttpResponse& res, const std::string& route, double seconds) {
+  if (options_.metrics) options_.metrics->CountRequest(route, res.status, seconds);
+  if (!options_.logRequests) return;
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char stamp[96];
+  const long ms = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms);
+  const json line = {{"time", stamp},
+                     {"method", req.method.substr(0, 16)},
+                     {"route", route},
+                     {"path", req.path.substr(0, 200)},
+                     {"status", res.status},
+                     {"ms", std::round(seconds * 1e6) / 1e3}};
+  // Whatever a request's path holds, the line stays one line of valid JSON.
+  std::fprintf(stderr, "%s\n", line.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
+}
+
 void HttpApi::Handle(const HttpRequest& req, HttpResponse& res) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string route = "other";
   // Pages in browsers: an allowed origin's requests go on with the origin named in the answer,
   // and its preflights are answered here; any other origin's are refused before they do anything.
   const bool fromPage = req.HasHeader("Origin");
@@ -126,6 +193,7 @@ void HttpApi::Handle(const HttpRequest& req, HttpResponse& res) {
       case Router::Match::kNoPath: res.status = 404; break;
       case Router::Match::kNoMethod: res.status = 405; break;
       case Router::Match::kFound:
+        route = req.path;
         try {
           (*handler)(req, res);
         } catch (const std::exception&) {
@@ -135,82 +203,20 @@ void HttpApi::Handle(const HttpRequest& req, HttpResponse& res) {
     }
     if (res.status >= 400 && res.body.empty()) Fail(res, res.status, DefaultMessage(res.status));
   }
-  if (options_.logRequests)
-    std::fprintf(stderr, "zarnik-service: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+  Record(req, res, route, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
-void HttpApi::Refuse(const HttpRequest& req, int status, HttpResponse& res) {
+void HttpApi::Refuse(const HttpRequest& req, int status, const std::string& message, HttpResponse& res) {
   const bool fromPage = req.HasHeader("Origin");
   const std::string origin = req.Header("Origin");
   if (fromPage && !OriginAllowed(origin)) {
     Fail(res, 403, "this service does not answer pages from that origin");
   } else {
-    Fail(res, status, DefaultMessage(status));
+    Fail(res, status, message.empty() ? DefaultMessage(status) : message);
     // An allowed page reads the error too (a body too large is refused before any handler).
     if (fromPage) AllowPage(res, origin);
   }
-  if (options_.logRequests)
-    std::fprintf(stderr, "zarnik-service: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
-}
-
-namespace {
-HttpRequest FromLibrary(const httplib::Request& in) {
-  HttpRequest out;
-  out.method = in.method;
-  out.path = in.path;
-  for (const auto& [name, value] : in.params) out.query.emplace_back(name, value);
-  for (const auto& [name, value] : in.headers)
-    out.headers.emplace_back(SameName(name, kSetAsideCoding) ? "Content-Encoding" : name, value);
-  out.body = in.body;
-  out.remoteAddress = in.remote_addr;
-  return out;
-}
-
-void ToLibrary(const HttpResponse& in, httplib::Response& out) {
-  out.status = in.status;
-  for (const auto& [name, value] : in.headers) out.set_header(name, value);
-  if (!in.contentType.empty() || !in.body.empty()) out.set_content(in.body, in.contentType.c_str());
-}
-}  // namespace
-
-void HttpApi::Mount(httplib::Server& server) {
-  server.set_payload_max_length(options_.maxBodyBytes);
-  // Every answer is one whole JSON document: a Range header is ignored, as a server may, or the
-  // library would slice the document (an error's too) and still send it as a whole answer.
-  // The request is the server's own, only lent to the handlers as const.
-  auto wholeAnswers = [](const httplib::Request& req) { const_cast<httplib::Request&>(req).ranges.clear(); };
-  server.set_pre_routing_handler([wholeAnswers](const httplib::Request& req, httplib::Response&) {
-    wholeAnswers(req);
-    // A compressed body would be unpacked past the body cap. Its coding is set aside, so the
-    // body is read as it came (within the cap, leaving the connection where the next request
-    // begins) and refused when read.
-    auto& headers = const_cast<httplib::Request&>(req).headers;
-    headers.erase(kSetAsideCoding);  // only ever set here
-    for (auto it = headers.find("Content-Encoding"); it != headers.end(); it = headers.find("Content-Encoding")) {
-      headers.emplace(kSetAsideCoding, it->second);
-      headers.erase(it);
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-    HttpResponse answer;
-    Handle(FromLibrary(req), answer);
-    ToLibrary(answer, res);
-  };
-  server.Get(".*", handle);
-  server.Post(".*", handle);
-  server.Put(".*", handle);
-  server.Delete(".*", handle);
-  server.Options(".*", handle);
-  server.Patch(".*", handle);
-  // The library's own refusals (a body too large, a request it cannot read).
-  server.set_error_handler([this, wholeAnswers](const httplib::Request& req, httplib::Response& res) {
-    wholeAnswers(req);
-    if (!res.body.empty()) return;
-    HttpResponse answer;
-    Refuse(FromLibrary(req), res.status, answer);
-    ToLibrary(answer, res);
-  });
+  Record(req, res, "other", 0);
 }
 
 }  // namespace zk::service

@@ -33,11 +33,8 @@
 
 #include "service/core/rate_limiter.h"
 #include "service/core/service.h"
+#include "service/server/metrics.h"
 #include "service/server/router.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace zk::service {
 
@@ -45,11 +42,19 @@ struct HttpOptions {
   std::size_t maxBodyBytes = 16 * 1024;
   double requestsPerSecond = 50;   // per account, refilled steadily
   double requestBurst = 100;
-  double signInsPerSecond = 1;     // per user name
+  double signInsPerSecond = 1;     // per user name from one network address
   double signInBurst = 10;
+  double newAccountsPerSecond = 30.0 / 3600;  // per network address
+  double newAccountBurst = 30;
   double anonymousPerSecond = 20;  // per network address, for reads without an account
   double anonymousBurst = 40;
-  bool logRequests = false;        // method, path and status only: never a body or a header
+  // The budgets are kept in the storage, one for every server on the database; otherwise in
+  // this process.
+  bool sharedBudgets = false;
+  // One JSON line on stderr per request: its time, method, route, path, status and duration;
+  // never a body or a header.
+  bool logRequests = false;
+  Metrics* metrics = nullptr;      // counted into when given, and served at /metrics
   std::vector<std::string> allowedOrigins;  // "http://localhost:8080": pages that may call it
 };
 
@@ -69,10 +74,9 @@ class HttpApi {
   HttpApi(Service& service, HttpOptions options = {});
   // Answers one whole request: the page's origin, the route, the handler, the error body.
   void Handle(const HttpRequest& req, HttpResponse& res);
-  // The answer to a request the transport refused before any handler (too large, unreadable).
-  void Refuse(const HttpRequest& req, int status, HttpResponse& res);
-  // Serves the interface on a server of the HTTP library.
-  void Mount(httplib::Server& server);
+  // The answer to a request refused before any handler (too large, malformed): `message`, or
+  // the status's own text when empty.
+  void Refuse(const HttpRequest& req, int status, const std::string& message, HttpResponse& res);
   const HttpOptions& Options() const { return options_; }
 
  private:
@@ -84,6 +88,7 @@ class HttpApi {
   Handler Open(OpenHandler handler);
 
   void RegisterHealthRoutes();
+  void RegisterOperatorRoutes();
   void RegisterSessionRoutes();
   void RegisterTrophyRoutes();
   void RegisterScoreRoutes();
@@ -91,6 +96,10 @@ class HttpApi {
   void RegisterDataRoutes();
 
   void Health(const HttpRequest& req, HttpResponse& res);
+  void Ready(const HttpRequest& req, HttpResponse& res);
+  void ServeMetrics(const HttpRequest& req, HttpResponse& res);
+  // The request log's line and the metrics' count of one answered request.
+  void Record(const HttpRequest& req, const HttpResponse& res, const std::string& route, double seconds);
   void SignIn(const HttpRequest& req, HttpResponse& res);
   void GetSession(const Caller& caller, const HttpRequest& req, HttpResponse& res);
   void SignOut(const Caller& caller, const HttpRequest& req, HttpResponse& res);
@@ -108,9 +117,17 @@ class HttpApi {
   Service& service_;
   HttpOptions options_;
   Router router_;
-  RateLimiter perAccount_;
-  RateLimiter perSignIn_;
-  RateLimiter perAddress_;
+  // A request budget: in this process, or the storage's shared one.
+  struct Allowance {
+    RateLimiter local;
+    double perSecond, burst;
+    const char* name;  // for the metrics
+  };
+  bool Spend(Allowance& allowance, const std::string& key);
+  Allowance perAccount_;
+  Allowance perSignIn_;
+  Allowance newAccounts_;
+  Allowance perAddress_;
 };
 
 }  // namespace zk::service

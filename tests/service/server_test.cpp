@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,8 +20,10 @@
 
 #include "backends/desktop/service_client.h"
 #include "service/core/sqlite_storage.h"
+#include "service/device/embedded_api.h"
 #include "service/server/http_api.h"
 #include "tests/service/service_helpers.h"
+#include "tests/service/stores.h"
 
 namespace zk::test {
 namespace {
@@ -28,70 +31,19 @@ namespace {
 using nlohmann::json;
 using native::ServiceClient;
 
-struct Raw {
-  long status = 0;
-  json body;
-  std::map<std::string, std::string> headers;  // names in small letters
-  std::string Header(const std::string& name) const {
-    auto it = headers.find(name);
-    return it == headers.end() ? std::string() : it->second;
-  }
-};
-
-// One blocking request with a body as it stands (the game's client only sends valid JSON),
-// with `extraHeaders` ("Name: value") such as a browser's Origin.
-Raw Request(const ServerProcess& server, const std::string& cert, const std::string& method, const std::string& path,
-            const std::string& body, const std::string& session = "", const std::vector<std::string>& extraHeaders = {}) {
-  CURL* c = curl_easy_init();
-  std::string answer;
-  Raw r;
-  const std::string url = server.Url() + path;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_CAINFO, cert.c_str());
-  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  if (!session.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + session).c_str());
-  for (const std::string& h : extraHeaders) headers = curl_slist_append(headers, h.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  if (!body.empty() || method == "POST") {
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  }
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, std::size_t s, std::size_t n, void* u) {
-    static_cast<std::string*>(u)->append(d, s * n);
-    return s * n;
-  });
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, +[](char* d, std::size_t s, std::size_t n, void* u) {
-    const std::string line(d, s * n);
-    const std::size_t colon = line.find(':');
-    if (colon != std::string::npos) {
-      std::string name = line.substr(0, colon);
-      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      std::string value = line.substr(colon + 1);
-      while (!value.empty() && (value.front() == ' ')) value.erase(0, 1);
-      while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
-      static_cast<Raw*>(u)->headers[name] = value;
-    }
-    return s * n;
-  });
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &r);
-  if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(c);
-  r.body = json::parse(answer, nullptr, false);
-  return r;
-}
-
-class Server : public ::testing::Test {
+// The server on each store; tests of what only an SQLite file has are SqliteServer's.
+class Server : public ::testing::TestWithParam<Store> {
  protected:
   TempDir dir;
+  StoreUnderTest records{GetParam(), dir};
   std::string cert = dir.File("cert.pem");
   std::unique_ptr<ServerProcess> server;
 
+  void SetUp() override {
+    if (!records.Available()) GTEST_SKIP() << records.Why();
+  }
   void Start(std::vector<std::string> extra = {}) {
-    server = std::make_unique<ServerProcess>(dir.File("service.db"), cert, std::move(extra));
+    server = std::make_unique<ServerProcess>(records.Address(), cert, std::move(extra));
     ASSERT_TRUE(server->Running()) << server->startError;
   }
   std::unique_ptr<ServiceClient> Client(const std::string& sessionFile = "") {
@@ -104,14 +56,14 @@ class Server : public ::testing::Test {
   }
 };
 
-TEST_F(Server, RefusesAddressesThatAreNotHttps) {
+TEST(ServerClient, RefusesAddressesThatAreNotHttps) {
   std::string error;
   EXPECT_FALSE(ServiceClient::CheckUrl("http://127.0.0.1:8443", error));
   EXPECT_EQ(error, "the service address must begin with https:// (got \"http://127.0.0.1:8443\")");
   EXPECT_TRUE(ServiceClient::CheckUrl("https://games.example:8443", error));
 }
 
-TEST_F(Server, BadInputGetsAJsonErrorAndStoresNothing) {
+TEST_P(Server, BadInputGetsAJsonErrorAndStoresNothing) {
   Start();
   const std::string session = SignInRaw("keeper");
   ASSERT_EQ(session.size(), 64u);
@@ -161,7 +113,8 @@ TEST_F(Server, BadInputGetsAJsonErrorAndStoresNothing) {
 
   // Nothing of the above was kept.
   server->Kill(SIGTERM);
-  service::SqliteStorage storage(dir.File("service.db"));
+  const std::unique_ptr<service::Storage> kept = records.Open();
+  service::Storage& storage = *kept;
   const auto keeper = storage.FindAccount("keeper");
   ASSERT_TRUE(keeper);
   EXPECT_FALSE(storage.FindAccount("nobody"));
@@ -189,7 +142,7 @@ std::string Deflated(const std::string& text) {
   return out;
 }
 
-TEST_F(Server, AnswersAreWholeAndBodiesAreTakenAsSent) {
+TEST_P(Server, AnswersAreWholeAndBodiesAreTakenAsSent) {
   Start();
   struct Case {
     std::string what, method, path, body;
@@ -220,12 +173,13 @@ TEST_F(Server, AnswersAreWholeAndBodiesAreTakenAsSent) {
                             {"Content-Encoding: identity"});
   EXPECT_EQ(plain.status, 201) << "an identity coding is no coding";
   server->Kill(SIGTERM);
-  service::SqliteStorage storage(dir.File("service.db"));
+  const std::unique_ptr<service::Storage> kept = records.Open();
+  service::Storage& storage = *kept;
   EXPECT_FALSE(storage.FindAccount("packed"));
   EXPECT_TRUE(storage.FindAccount("plain"));
 }
 
-TEST_F(Server, EachAccountHasARequestBudget) {
+TEST_P(Server, EachAccountHasARequestBudget) {
   Start({"--rate", "1"});
   const std::string session = SignInRaw("busy");
   // A burst of two, refilled at one a second: a quick run of requests meets the limit.
@@ -249,7 +203,7 @@ TEST_F(Server, EachAccountHasARequestBudget) {
   EXPECT_EQ(last, 429);
 }
 
-TEST_F(Server, ReadsWithoutAnAccountHaveABudgetPerAddress) {
+TEST_P(Server, ReadsWithoutAnAccountHaveABudgetPerAddress) {
   Start({"--rate-address", "1"});
   // A burst of two, refilled at one a second.
   long last = 0;
@@ -268,7 +222,9 @@ TEST_F(Server, ReadsWithoutAnAccountHaveABudgetPerAddress) {
   EXPECT_EQ(Request(*server, cert, "GET", "/v1/leaderboard?table=0&limit=10", "", SignInRaw("reader")).status, 200);
 }
 
-TEST_F(Server, TheClientKeepsItsSessionAndForgetsARefusedOne) {
+class SqliteServer : public Server {};
+
+TEST_P(SqliteServer, TheClientKeepsItsSessionAndForgetsARefusedOne) {
   Start();
   const std::string file = dir.File("data/service-session");
   {
@@ -302,7 +258,7 @@ TEST_F(Server, TheClientKeepsItsSessionAndForgetsARefusedOne) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(Server, AStoppedServerGivesNoAnswerAndFailedRequests) {
+TEST_P(Server, AStoppedServerGivesNoAnswerAndFailedRequests) {
   Start();
   const std::string url = server->Url();
   server->Kill(SIGKILL);
@@ -322,7 +278,7 @@ TEST_F(Server, AStoppedServerGivesNoAnswerAndFailedRequests) {
 
 // Scores and trophies are posted in a stream; the server is killed without warning in the
 // middle. Every write the server acknowledged is in the database after a restart.
-TEST_F(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
+TEST_P(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
   Start({"--rate", "100000"});
   auto client = Client();
   bool signedIn = false;
@@ -356,19 +312,22 @@ TEST_F(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
   ASSERT_TRUE(PollUntil([&] { client->Poll(); }, [&] { return client->InFlight() == 0; }));
   ASSERT_GT(ackedTrophies.size(), 0u);
 
-  Start();  // the restart recovers the write-ahead log
+  Start();  // the restart recovers SQLite's write-ahead log
   server->Kill(SIGTERM);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(dir.File("service.db").c_str(), &db), SQLITE_OK);
-  std::set<int> storedScores, storedTrophies;
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "SELECT value FROM scores", -1, &s, nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW) storedScores.insert(sqlite3_column_int(s, 0));
-  sqlite3_finalize(s);
-  sqlite3_prepare_v2(db, "SELECT trophy_id FROM trophies", -1, &s, nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW) storedTrophies.insert(sqlite3_column_int(s, 0));
-  sqlite3_finalize(s);
-  sqlite3_close(db);
+  auto stored = [&](const std::string& column, const std::string& table) {
+    const std::string list = records.Query(GetParam() == Store::kSqlite
+                                               ? "SELECT group_concat(" + column + ") FROM " + table
+                                               : "SELECT string_agg(" + column + "::text, ',') FROM " + table);
+    std::set<int> out;
+    for (std::size_t at = 0; at < list.size();) {
+      std::size_t end = list.find(',', at);
+      if (end == std::string::npos) end = list.size();
+      out.insert(std::atoi(list.substr(at, end - at).c_str()));
+      at = end + 1;
+    }
+    return out;
+  };
+  const std::set<int> storedScores = stored("value", "scores"), storedTrophies = stored("trophy_id", "trophies");
   for (int v : ackedScores) EXPECT_TRUE(storedScores.count(v)) << "acknowledged score " << v << " lost";
   for (int id : ackedTrophies) EXPECT_TRUE(storedTrophies.count(id)) << "acknowledged trophy " << id << " lost";
 }
@@ -376,7 +335,7 @@ TEST_F(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
 // Browsers: pages of the allowed origins get answers they may read (preflights included);
 // any other page is refused before the service does anything; the game's client sends no
 // Origin and is unaffected.
-TEST_F(Server, AnswersPagesOfAllowedOriginsOnly) {
+TEST_P(Server, AnswersPagesOfAllowedOriginsOnly) {
   Start({"--allow-origin", "http://localhost:8080", "--allow-origin", "http://127.0.0.1:9000"});
   const std::string session = SignInRaw("keeper");
   ASSERT_EQ(session.size(), 64u);
@@ -444,7 +403,7 @@ TEST_F(Server, AnswersPagesOfAllowedOriginsOnly) {
   EXPECT_EQ(board.body["top"][0].value("value", 0), 7);
 }
 
-TEST_F(Server, AnswersNoPageUnlessOriginsAreAllowed) {
+TEST_P(Server, AnswersNoPageUnlessOriginsAreAllowed) {
   Start();
   EXPECT_EQ(Request(*server, cert, "GET", "/v1/health", "").status, 200);
   for (const std::string method : {"GET", "OPTIONS"}) {
@@ -483,6 +442,121 @@ TEST(ServerOrigins, OnlyPlainOriginsMayBeAllowed) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << said;
   EXPECT_NE(said.find("--allow-origin: an origin is http:// or https://"), std::string::npos) << said;
 }
+
+// Connections that never start TLS, that shake hands and say nothing, that stop halfway
+// through a request's headers or its body: with two workers and hundreds of them open, every
+// request is still answered.
+TEST_P(Server, SilentAndSlowConnectionsTakeNoWorker) {
+  Start({"--threads", "2"});
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  auto open = [&](int count, const std::string& send, bool tls) {
+    for (int i = 0; i < count; ++i) {
+      auto c = std::make_unique<RawConnection>();
+      ASSERT_TRUE(tls ? c->ConnectTls(server->Port()) : c->Connect(server->Port())) << c->error;
+      if (!send.empty()) {
+        ASSERT_TRUE(c->Send(send));
+      }
+      idle.push_back(std::move(c));
+    }
+  };
+  open(300, "", false);                                              // no TLS at all
+  open(30, "", true);                                                // TLS, then nothing
+  open(30, "GET /v1/health HTTP/1.1\r\nHost: x\r\n", true);      // headers never finished
+  open(30, "POST /v1/signin HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"us", true);  // body never finished
+  open(30, "POST /v1/signin HTTP/1.1\r\n", true);                  // a POST that never says its length
+  for (int i = 0; i < 4; ++i) {
+    const Raw r = Request(*server, cert, "GET", "/v1/health", "");
+    EXPECT_EQ(r.status, 200) << "request " << i << " was not answered";
+  }
+  EXPECT_TRUE(SignInRaw("busy_day").size() == 64u);
+}
+
+// Over the wire as in memory: a body past the cap is refused before it ends, and requests sent
+// back to back are answered in order.
+TEST_P(Server, RefusesLongBodiesBeforeTheyEndAndAnswersPipelinedRequests) {
+  Start();
+  {
+    RawConnection c;
+    ASSERT_TRUE(c.ConnectTls(server->Port())) << c.error;
+    std::string body = "POST /v1/signin HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 6; ++i) body += "1000\r\n" + std::string(4096, 'x') + "\r\n";  // 24 KiB, never ended
+    ASSERT_TRUE(c.Send(body));
+    const std::string answer = c.ReceiveAll(10);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413 ", 0), 0u) << answer.substr(0, 200);
+  }
+  RawConnection c;
+  ASSERT_TRUE(c.ConnectTls(server->Port())) << c.error;
+  const std::string signIn = R"({"user": "piper", "token": "token-1"})";
+  ASSERT_TRUE(c.Send("GET /v1/health HTTP/1.1\r\n\r\nGET /v1/nowhere HTTP/1.1\r\n\r\n"
+                     "POST /v1/signin HTTP/1.1\r\nConnection: close\r\nContent-Length: " +
+                     std::to_string(signIn.size()) + "\r\n\r\n" + signIn));
+  const std::string answers = c.ReceiveAll(10);
+  std::vector<std::string> statuses;
+  for (std::size_t at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1))
+    statuses.push_back(answers.substr(at + 9, 3));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"200", "404", "201"})) << answers;
+}
+
+// Only forward-secret AEAD suites, the server's preference first; answers are never
+// compressed, and say that the service is HTTPS only.
+TEST_P(Server, TlsOffersAeadSuitesInItsOwnOrderAndAnswersAreNeverCompressed) {
+  Start();
+  struct Case {
+    std::string what, offered;
+    bool agrees;
+    std::string agreed;
+  };
+  const std::vector<Case> cases = {
+      {"CBC with SHA-1", "ECDHE-ECDSA-AES128-SHA:ECDHE-ECDSA-AES256-SHA", false, ""},
+      {"CBC with SHA-256", "ECDHE-ECDSA-AES128-SHA256:ECDHE-ECDSA-AES256-SHA384", false, ""},
+      {"the client prefers ChaCha20", "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-ECDSA-AES128-GCM-SHA256", true,
+       "ECDHE-ECDSA-AES128-GCM-SHA256"},
+      {"the client prefers AES-256", "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-AES128-GCM-SHA256", true,
+       "ECDHE-ECDSA-AES128-GCM-SHA256"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawConnection conn;
+    EXPECT_EQ(conn.ConnectTls(server->Port(), c.offered, true), c.agrees) << conn.error;
+    if (c.agrees) {
+      EXPECT_EQ(conn.Cipher(), c.agreed);
+    }
+  }
+  const Raw r = Request(*server, cert, "POST", "/v1/signin", R"({"user": "squeezed", "token": "token-1"})", "",
+                        {"Accept-Encoding: br, gzip, deflate"});
+  EXPECT_EQ(r.status, 201);
+  EXPECT_EQ(r.Header("content-encoding"), "") << "an answer holding a session is never compressed";
+  EXPECT_NE(r.Header("strict-transport-security").find("max-age="), std::string::npos);
+}
+
+// The databases hold token hashes and sessions: only their owner may read them, also one
+// an older service made readable by all.
+TEST_P(SqliteServer, DatabasesAreTheOwnersOnly) {
+  auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+  };
+  Start();
+  SignInRaw("private");
+  EXPECT_EQ(modeOf(dir.File("service.db")), 0600);
+  EXPECT_EQ(modeOf(dir.File("service.db-wal")), 0600);
+  server->Kill(SIGTERM);
+
+  // The embedded form, on a file left readable by all.
+  const std::string data = dir.File("data");
+  std::filesystem::create_directories(data);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(service::EmbeddedDatabasePath(data).c_str(), &db), SQLITE_OK);
+  sqlite3_close(db);
+  ::chmod(service::EmbeddedDatabasePath(data).c_str(), 0644);
+  service::EmbeddedApi api(data, {.bcryptCost = 4});
+  EXPECT_EQ(modeOf(service::EmbeddedDatabasePath(data)), 0600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Server, ::testing::Values(Store::kSqlite, Store::kPostgres),
+                         [](const auto& info) { return StoreName(info.param); });
+INSTANTIATE_TEST_SUITE_P(File, SqliteServer, ::testing::Values(Store::kSqlite),
+                         [](const auto& info) { return StoreName(info.param); });
 
 }  // namespace
 }  // namespace zk::test
