@@ -54,8 +54,18 @@ async function click(page, [x, y]) {
   await s.waitFrames(page, 5);
 }
 
+// "METHOD PATH STATUS" in the service's request log (one JSON object a line).
 function logged(request) {
-  return service.lines.some((l) => l.endsWith(request));
+  const [method, pathname, status] = request.split(' ');
+  return service.lines.some((l) => {
+    if (l.endsWith(request)) return true;
+    try {
+      const entry = JSON.parse(l.slice(l.indexOf('{')));
+      return entry.method === method && entry.path === pathname && String(entry.status) === status;
+    } catch (_) {
+      return false;
+    }
+  });
 }
 
 test('the page signs in to the service, keeps its session over a reload and uploads the best score', async () => {
