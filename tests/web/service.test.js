@@ -54,15 +54,13 @@ async function click(page, [x, y]) {
   await s.waitFrames(page, 5);
 }
 
-// "METHOD PATH STATUS" in the service's request log (one JSON object a line).
+// Whether the service's request log (one JSON line per request) holds "METHOD PATH STATUS".
 function logged(request) {
-  const [method, pathname, status] = request.split(' ');
   return service.lines.some((l) => {
-    if (l.endsWith(request)) return true;
     try {
-      const entry = JSON.parse(l.slice(l.indexOf('{')));
-      return entry.method === method && entry.path === pathname && String(entry.status) === status;
-    } catch (_) {
+      const j = JSON.parse(l);
+      return `${j.method} ${j.path} ${j.status}` === request;
+    } catch {
       return false;
     }
   });
