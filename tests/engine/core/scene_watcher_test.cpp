@@ -71,7 +71,7 @@ TEST(SceneWatcher, AChangedFileMergesIntoTheRunningScene) {
   // Play a little: the player walks off, the kit is moved by the game, the mover hears a message.
   body->SetPosition({7, 0.92f, 7});
   kit->SetPosition({3, 0, 2});
-  w.fx.World().SendMessage(mover, "AddKey", OpArg(5.0));
+  w.fx.World().SendMessage(mover, "AddKey", OpArg{5.0});
   EXPECT_FALSE(w.watcher.LookNow()) << "nothing changed on disk";
 
   // The level maker moves the crate, adds a second one and the player's start, removes the mover.
