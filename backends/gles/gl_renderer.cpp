@@ -121,12 +121,14 @@ void main() {
   // No discard: it would cost the software rasteriser its early depth test. The opaque
   // pass only gets opaque pictures; see-through ones blend.
   float sun = 1.0;
-  if (uShadows > 0.5 && vUnlit < 0.5) {
+  vec3 direct = gl_FrontFacing ? vFrontLight : vBackLight;
+  // Only where the sun shines at all is the map looked at: faces turned away cost nothing.
+  if (uShadows > 0.5 && vUnlit < 0.5 && max(direct.r, max(direct.g, direct.b)) > 0.004) {
     vec3 p = clamp(vShadowPos, 0.0, 1.0);
     // Beyond the map's reach every place is in the sun.
     sun = (vShadowPos == p) ? mix(0.3, 1.0, texture(uShadowMap, p)) : 1.0;
   }
-  color.rgb = color.rgb * (vAmbient + (gl_FrontFacing ? vFrontLight : vBackLight) * sun) + vFogAdd;
+  color.rgb = color.rgb * (vAmbient + direct * sun) + vFogAdd;
   fragColor = color;
 }
 )";
