@@ -92,7 +92,7 @@ test('Firefox plays a round of the show and shows what Chromium shows', async ()
 
     // The HUD drawn in its places, and nowhere the magenta of the missing-texture checker.
     const regions = [
-      { name: 'healthBar', x: 30, y: 682, w: 260, h: 12, test: 'r > 170 && g < 100 && b < 100' },
+      { name: 'healthBar', x: 30, y: 682, w: 260, h: 12, test: 'g > 160 && r < 110 && b < 130' },  // full: green
       { name: 'healthText', x: 24, y: 648, w: 150, h: 22, test: 'r > 200 && g > 200 && b > 200' },
       { name: 'ammoText', x: 1040, y: 648, w: 215, h: 22, test: 'r > 200 && g > 200 && b > 200' },
       { name: 'streamer', x: 1065, y: 165, w: 60, h: 35, test: 'r > 180 && g > 60 && g < 150 && b < 90' },

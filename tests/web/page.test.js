@@ -84,11 +84,11 @@ test('play starts the streamer show and its HUD is on screen', async () => {
     await s.waitFrames(page, 30);
     const png = await page.screenshot({ path: path.join(shots, 'show.png') });
     const stats = await s.regionStats(page, png, [
-      { name: 'healthBar', x: 30, y: 682, w: 260, h: 12, test: 'r > 170 && g < 100 && b < 100' },
+      { name: 'healthBar', x: 30, y: 682, w: 260, h: 12, test: 'g > 160 && r < 110 && b < 130' },  // full: green
       { name: 'healthText', x: 24, y: 648, w: 150, h: 22, test: 'r > 200 && g > 200 && b > 200' },
       { name: 'streamer', x: 1065, y: 165, w: 60, h: 35, test: 'r > 180 && g > 60 && g < 150 && b < 90' },
     ]);
-    assert.ok(stats.healthBar > 0.8, `the health bar is full and red (${stats.healthBar})`);
+    assert.ok(stats.healthBar > 0.8, `the health bar is full and green (${stats.healthBar})`);
     assert.ok(stats.healthText > 0.08, `the health line is written (${stats.healthText})`);
     assert.ok(stats.streamer > 0.3, `the streamer's picture is drawn (${stats.streamer})`);
   } finally {
@@ -250,9 +250,9 @@ test('the game\'s sound runs once the player has clicked', async () => {
 // The videos: a hidden <video> element per playing player, its frames drawn into the player's
 // screen in the game (the desktop menu's full-screen video here), nothing of it over the canvas.
 const MENU_VIDEO_SCENE = 'MainMenu';
-// Right of the menu's shade, under the news line, left of the news panel: only the backdrop or
-// the video shows there.
-const SCREEN = { x: 540, y: 70, w: 260, h: 300 };
+// Right of the menu's shade, under the news line, left of the news panel and above the locked
+// Score Mode's hint: only the backdrop or the video shows there.
+const SCREEN = { x: 540, y: 70, w: 260, h: 270 };
 const BACKDROP = 'Math.abs(r - 0x1a) < 14 && g < 14 && Math.abs(b - 0x33) < 14';  // the menu's own colour
 
 // What the page's <video> elements are: the game's players, none of them shown by the page.
