@@ -42,21 +42,22 @@ layout(location = 9) in vec3 aNormal2;
 layout(location = 10) in vec4 aBase;
 layout(location = 11) in vec4 aSecond;
 layout(location = 12) in vec3 aFlags;  // x: use the second colour, y: unlit, z: a repeat's size (0: none)
+layout(location = 13) in vec3 aLamps;  // the scene's lamps at the object, worked out once a draw
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;   // world to the shadow map's [0, 1] cube
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform vec4 uPointPosition[4];  // xyz, w: range (0 for none)
-uniform vec3 uPointColor[4];
 uniform vec2 uFogRange;          // start, end
+uniform vec4 uFog;               // colour, alpha: how much
+uniform float uBrightness;
 out vec2 vUv;
 out vec3 vAmbient;
 out vec3 vFrontLight;
 out vec3 vBackLight;
 out vec3 vShadowPos;
-out float vFog;
+out vec3 vFogAdd;
 flat out vec4 vBase;
 flat out vec4 vSecond;
 flat out float vUseSecond;
@@ -66,22 +67,20 @@ void main() {
   vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
   vec4 world = model * vec4(aPosition, 1.0);
   // Both sides of a quad are lit as its front, so an ad seen from behind is not black.
-  vec3 lamps = vec3(0.0);
-  for (int i = 0; i < 4; ++i) {
-    float range = uPointPosition[i].w;
-    if (range <= 0.0) continue;
-    vec3 toLamp = uPointPosition[i].xyz - world.xyz;
-    float d = length(toLamp);
-    float fade = clamp(1.0 - d / range, 0.0, 1.0);
-    lamps += uPointColor[i] * fade * (0.35 + 0.65 * abs(dot(n, toLamp / max(d, 0.001))));
-  }
   vUnlit = aFlags.y;
-  vAmbient = aFlags.y > 0.5 ? vec3(1.0) : uAmbient + lamps;
+  vAmbient = aFlags.y > 0.5 ? vec3(1.0) : uAmbient + aLamps;
   vFrontLight = aFlags.y > 0.5 ? vec3(0.0) : uLightColor * max(dot(n, -uLightDir), 0.0);
   vBackLight = aFlags.y > 0.5 ? vec3(0.0) : uLightColor * max(dot(-n, -uLightDir), 0.0);
   vec4 shadow = uShadowMatrix * world;
   vShadowPos = shadow.xyz / shadow.w;
-  vFog = clamp((length(world.xyz - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  // The fog and the player's brightness are folded into the light, so that a pixel only
+  // multiplies and adds: lit * (1 - fog) + fog colour * fog, all times the brightness.
+  float fog = uFog.a * clamp((length(world.xyz - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  float keep = (1.0 - fog) * uBrightness;
+  vAmbient *= keep;
+  vFrontLight *= keep;
+  vBackLight *= keep;
+  vFogAdd = uFog.rgb * fog * uBrightness;
   vUv = aUv;
   if (aFlags.z > 0.0) {
     // Pictures repeat by world units on each face of a box: a ceiling keeps its tiles' size.
@@ -104,7 +103,7 @@ in vec3 vAmbient;
 in vec3 vFrontLight;
 in vec3 vBackLight;
 in highp vec3 vShadowPos;
-in float vFog;
+in vec3 vFogAdd;
 flat in vec4 vBase;
 flat in vec4 vSecond;
 flat in float vUseSecond;
@@ -112,8 +111,6 @@ flat in float vUnlit;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadows;     // 1: look the sun up in the shadow map
-uniform vec4 uFog;          // colour, alpha: how much
-uniform float uBrightness;
 out vec4 fragColor;
 void main() {
   vec4 texel = texture(uTexture, vUv);
@@ -124,13 +121,14 @@ void main() {
   // No discard: it would cost the software rasteriser its early depth test. The opaque
   // pass only gets opaque pictures; see-through ones blend.
   float sun = 1.0;
-  if (uShadows > 0.5 && vUnlit < 0.5) {
+  vec3 direct = gl_FrontFacing ? vFrontLight : vBackLight;
+  // Only where the sun shines at all is the map looked at: faces turned away cost nothing.
+  if (uShadows > 0.5 && vUnlit < 0.5 && max(direct.r, max(direct.g, direct.b)) > 0.004) {
     vec3 p = clamp(vShadowPos, 0.0, 1.0);
     // Beyond the map's reach every place is in the sun.
     sun = (vShadowPos == p) ? mix(0.3, 1.0, texture(uShadowMap, p)) : 1.0;
   }
-  color.rgb *= vAmbient + (gl_FrontFacing ? vFrontLight : vBackLight) * sun;
-  color.rgb = mix(color.rgb, uFog.rgb, vFog * uFog.a) * uBrightness;
+  color.rgb = color.rgb * (vAmbient + direct * sun) + vFogAdd;
   fragColor = color;
 }
 )";
@@ -312,7 +310,7 @@ static GlRenderer::GpuMesh UploadMesh(const MeshData& data, bool closed) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
-  for (GLuint location = 3; location <= 12; ++location) {
+  for (GLuint location = 3; location <= 13; ++location) {
     glEnableVertexAttribArray(location);
     glVertexAttribDivisor(location, 1);
   }
@@ -340,8 +338,6 @@ bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, 
   meshUniforms_.texture = glGetUniformLocation(meshProgram_, "uTexture");
   meshUniforms_.shadowMatrix = glGetUniformLocation(meshProgram_, "uShadowMatrix");
   meshUniforms_.eye = glGetUniformLocation(meshProgram_, "uEye");
-  meshUniforms_.pointPosition = glGetUniformLocation(meshProgram_, "uPointPosition");
-  meshUniforms_.pointColor = glGetUniformLocation(meshProgram_, "uPointColor");
   meshUniforms_.fogRange = glGetUniformLocation(meshProgram_, "uFogRange");
   meshUniforms_.shadowMap = glGetUniformLocation(meshProgram_, "uShadowMap");
   meshUniforms_.shadows = glGetUniformLocation(meshProgram_, "uShadows");
@@ -549,11 +545,15 @@ bool GlRenderer::PrepareShadowMap() {
   return true;
 }
 
+glm::vec3 GlRenderer::ShadowCentre() const {
+  const glm::vec3 ahead = cameraRotation_ * glm::vec3(0, 0, -1);
+  return cameraPosition_ + glm::normalize(glm::vec3(ahead.x, 0.0f, ahead.z) + glm::vec3(1e-4f)) * kShadowReach * 0.4f;
+}
+
 glm::mat4 GlRenderer::DrawShadows(const RenderFrame& frame, const std::vector<DrawGroup>& casters) {
   // The sun's box: centred a little ahead of the eye, wide enough for a room's fight.
   const glm::vec3 dir = glm::length(frame.light.direction) > 0 ? glm::normalize(frame.light.direction) : glm::vec3(0, -1, 0);
-  const glm::vec3 ahead = cameraRotation_ * glm::vec3(0, 0, -1);
-  glm::vec3 centre = cameraPosition_ + glm::normalize(glm::vec3(ahead.x, 0.0f, ahead.z) + glm::vec3(1e-4f)) * kShadowReach * 0.4f;
+  const glm::vec3 centre = ShadowCentre();
   // Whole shadow-map texels: the shadows' edges do not crawl as the player walks.
   const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 view = glm::lookAt(centre - dir * kShadowDepth * 0.5f, centre, up);
@@ -635,6 +635,15 @@ std::vector<GlRenderer::DrawGroup> GlRenderer::GroupDraws(const std::vector<cons
     instance.flags[0] = draw->hasSecondColor ? 1.0f : 0.0f;
     instance.flags[1] = draw->unlit ? 1.0f : 0.0f;
     instance.flags[2] = std::max(draw->tile, 0.0f);
+    // The lamps light an object as a whole, by how near its middle is to each: the vertex
+    // shader, which a software rasteriser runs on one thread, stays as cheap as it was.
+    glm::vec3 lamps(0.0f);
+    if (!draw->unlit)
+      for (const PointLightDraw& lamp : pointLights_ ? *pointLights_ : std::vector<PointLightDraw>{}) {
+        const float fade = 1.0f - glm::length(glm::vec3(model[3]) - lamp.position) / std::max(lamp.range, 0.01f);
+        if (fade > 0) lamps += lamp.color * fade;
+      }
+    std::copy_n(glm::value_ptr(lamps), 3, instance.lamps);
     instances_.push_back(instance);
   }
   return groups;
@@ -655,14 +664,6 @@ void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGrou
   glUniformMatrix4fv(meshUniforms_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
   glUniform1f(meshUniforms_.shadows, shadowsDrawn_ ? 1.0f : 0.0f);
   glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(cameraPosition_));
-  glm::vec4 pointPositions[kMaxPointLights] = {};
-  glm::vec3 pointColors[kMaxPointLights] = {};
-  for (std::size_t i = 0; i < frame.pointLights.size() && i < static_cast<std::size_t>(kMaxPointLights); ++i) {
-    pointPositions[i] = glm::vec4(frame.pointLights[i].position, std::max(frame.pointLights[i].range, 0.0f));
-    pointColors[i] = frame.pointLights[i].color;
-  }
-  glUniform4fv(meshUniforms_.pointPosition, kMaxPointLights, glm::value_ptr(pointPositions[0]));
-  glUniform3fv(meshUniforms_.pointColor, kMaxPointLights, glm::value_ptr(pointColors[0]));
   glUniform2f(meshUniforms_.fogRange, frame.fogStart, frame.fogEnd);
   glUniform4fv(meshUniforms_.fog, 1, glm::value_ptr(frame.fog));
   glUniform1f(meshUniforms_.brightness, glm::clamp(frame.brightness, 0.5f, 1.5f));
@@ -697,6 +698,7 @@ void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGrou
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, base)));
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, second)));
     glVertexAttribPointer(12, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, flags)));
+    glVertexAttribPointer(13, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, lamps)));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, group.count);
     ++stats_.meshDraws;
     stats_.meshInstances += group.count;
@@ -895,10 +897,27 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
   std::stable_sort(viewBlended.begin(), viewBlended.end(), farFirst);
 
   instances_.clear();
+  pointLights_ = &frame.pointLights;
   const std::vector<DrawGroup> opaqueGroups = GroupDraws(opaque);
   const std::vector<DrawGroup> blendedGroups = GroupDraws(blended);
   const std::vector<DrawGroup> viewOpaqueGroups = GroupDraws(viewOpaque);
   const std::vector<DrawGroup> viewBlendedGroups = GroupDraws(viewBlended);
+  // The sun's casters: lit opaque things near enough to the shadow map's ground (pictures and
+  // effects, which are unlit, cast none), as their own instances.
+  std::vector<DrawGroup> casterGroups;
+  const bool shadowsWanted = frame.shadows && frame.light.shadows && !opaque.empty();
+  if (shadowsWanted) {
+    const glm::vec3 centre = ShadowCentre();
+    std::vector<const MeshDraw*> casters;
+    for (const MeshDraw* d : opaque) {
+      if (d->unlit) continue;
+      const float size = std::max({glm::length(glm::vec3(d->model[0])), glm::length(glm::vec3(d->model[1])),
+                                   glm::length(glm::vec3(d->model[2]))});
+      const glm::vec3 at(d->model[3]);
+      if (glm::length(glm::vec2(at.x - centre.x, at.z - centre.z)) < kShadowReach * 1.45f + size) casters.push_back(d);
+    }
+    casterGroups = GroupDraws(casters);
+  }
   if (!instances_.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const std::size_t bytes = instances_.size() * sizeof(Instance);
@@ -913,10 +932,10 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
   // light casts none or the player turned them off.
   // The map is drawn every other frame and its matrix kept with it: shadows at half the frame
   // rate are not seen to lag, and the pass costs half as much.
-  const bool wanted = frame.shadows && frame.light.shadows && !opaqueGroups.empty() && PrepareShadowMap();
+  const bool wanted = shadowsWanted && PrepareShadowMap();
   if (wanted && (!shadowsDrawn_ || (++shadowFrame_ & 1) == 0 ||
                  glm::distance(cameraPosition_, shadowEye_) > 0.5f)) {
-    shadowMatrix_ = DrawShadows(frame, opaqueGroups);
+    shadowMatrix_ = DrawShadows(frame, casterGroups);
     shadowEye_ = cameraPosition_;
     glViewport(0, 0, scaled ? worldSize.x : framebufferSize.x, scaled ? worldSize.y : framebufferSize.y);
   }

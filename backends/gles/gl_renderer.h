@@ -99,6 +99,7 @@ class GlRenderer {
     float base[4];
     float second[4];
     float flags[3];  // use the second colour, unlit, world units a picture's repeat covers (0: none)
+    float lamps[3];  // the lamps' light at the object's middle
   };
   // Consecutive draws sharing a mesh and a texture: one instanced call.
   struct DrawGroup {
@@ -120,6 +121,8 @@ class GlRenderer {
   int MeshIdOf(const MeshDraw& draw);
   const GpuMesh& MeshOf(int id) const;
   bool PrepareShadowMap();
+  // The middle of the ground the shadow map covers: a little ahead of the eye.
+  glm::vec3 ShadowCentre() const;
   // Draws the shadow casters' depth from the sun; returns the matrix from the world to the map.
   glm::mat4 DrawShadows(const RenderFrame& frame, const std::vector<DrawGroup>& casters);
   bool PrepareWorldTarget(glm::ivec2 size);
@@ -147,10 +150,11 @@ class GlRenderer {
   std::unordered_map<std::string, std::shared_ptr<const Model>> models_;
   unsigned int uiProgram_ = 0;
   struct {
-    int viewProjection, lightDir, lightColor, ambient, texture, shadowMatrix, eye, pointPosition, pointColor, fogRange,
+    int viewProjection, lightDir, lightColor, ambient, texture, shadowMatrix, eye, fogRange,
         shadowMap, shadows, fog, brightness;
   } meshUniforms_{};
   glm::mat4 shadowMatrix_{1.0f};
+  const std::vector<PointLightDraw>* pointLights_ = nullptr;  // the frame's, while it is drawn
   bool shadowsDrawn_ = false;     // the map holds this scene's shadows
   unsigned shadowFrame_ = 0;
   glm::vec3 shadowEye_{0.0f};     // where the eye was when the map was drawn

@@ -35,7 +35,7 @@ struct PointLightDraw {
   glm::vec3 color{1.0f};  // already times its intensity
   float range = 8.0f;     // world units
 };
-inline constexpr int kMaxPointLights = 4;
+inline constexpr int kMaxPointLights = 8;
 
 struct MeshDraw {
   MeshKind mesh = MeshKind::Box;
