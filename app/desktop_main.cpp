@@ -15,18 +15,19 @@
 #include <vector>
 
 #include "app/headless_runner.h"
-#include "backends/desktop/al_audio.h"
-#include "backends/native/browser_opener.h"
+#include "backends/gles/al_audio.h"
+#include "backends/desktop/browser_opener.h"
+#include "backends/desktop/file_settings_backend.h"
 #include "engine/core/runtime_textures.h"
-#include "backends/desktop/al_audio_device.h"
-#include "backends/desktop/desktop_options.h"
-#include "backends/desktop/frame_times.h"
-#include "backends/desktop/gl_renderer.h"
-#include "backends/desktop/gl_window.h"
-#include "backends/desktop/input_bindings.h"
-#include "backends/desktop/input_recorder.h"
-#include "backends/desktop/scene_renderer.h"
-#include "backends/desktop/window_input.h"
+#include "backends/gles/al_audio_device.h"
+#include "backends/gles/desktop_options.h"
+#include "backends/gles/frame_times.h"
+#include "backends/gles/gl_renderer.h"
+#include "backends/gles/gl_window.h"
+#include "backends/gles/input_bindings.h"
+#include "backends/gles/input_recorder.h"
+#include "backends/gles/scene_renderer.h"
+#include "backends/gles/window_input.h"
 #include "service/device/service_device.h"
 
 namespace zk::app {
@@ -136,8 +137,11 @@ int RunDesktop(const Options& o) {
   }
   // A scripted run keeps the window it was asked for: the player's options change what is
   // shown and heard, never what the script does. The command line's window flags win too.
-  auto options = std::make_shared<desktop::DesktopOptions>(assets, setup.config.dataDir, *window, *scene,
-                                                           windowInput.get(), audioDevice.get(), deviceLog);
+  const std::string& dataDir = setup.config.dataDir;
+  auto options = std::make_shared<desktop::DesktopOptions>(
+      std::make_shared<native::FileSettingsBackend>(dataDir, "options.json"),
+      std::make_shared<native::FileSettingsBackend>(dataDir, "bindings.json"), assets, dataDir + "/bindings.json",
+      *window, *scene, windowInput.get(), audioDevice.get(), deviceLog);
   const bool windowFlags = o.fullscreen || o.width != 1280 || o.height != 720;
   options->ApplyAtStart(!scripted && options->Loaded() && !windowFlags);
   setup.devices.options = options;

@@ -12,7 +12,7 @@
 
 #include "app/service_setup.h"
 #include "app/target_devices.h"
-#include "backends/native/file_settings_backend.h"
+#include "backends/desktop/file_settings_backend.h"
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
 #include "engine/core/scene_dump.h"

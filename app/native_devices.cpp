@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "app/target_devices.h"
-#include "backends/native/crypt_hasher.h"
-#include "backends/native/curl_web.h"
-#include "backends/native/file_settings_backend.h"
+#include "backends/desktop/crypt_hasher.h"
+#include "backends/desktop/curl_web.h"
+#include "backends/desktop/file_settings_backend.h"
 
 namespace zk::app {
 

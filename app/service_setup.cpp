@@ -1,6 +1,6 @@
 #include "app/service_setup.h"
 
-#include "backends/native/service_client.h"
+#include "backends/desktop/service_client.h"
 #include "engine/core/game_service_factory.h"
 #include "service/device/embedded_api.h"
 #include "service/device/service_device.h"

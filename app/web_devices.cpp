@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/target_devices.h"
-#include "backends/native/file_settings_backend.h"
+#include "backends/desktop/file_settings_backend.h"
 #include "engine/headless/headless_devices.h"
 
 namespace zk::app {

@@ -13,14 +13,14 @@
 
 #include <emscripten/emscripten.h>
 
-#include "backends/desktop/al_audio.h"
-#include "backends/desktop/al_audio_device.h"
-#include "backends/desktop/desktop_options.h"
-#include "backends/desktop/gl_renderer.h"
-#include "backends/desktop/gl_window.h"
-#include "backends/desktop/input_bindings.h"
-#include "backends/desktop/scene_renderer.h"
-#include "backends/desktop/window_input.h"
+#include "backends/gles/al_audio.h"
+#include "backends/gles/al_audio_device.h"
+#include "backends/gles/desktop_options.h"
+#include "backends/gles/gl_renderer.h"
+#include "backends/gles/gl_window.h"
+#include "backends/gles/input_bindings.h"
+#include "backends/gles/scene_renderer.h"
+#include "backends/gles/window_input.h"
 #include "backends/web/web_fetch.h"
 #include "backends/web/web_hasher.h"
 #include "backends/web/web_page.h"

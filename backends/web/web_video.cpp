@@ -2,7 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include "backends/desktop/gl_renderer.h"
+#include "backends/gles/gl_renderer.h"
 
 namespace zk::web {
 namespace {

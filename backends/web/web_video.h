@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "backends/desktop/desktop_video.h"
+#include "backends/gles/desktop_video.h"
 #include "engine/core/devices.h"
 
 namespace zk::web {

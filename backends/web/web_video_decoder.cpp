@@ -1,6 +1,6 @@
 // The page has no FFmpeg: the browser's own <video> element decodes its videos and web_video.cpp
 // draws their frames into the screens' textures, so the desktop's decoder opens nothing here.
-#include "backends/desktop/video_decoder.h"
+#include "backends/gles/video_decoder.h"
 
 namespace zk::desktop {
 

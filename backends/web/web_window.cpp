@@ -2,7 +2,7 @@
 // emscripten's GLFW (WebGL 2). Gamepads come from the browser's gamepad list in its standard
 // layout, the cursor is locked with the page's pointer lock (granted on the next click), the
 // canvas follows the size the page gives it, and fullscreen is the page's own.
-#include "backends/desktop/gl_window.h"
+#include "backends/gles/gl_window.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>

@@ -16,7 +16,7 @@
 #include "engine/core/physics_bridge.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/stored_options.h"
-#include "engine/headless/headless_devices.h"
+#include "engine/core/default_devices.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/video.h"

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backends/native/crypt_hasher.h"
+#include "backends/desktop/crypt_hasher.h"
 #include "tests/support/https_server.h"
 #include "tests/support/online_rig.h"
 

@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backends/desktop/rgba_image.h"
+#include "backends/gles/rgba_image.h"
 #include "screen_checks.h"
 
 namespace zk::e2e {

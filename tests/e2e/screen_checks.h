@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "backends/desktop/rgba_image.h"
+#include "backends/gles/rgba_image.h"
 
 namespace zk::e2e {
 

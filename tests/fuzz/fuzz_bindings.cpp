@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/desktop/input_bindings.h"
+#include "backends/gles/input_bindings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zk::desktop::InputBindings b = zk::desktop::DefaultBindings();

@@ -13,9 +13,9 @@
 
 #include "Kestra_Hook/kestra_hook.h"
 #include "Kestra_Hook/starting_version_check.h"
-#include "backends/desktop/rgba_image.h"
-#include "backends/desktop/rich_text.h"
-#include "backends/desktop/text_layout.h"
+#include "backends/gles/rgba_image.h"
+#include "backends/gles/rich_text.h"
+#include "backends/gles/text_layout.h"
 #include "engine/core/runtime_textures.h"
 #include "tests/support/fixture.h"
 #include "tests/support/scripted_web.h"

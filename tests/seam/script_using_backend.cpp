@@ -1,3 +1,3 @@
 // A Script that reaches into a backend. It must not build.
-#include "backends/native/curl_web.h"
+#include "backends/desktop/curl_web.h"
 #include "platform/platform.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "backends/native/service_client.h"
+#include "backends/desktop/service_client.h"
 #include "service/device/embedded_api.h"
 #include "service/device/service_device.h"
 #include "tests/service/service_helpers.h"

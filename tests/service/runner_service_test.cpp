@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backends/native/service_client.h"
+#include "backends/desktop/service_client.h"
 #include "service/core/sqlite_storage.h"
 #include "service/device/embedded_api.h"
 #include "tests/service/service_helpers.h"

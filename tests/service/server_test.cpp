@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backends/native/service_client.h"
+#include "backends/desktop/service_client.h"
 #include "service/core/sqlite_storage.h"
 #include "service/server/http_api.h"
 #include "tests/service/service_helpers.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "backends/native/crypt_hasher.h"
-#include "backends/native/curl_web.h"
+#include "backends/desktop/crypt_hasher.h"
+#include "backends/desktop/curl_web.h"
 #include "tests/support/fixture.h"
 #include "tests/support/https_server.h"
 #include "vocabulary/online_settings.h"

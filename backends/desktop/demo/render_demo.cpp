@@ -17,9 +17,9 @@
 #include <GLES3/gl3.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "backends/desktop/gl_renderer.h"
-#include "backends/desktop/gl_window.h"
-#include "backends/desktop/ui_layout.h"
+#include "backends/gles/gl_renderer.h"
+#include "backends/gles/gl_window.h"
+#include "backends/gles/ui_layout.h"
 
 using namespace zk::desktop;
 

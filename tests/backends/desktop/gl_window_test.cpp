@@ -1,5 +1,5 @@
 // The window: a clear error without a display, and a working context and input with one.
-#include "backends/desktop/gl_window.h"
+#include "backends/gles/gl_window.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "tests/backends/desktop/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
 namespace zk::desktop {
 namespace {

@@ -1,7 +1,7 @@
 // The video decoder on the game's own clips: pictures of the right size that move on with the
 // clock, the same picture for the same time after a loop's rewind, a sound track decoded whole
 // at the rate asked for, and a clear error.
-#include "backends/desktop/video_decoder.h"
+#include "backends/gles/video_decoder.h"
 
 #include <gtest/gtest.h>
 

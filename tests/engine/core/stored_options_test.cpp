@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "backends/native/file_settings_backend.h"
+#include "backends/desktop/file_settings_backend.h"
 #include "engine/core/settings.h"
 
 namespace zk::engine {

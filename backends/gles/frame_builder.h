@@ -1,0 +1,67 @@
+// Turns the World into a RenderFrame each frame (no GL here): camera, light, mesh draws with
+// the view model posed, then the crosshair (unless the scene has its own "Crosshair" widget),
+// the interface, the notices' toasts and the frame-time overlay.
+//
+// The engine's world is left-handed (+z forward, +x right); the renderer is right-handed and
+// looks along -Z. Everything is mirrored in z on the way: positions (x, y, -z), rotations
+// S·R·S with S = diag(1, 1, -1). A model matrix becomes S·M·F with F = diag(-1, 1, 1): the
+// second mirror, in the mesh's own x, keeps triangles facing the same way (det +1) and makes a
+// picture on a quad read left to right when its +z faces the camera, as in the editor.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "backends/gles/render_frame.h"
+#include "backends/gles/toast_queue.h"
+#include "backends/gles/widget_layout.h"
+
+namespace zk::engine {
+class World;
+}
+
+namespace zk::desktop {
+
+// The renderer's model matrix of an engine world matrix.
+glm::mat4 MirrorModel(const glm::mat4& engineModel);
+// A point or direction of the engine's world in the renderer's.
+glm::vec3 MirrorPoint(glm::vec3 enginePoint);
+// The renderer's rotation of an engine rotation (S·R·S).
+glm::quat MirrorRotation(const glm::quat& engineRotation);
+
+// Where the game service's notices show: the rect of the scene's interface object tagged
+// "GameService", else the top-right corner.
+Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen);
+
+// Where the frame-time overlay goes on a `screen` of pixels: the first of a few places along the
+// edges that no widget of the interface (nor a notice on screen) covers; screen-wide panels and
+// flashes do not count.
+Rect OverlayRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, bool toastShown);
+
+struct FrameOptions {
+  glm::vec2 screenSize{1280.0f, 720.0f};  // framebuffer pixels
+  std::string overlay;                     // the frame-time overlay's text; empty hides it
+  float fieldOfView = 0;                   // the player's vertical field of view, degrees; 0 keeps the camera's
+  glm::vec2 pointer{-1.0f, -1.0f};         // the mouse on the framebuffer, for the hover highlight; off-screen for none
+  const void* focused = nullptr;           // the SceneObject the keyboard or pad focus is on, or none
+  std::vector<UiDraw> serviceUi;           // the game service's open window, over the interface
+  // Whether video player `id` has a picture to show; until it has, its object shows its own
+  // picture. Unset: every started player has one.
+  std::function<bool(int id)> videoPictureShown;
+};
+
+class FrameBuilder {
+ public:
+  RenderFrame Build(const zk::engine::World& world, const FrameOptions& options);
+  // Notices waiting or on screen; the scene renderer feeds them.
+  ToastQueue& Toasts() { return toasts_; }
+
+ private:
+  ToastQueue toasts_;
+};
+
+}  // namespace zk::desktop

@@ -1,0 +1,713 @@
+// GLES3 drawing of a RenderFrame: world meshes sorted to keep binds low, then the view model, then one UI buffer.
+#include "backends/gles/gl_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "backends/gles/mesh_builder.h"
+#include "backends/gles/rich_text.h"
+#include "backends/gles/text_layout.h"
+
+namespace zk::desktop {
+namespace {
+
+// Lighting is worked out per vertex: a directional light's lambert term is exact on the
+// flat faces of boxes and quads, and the software rasteriser is bound by fragment work.
+constexpr const char* kMeshVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+// Per instance: the model matrix, its normal matrix, colours and flags.
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aBase;
+layout(location = 11) in vec4 aSecond;
+layout(location = 12) in vec2 aFlags;  // x: use the second colour, y: unlit
+uniform mat4 uViewProjection;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec2 vUv;
+out vec3 vFrontLight;
+out vec3 vBackLight;
+flat out vec4 vBase;
+flat out vec4 vSecond;
+flat out float vUseSecond;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+  // Both sides of a quad are lit as its front, so an ad seen from behind is not black.
+  vFrontLight = aFlags.y > 0.5 ? vec3(1.0) : uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+  vBackLight = aFlags.y > 0.5 ? vec3(1.0) : uAmbient + uLightColor * max(dot(-n, -uLightDir), 0.0);
+  vUv = aUv;
+  vBase = aBase;
+  vSecond = aSecond;
+  vUseSecond = aFlags.x;
+  gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kMeshFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec3 vFrontLight;
+in vec3 vBackLight;
+flat in vec4 vBase;
+flat in vec4 vSecond;
+flat in float vUseSecond;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  vec4 color = vBase * texel;
+  if (vUseSecond > 0.5) {
+    color = vec4(mix(vSecond.rgb, color.rgb, texel.a), mix(vSecond.a, vBase.a, texel.a));
+  }
+  // No discard: it would cost the software rasteriser its early depth test. The opaque
+  // pass only gets opaque pictures; see-through ones blend.
+  color.rgb *= gl_FrontFacing ? vFrontLight : vBackLight;
+  fragColor = color;
+}
+)";
+
+constexpr const char* kUiVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vec2 ndc = vec2(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0);
+  gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uCoverage;
+out vec4 fragColor;
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  fragColor = uCoverage > 0.5 ? vec4(vColor.rgb, vColor.a * texel.r) : vColor * texel;
+}
+)";
+
+GLuint CompileShader(GLenum type, const char* source, std::string& error) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char info[1024] = {};
+    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+    error = std::string("shader compile failed: ") + info;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+  GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, error);
+  if (vertex == 0) return 0;
+  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, error);
+  if (fragment == 0) {
+    glDeleteShader(vertex);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char info[1024] = {};
+    glGetProgramInfoLog(program, sizeof info, nullptr, info);
+    error = std::string("shader link failed: ") + info;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+GLuint UploadRgba(const RgbaImage& image, bool mipmaps) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // One mip level a pixel: trilinear filtering doubles the software rasteriser's texture cost.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  return texture;
+}
+
+bool HasTranslucentPixels(const RgbaImage& image) {
+  for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+    if (image.pixels[i] != 255) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+  if (!ready_) return;
+  for (GpuMesh& mesh : meshes_) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ibo);
+  }
+  for (auto& [path, texture] : textures_) {
+    if (texture.id != checkerTexture_) glDeleteTextures(1, &texture.id);
+  }
+  glDeleteTextures(1, &whiteTexture_);
+  glDeleteTextures(1, &checkerTexture_);
+  glDeleteTextures(1, &atlasTexture_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteBuffers(1, &instanceVbo_);
+  if (worldFramebuffer_ != 0) {
+    glDeleteFramebuffers(1, &worldFramebuffer_);
+    glDeleteRenderbuffers(1, &worldColor_);
+    glDeleteRenderbuffers(1, &worldDepth_);
+  }
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(uiProgram_);
+}
+
+bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, LogSink log) {
+  log_ = SinkOrStderr(std::move(log));
+  assetsRoot_ = options.assetsRoot;
+  runtimePicture_ = options.runtimePicture;
+  SetWorldScale(options.worldScale);
+  meshProgram_ = LinkProgram(kMeshVertexShader, kMeshFragmentShader, error);
+  if (meshProgram_ == 0) return false;
+  uiProgram_ = LinkProgram(kUiVertexShader, kUiFragmentShader, error);
+  if (uiProgram_ == 0) return false;
+
+  meshUniforms_.viewProjection = glGetUniformLocation(meshProgram_, "uViewProjection");
+  meshUniforms_.lightDir = glGetUniformLocation(meshProgram_, "uLightDir");
+  meshUniforms_.lightColor = glGetUniformLocation(meshProgram_, "uLightColor");
+  meshUniforms_.ambient = glGetUniformLocation(meshProgram_, "uAmbient");
+  meshUniforms_.texture = glGetUniformLocation(meshProgram_, "uTexture");
+  uiUniforms_.screen = glGetUniformLocation(uiProgram_, "uScreen");
+  uiUniforms_.texture = glGetUniformLocation(uiProgram_, "uTexture");
+  uiUniforms_.coverage = glGetUniformLocation(uiProgram_, "uCoverage");
+
+  glGenBuffers(1, &instanceVbo_);
+  const MeshKind kinds[] = {MeshKind::Box, MeshKind::Quad, MeshKind::Sphere, MeshKind::Capsule,
+                            MeshKind::Cylinder};
+  for (MeshKind kind : kinds) {
+    const MeshData data = BuildMesh(kind);
+    GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
+    mesh.indexCount = static_cast<int>(data.indices.size());
+    mesh.closed = kind != MeshKind::Quad;
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    for (GLuint location = 3; location <= 12; ++location) {
+      glEnableVertexAttribArray(location);
+      glVertexAttribDivisor(location, 1);
+    }
+  }
+  glBindVertexArray(0);
+
+  RgbaImage white;
+  white.width = white.height = 1;
+  white.pixels = {255, 255, 255, 255};
+  whiteTexture_ = UploadRgba(white, false);
+  checkerTexture_ = UploadRgba(MissingTextureChecker(), false);
+  glBindTexture(GL_TEXTURE_2D, checkerTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  fonts_.Load(options.regularFont, options.boldFont, log_);
+  glGenTextures(1, &atlasTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (fonts_.IsLoaded()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fonts_.Width(), fonts_.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 fonts_.Pixels().data());
+  } else {
+    // Solid rectangles still need a covered texel.
+    const std::uint8_t covered = 255;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &covered);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenVertexArrays(1, &uiVao_);
+  glBindVertexArray(uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+
+  if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(glError) + " while setting up the renderer";
+    return false;
+  }
+  ready_ = true;
+  return true;
+}
+
+const GlRenderer::Texture& GlRenderer::GetTexture(const std::string& path) {
+  if (auto found = textures_.find(path); found != textures_.end()) return found->second;
+  const std::string file = assetsRoot_.empty() ? path : assetsRoot_ + "/" + path;
+  RgbaImage image;
+  std::string why;
+  Texture texture;
+  // A picture downloaded while the game runs ("runtime:N") is decoded from memory.
+  bool loaded = false;
+  if (path.rfind("runtime:", 0) == 0) {
+    std::string bytes;
+    if (runtimePicture_ && runtimePicture_(std::atoi(path.c_str() + 8), bytes)) {
+      loaded = DecodeRgbaImage(bytes, image, &why);
+    } else {
+      why = "not held";
+    }
+  } else {
+    loaded = LoadRgbaImage(file, image, &why);
+  }
+  if (loaded) {
+    texture.id = UploadRgba(image, true);
+    texture.translucent = HasTranslucentPixels(image);
+  } else {
+    // Logged once: the checker stays cached under this name.
+    log_("renderer: cannot load texture " + file + " (" + why + "); drawing a checker instead");
+    texture.id = checkerTexture_;
+  }
+  boundTexture_ = 0;  // uploading changed the binding
+  return textures_.emplace(path, texture).first->second;
+}
+
+void GlRenderer::SetTexturePixels(const std::string& name, int width, int height, const unsigned char* rgba) {
+  if (!ready_ || width <= 0 || height <= 0) return;
+  auto found = textures_.find(name);
+  if (found == textures_.end() || found->second.id == checkerTexture_) {
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    Texture texture;
+    texture.id = UploadRgba(image, false);
+    textures_[name] = texture;
+  } else {
+    glBindTexture(GL_TEXTURE_2D, found->second.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
+  boundTexture_ = 0;
+}
+
+bool GlRenderer::HasTexture(const std::string& name) const {
+  const auto found = textures_.find(name);
+  return found != textures_.end() && found->second.id != checkerTexture_;
+}
+
+unsigned int GlRenderer::StreamTexture(const std::string& name) {
+  if (!ready_) return 0;
+  if (HasTexture(name)) return textures_.at(name).id;
+  RgbaImage black;
+  black.width = black.height = 1;
+  black.pixels = {0, 0, 0, 255};
+  Texture texture;
+  texture.id = UploadRgba(black, false);
+  textures_[name] = texture;
+  boundTexture_ = 0;  // uploading changed the binding
+  return texture.id;
+}
+
+void GlRenderer::PreloadTexture(const std::string& texture) {
+  if (ready_ && !texture.empty()) GetTexture(texture);
+}
+
+void GlRenderer::BindTexture(unsigned int texture) {
+  if (texture == boundTexture_) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  boundTexture_ = texture;
+  ++stats_.textureBinds;
+}
+
+std::vector<GlRenderer::DrawGroup> GlRenderer::GroupDraws(const std::vector<const MeshDraw*>& draws) {
+  std::vector<DrawGroup> groups;
+  for (const MeshDraw* draw : draws) {
+    const int mesh = static_cast<int>(draw->mesh);
+    const unsigned int texture = draw->texture.empty() ? whiteTexture_ : GetTexture(draw->texture).id;
+    if (groups.empty() || groups.back().mesh != mesh || groups.back().texture != texture) {
+      groups.push_back({mesh, texture, static_cast<int>(instances_.size()), 0});
+    }
+    ++groups.back().count;
+
+    glm::mat4 model = draw->model;
+    if (draw->billboard) {
+      // Keep where it is and how big it is; take the camera's turn so it faces the viewer.
+      const glm::vec3 scale{glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                            glm::length(glm::vec3(model[2]))};
+      model = glm::mat4(cameraRotation_);
+      model[0] *= scale.x;
+      model[1] *= scale.y;
+      model[2] *= scale.z;
+      model[3] = draw->model[3];
+    }
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    Instance instance;
+    std::copy_n(glm::value_ptr(model), 16, instance.model);
+    std::copy_n(glm::value_ptr(normalMatrix), 9, instance.normal);
+    std::copy_n(glm::value_ptr(draw->baseColor), 4, instance.base);
+    std::copy_n(glm::value_ptr(draw->secondColor), 4, instance.second);
+    instance.flags[0] = draw->hasSecondColor ? 1.0f : 0.0f;
+    instance.flags[1] = draw->unlit ? 1.0f : 0.0f;
+    instances_.push_back(instance);
+  }
+  return groups;
+}
+
+void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGroup>& groups,
+                            const glm::mat4& viewProjection, bool blended) {
+  if (groups.empty()) return;
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  const glm::vec3 lightDir = glm::length(frame.light.direction) > 0 ? glm::normalize(frame.light.direction)
+                                                                     : glm::vec3(0, -1, 0);
+  glUniform3fv(meshUniforms_.lightDir, 1, glm::value_ptr(lightDir));
+  glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(frame.light.color));
+  glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
+  glUniform1i(meshUniforms_.texture, 0);
+  glDepthMask(blended ? GL_FALSE : GL_TRUE);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+
+  int boundMesh = -1;
+  bool culling = false;
+  glDisable(GL_CULL_FACE);
+  for (const DrawGroup& group : groups) {
+    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(group.mesh)];
+    if (group.mesh != boundMesh) {
+      glBindVertexArray(mesh.vao);
+      boundMesh = group.mesh;
+      if (mesh.closed != culling) {
+        culling = mesh.closed;
+        culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      }
+    }
+    BindTexture(group.texture);
+    // No base-instance draws in GLES 3.0: the instance attributes are pointed at the group.
+    const std::size_t base = static_cast<std::size_t>(group.first) * sizeof(Instance);
+    const auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    for (GLuint column = 0; column < 4; ++column) {
+      glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            at(offsetof(Instance, model) + column * 4 * sizeof(float)));
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+      glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            at(offsetof(Instance, normal) + column * 3 * sizeof(float)));
+    }
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, base)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, second)));
+    glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, flags)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, group.count);
+    ++stats_.meshDraws;
+    stats_.meshInstances += group.count;
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::PushUiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                            const glm::vec4& color, unsigned int texture, bool coverage) {
+  if (uiBatches_.empty() || uiBatches_.back().texture != texture) {
+    uiBatches_.push_back({texture, coverage, static_cast<int>(uiVertices_.size()), 0});
+  }
+  const UiVertex a{x0, y0, u0, v0, color.r, color.g, color.b, color.a};
+  const UiVertex b{x1, y0, u1, v0, color.r, color.g, color.b, color.a};
+  const UiVertex c{x1, y1, u1, v1, color.r, color.g, color.b, color.a};
+  const UiVertex d{x0, y1, u0, v1, color.r, color.g, color.b, color.a};
+  uiVertices_.insert(uiVertices_.end(), {a, b, c, a, c, d});
+  uiBatches_.back().count += 6;
+  ++stats_.uiQuads;
+}
+
+void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size) {
+  uiVertices_.clear();
+  uiBatches_.clear();
+  const glm::vec2 solid = fonts_.IsLoaded() ? fonts_.SolidUv() : glm::vec2(0.5f);
+  for (const UiDraw& draw : frame.ui) {
+    const Rect& r = draw.rect;
+    if (draw.color.a > 0.0f) {
+      if (draw.texture.empty()) {
+        PushUiQuad(r.x, r.y, r.x + r.width, r.y + r.height, solid.x, solid.y, solid.x, solid.y, draw.color,
+                   atlasTexture_, true);
+      } else {
+        PushUiQuad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, draw.color, GetTexture(draw.texture).id,
+                   false);
+      }
+    }
+    if (!draw.text.empty() && fonts_.IsLoaded() && draw.textColor.a > 0.0f) {
+      TextStyle style;
+      style.fontSize = draw.fontSize;
+      style.bold = draw.bold;
+      style.align = draw.align;
+      style.verticalAlign = draw.verticalAlign;
+      style.wrap = draw.wrap;
+      style.mask = draw.password;
+      // Colour tags ("<color=red>ERROR</color>") are drawn, not shown; a password is never parsed.
+      const RichText rich = style.mask ? RichText{} : ParseColourTags(draw.text, draw.textColor);
+      const TextLayoutResult layout = LayoutText(fonts_, rich.tagged ? std::string_view(rich.plain) : draw.text, style, r);
+      for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+        const GlyphQuad& g = layout.glyphs[i];
+        const glm::vec4& colour = rich.tagged && i < rich.colours.size() ? rich.colours[i] : draw.textColor;
+        PushUiQuad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, colour, atlasTexture_, true);
+      }
+    }
+  }
+  if (uiVertices_.empty()) return;
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(uiProgram_);
+  glUniform2f(uiUniforms_.screen, static_cast<float>(size.x), static_cast<float>(size.y));
+  glUniform1i(uiUniforms_.texture, 0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const std::size_t bytes = uiVertices_.size() * sizeof(UiVertex);
+  if (bytes > uiVboCapacity_) {
+    uiVboCapacity_ = std::max(bytes, uiVboCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
+  float coverage = -1.0f;
+  for (const UiBatch& batch : uiBatches_) {
+    BindTexture(batch.texture);
+    const float wanted = batch.coverage ? 1.0f : 0.0f;
+    if (wanted != coverage) {
+      glUniform1f(uiUniforms_.coverage, wanted);
+      coverage = wanted;
+    }
+    glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+    ++stats_.uiDrawCalls;
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::OrderOpaque(std::vector<const MeshDraw*>& draws) const {
+  // Draws sharing mesh and texture stay together (one instanced call each); inside a group
+  // near ones come first, and groups of big things (floors, walls) come after small ones, so
+  // the depth test spares most of the pixels that would be painted over.
+  struct Key {
+    const MeshDraw* draw;
+    float distance;  // world units from the camera
+    float size;      // the largest scale in its group; world units
+  };
+  std::vector<Key> keys;
+  keys.reserve(draws.size());
+  std::map<std::pair<int, std::string>, float> groupSize;
+  for (const MeshDraw* draw : draws) {
+    const float size = std::max({glm::length(glm::vec3(draw->model[0])), glm::length(glm::vec3(draw->model[1])),
+                                 glm::length(glm::vec3(draw->model[2]))});
+    float& largest = groupSize[{static_cast<int>(draw->mesh), draw->texture}];
+    largest = std::max(largest, size);
+    keys.push_back({draw, glm::length(glm::vec3(draw->model[3]) - cameraPosition_), 0.0f});
+  }
+  for (Key& key : keys) key.size = groupSize[{static_cast<int>(key.draw->mesh), key.draw->texture}];
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.size != b.size) return a.size < b.size;
+    if (a.draw->mesh != b.draw->mesh) return a.draw->mesh < b.draw->mesh;
+    if (a.draw->texture != b.draw->texture) return a.draw->texture < b.draw->texture;
+    return a.distance < b.distance;
+  });
+  for (std::size_t i = 0; i < keys.size(); ++i) draws[i] = keys[i].draw;
+}
+
+void GlRenderer::SetWorldScale(float scale) { worldScale_ = glm::clamp(scale, 0.25f, 1.0f); }
+
+bool GlRenderer::PrepareWorldTarget(glm::ivec2 size) {
+  if (size == worldTargetSize_) return worldFramebuffer_ != 0;
+  if (worldFramebuffer_ == 0) {
+    glGenFramebuffers(1, &worldFramebuffer_);
+    glGenRenderbuffers(1, &worldColor_);
+    glGenRenderbuffers(1, &worldDepth_);
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindRenderbuffer(GL_RENDERBUFFER, worldColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    log_("renderer: no framebuffer for the scaled world; drawing it at full size");
+    worldScale_ = 1.0f;
+    return false;
+  }
+  worldTargetSize_ = size;
+  return true;
+}
+
+void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
+  stats_ = {};
+  if (!ready_ || framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
+  glActiveTexture(GL_TEXTURE0);
+  boundTexture_ = 0;
+  // Below full scale the world goes into a smaller framebuffer of ours, stretched onto the
+  // caller's afterwards; the UI is always drawn at full size.
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  const glm::ivec2 worldSize = glm::max(glm::ivec2(glm::vec2(framebufferSize) * worldScale_ + 0.5f), glm::ivec2(1));
+  const bool scaled = worldSize != framebufferSize && PrepareWorldTarget(worldSize);
+  if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
+  glViewport(0, 0, scaled ? worldSize.x : framebufferSize.x, scaled ? worldSize.y : framebufferSize.y);
+  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const CameraView& camera = frame.camera;
+  cameraPosition_ = camera.position;
+  cameraRotation_ = glm::mat3_cast(glm::normalize(camera.rotation));
+  glm::mat4 cameraToWorld = glm::mat4(cameraRotation_);
+  cameraToWorld[3] = glm::vec4(camera.position, 1.0f);
+  const float aspect = static_cast<float>(framebufferSize.x) / static_cast<float>(framebufferSize.y);
+  const glm::mat4 projection = glm::perspective(glm::radians(camera.verticalFovDegrees), aspect,
+                                                camera.nearPlane, camera.farPlane);
+  const glm::mat4 viewProjection = projection * glm::inverse(cameraToWorld);
+
+  // Opaque draws grouped by mesh then texture; see-through ones far to near after them.
+  std::vector<const MeshDraw*> opaque, blended, viewOpaque, viewBlended;
+  for (const MeshDraw& draw : frame.meshes) {
+    const bool seeThrough = draw.baseColor.a < 0.999f ||
+                            (!draw.texture.empty() && !draw.hasSecondColor && GetTexture(draw.texture).translucent);
+    auto& list = draw.viewModel ? (seeThrough ? viewBlended : viewOpaque) : (seeThrough ? blended : opaque);
+    list.push_back(&draw);
+  }
+  const auto farFirst = [this](const MeshDraw* a, const MeshDraw* b) {
+    return glm::length(glm::vec3(a->model[3]) - cameraPosition_) > glm::length(glm::vec3(b->model[3]) - cameraPosition_);
+  };
+  OrderOpaque(opaque);
+  std::stable_sort(blended.begin(), blended.end(), farFirst);
+  OrderOpaque(viewOpaque);
+  std::stable_sort(viewBlended.begin(), viewBlended.end(), farFirst);
+
+  instances_.clear();
+  const std::vector<DrawGroup> opaqueGroups = GroupDraws(opaque);
+  const std::vector<DrawGroup> blendedGroups = GroupDraws(blended);
+  const std::vector<DrawGroup> viewOpaqueGroups = GroupDraws(viewOpaque);
+  const std::vector<DrawGroup> viewBlendedGroups = GroupDraws(viewBlended);
+  if (!instances_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instanceVboCapacity_) {
+      instanceVboCapacity_ = std::max(bytes, instanceVboCapacity_ * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceVboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  DrawGroups(frame, opaqueGroups, viewProjection, false);
+  glEnable(GL_BLEND);
+  // Colour blends over; destination alpha stays 1 so screenshots come out opaque.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  DrawGroups(frame, blendedGroups, viewProjection, true);
+
+  if (!viewOpaque.empty() || !viewBlended.empty()) {
+    // The hands and gun never sink into a wall: they get a depth buffer of their own.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    DrawGroups(frame, viewOpaqueGroups, viewProjection, false);
+    glEnable(GL_BLEND);
+    DrawGroups(frame, viewBlendedGroups, viewProjection, true);
+  }
+
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, worldFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBlitFramebuffer(0, 0, worldSize.x, worldSize.y, 0, 0, framebufferSize.x, framebufferSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+  }
+  DrawUi(frame, framebufferSize);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+RgbaImage GlRenderer::ReadPixels(glm::ivec2 size) const {
+  RgbaImage image;
+  if (size.x <= 0 || size.y <= 0) return image;
+  image.width = size.x;
+  image.height = size.y;
+  image.pixels.resize(static_cast<std::size_t>(size.x) * size.y * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  FlipRows(image);
+  return image;
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path, glm::ivec2 size) const {
+  const RgbaImage image = ReadPixels(size);
+  if (!WritePng(path, image)) {
+    log_("renderer: cannot write screenshot " + path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zk::desktop

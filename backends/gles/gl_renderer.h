@@ -1,0 +1,157 @@
+// The OpenGL ES 3.0 renderer: draws a RenderFrame (lit meshes, billboards, view model, UI, text).
+//
+// Only GLES 3.0 and GLSL ES 300 calls, so the same code serves WebGL2. It needs a current
+// context and draws into the bound framebuffer; it never binds framebuffer 0 itself.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "backends/gles/font_atlas.h"
+#include "backends/gles/log_sink.h"
+#include "backends/gles/render_frame.h"
+#include "backends/gles/rgba_image.h"
+
+namespace zk::desktop {
+
+struct RendererOptions {
+  std::string assetsRoot = "assets";  // textures are looked up as assetsRoot/texture
+  std::string regularFont = DefaultRegularFontPath();
+  std::string boldFont = DefaultBoldFontPath();
+  float worldScale = 1.0f;  // the world's share of the window's resolution, 0.25..1; UI stays sharp
+  // The bytes of a picture downloaded at run time, by its number ("runtime:N" textures); false
+  // when it is not held.
+  std::function<bool(int id, std::string& bytes)> runtimePicture;
+};
+
+// What the last Draw cost, to keep state changes in check.
+struct RenderStats {
+  int meshDraws = 0;      // world and view-model draw calls (instanced)
+  int meshInstances = 0;  // meshes drawn by them
+  int uiDrawCalls = 0;    // UI batches drawn
+  int textureBinds = 0;   // texture changes over the frame
+  int uiQuads = 0;        // rectangles and glyphs
+};
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Compiles the shaders, uploads the primitives and bakes the fonts. False with `error`
+  // set when the context cannot run them.
+  bool Initialize(const RendererOptions& options, std::string& error, LogSink log = {});
+
+  // Draws one frame into a framebuffer of `framebufferSize` pixels.
+  void Draw(const RenderFrame& frame, glm::ivec2 framebufferSize);
+
+  // Renders the world at a fraction of the window's resolution (0.25..1), for slow machines.
+  void SetWorldScale(float scale);
+  float WorldScale() const { return worldScale_; }
+
+  // Loads a texture ahead of its first draw (a missing file gets the checker, logged once).
+  void PreloadTexture(const std::string& texture);
+  // Makes or replaces the texture drawn under `name` from RGBA pixels, top row first (a video's
+  // frame); no mipmaps, so that a new frame every few draws stays cheap.
+  void SetTexturePixels(const std::string& name, int width, int height, const unsigned char* rgba);
+  // Whether a picture is held under `name` (loaded or given, not the missing-picture checker).
+  bool HasTexture(const std::string& name) const;
+  // The GL name of the texture drawn under `name`, made (1x1 black, no mipmaps) when none is held:
+  // for pictures written straight into GL by others, such as the page's video element. Whoever
+  // writes into it restores the bound texture.
+  unsigned int StreamTexture(const std::string& name);
+
+  // The bound framebuffer's pixels, top row first.
+  RgbaImage ReadPixels(glm::ivec2 size) const;
+  bool SaveScreenshot(const std::string& path, glm::ivec2 size) const;
+
+  const FontAtlas& Fonts() const { return fonts_; }
+  const RenderStats& LastStats() const { return stats_; }
+
+ private:
+  struct GpuMesh {
+    unsigned int vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    bool closed = true;  // back faces may be culled
+  };
+  struct Texture {
+    unsigned int id = 0;
+    bool translucent = false;  // has pixels neither fully opaque nor fully clear
+  };
+  // One mesh draw as the instanced shader reads it.
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float base[4];
+    float second[4];
+    float flags[2];  // use the second colour, unlit
+  };
+  // Consecutive draws sharing a mesh and a texture: one instanced call.
+  struct DrawGroup {
+    int mesh;
+    unsigned int texture;
+    int first, count;  // instances
+  };
+  struct UiVertex {
+    float x, y, u, v, r, g, b, a;
+  };
+  struct UiBatch {
+    unsigned int texture;
+    bool coverage;  // the font atlas: its red channel is coverage
+    int first, count;
+  };
+
+  const Texture& GetTexture(const std::string& path);
+  bool PrepareWorldTarget(glm::ivec2 size);
+  void OrderOpaque(std::vector<const MeshDraw*>& draws) const;
+  // Appends the instances of `draws` (already in drawing order) and returns their groups.
+  std::vector<DrawGroup> GroupDraws(const std::vector<const MeshDraw*>& draws);
+  void DrawGroups(const RenderFrame& frame, const std::vector<DrawGroup>& groups, const glm::mat4& viewProjection,
+                  bool blended);
+  void DrawUi(const RenderFrame& frame, glm::ivec2 size);
+  void BindTexture(unsigned int unitTexture);
+  void PushUiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                  const glm::vec4& color, unsigned int texture, bool coverage);
+
+  LogSink log_;
+  std::string assetsRoot_;
+  std::function<bool(int, std::string&)> runtimePicture_;
+  bool ready_ = false;
+  unsigned int meshProgram_ = 0;
+  unsigned int uiProgram_ = 0;
+  struct {
+    int viewProjection, lightDir, lightColor, ambient, texture;
+  } meshUniforms_{};
+  float worldScale_ = 1.0f;
+  unsigned int worldFramebuffer_ = 0, worldColor_ = 0, worldDepth_ = 0;
+  glm::ivec2 worldTargetSize_{0};
+  unsigned int instanceVbo_ = 0;
+  std::size_t instanceVboCapacity_ = 0;  // bytes
+  std::vector<Instance> instances_;
+  struct {
+    int screen, texture, coverage;
+  } uiUniforms_{};
+  std::array<GpuMesh, 5> meshes_;
+  unsigned int whiteTexture_ = 0;
+  unsigned int checkerTexture_ = 0;
+  unsigned int atlasTexture_ = 0;
+  unsigned int uiVao_ = 0, uiVbo_ = 0;
+  std::size_t uiVboCapacity_ = 0;  // bytes
+  unsigned int boundTexture_ = 0;
+  std::unordered_map<std::string, Texture> textures_;
+  FontAtlas fonts_;
+  std::vector<UiVertex> uiVertices_;
+  std::vector<UiBatch> uiBatches_;
+  RenderStats stats_;
+  glm::vec3 cameraPosition_{0.0f};
+  glm::mat3 cameraRotation_{1.0f};
+};
+
+}  // namespace zk::desktop

@@ -1,0 +1,50 @@
+// The scene renderer: one RenderFrame per World frame, drawn into the window's back buffer.
+#include "backends/gles/scene_renderer.h"
+
+#include <filesystem>
+
+#include "engine/core/world.h"
+#include "backends/gles/service_view.h"
+#include "service/device/service_device.h"
+
+namespace zk::desktop {
+
+SceneRenderer::SceneRenderer(GlWindow& window, GlRenderer& renderer, LogSink log)
+    : window_(window), renderer_(renderer), log_(SinkOrStderr(std::move(log))) {}
+
+void SceneRenderer::Draw(const zk::engine::World& world) {
+  for (const auto& n : world.Notices().Take()) {
+    log_("Notice: " + n.text);
+    builder_.Toasts().Push(n.text, n.icon.path);
+  }
+  drawnSize_ = window_.FramebufferSize();
+  FrameOptions options;
+  options.screenSize = glm::vec2(drawnSize_);
+  options.overlay = overlay_;
+  options.fieldOfView = fieldOfView_;
+  options.pointer = pointer_;
+  options.focused = focused_;
+  if (video_) video_->Upload(renderer_);
+  // A screen shows its own picture until its video's first one has come.
+  options.videoPictureShown = [this](int id) { return renderer_.HasTexture(VideoTextureName(id)); };
+  if (service_) AddServiceWindow(service_->Windows(), options.screenSize, world.RealTime(), options.serviceUi);
+  renderer_.Draw(builder_.Build(world, options), drawnSize_);
+  ++frames_;
+}
+
+bool SceneRenderer::Capture(const std::string& path) {
+  // Called right after Draw, before the buffers are swapped: the back buffer holds the frame.
+  return drawnSize_.x > 0 && renderer_.SaveScreenshot(path, drawnSize_);
+}
+
+void SceneRenderer::PreloadPictures(const std::string& assetsDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root(assetsDir);
+  for (fs::recursive_directory_iterator it(root / "textures", ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().extension() == ".png")
+      renderer_.PreloadTexture(it->path().lexically_relative(root).generic_string());
+  }
+}
+
+}  // namespace zk::desktop

@@ -1,0 +1,195 @@
+#include "backends/gles/service_view.h"
+
+#include <cmath>
+#include <string>
+
+#include "backends/gles/ui_layout.h"
+
+namespace zk::desktop {
+
+namespace {
+using zk::service::ServiceWindows;
+using Control = ServiceWindows::Control;
+
+const glm::vec4 kPanel{0.09f, 0.1f, 0.13f, 0.97f};
+const glm::vec4 kEdge{0.95f, 0.75f, 0.2f, 1.0f};
+const glm::vec4 kField{0.02f, 0.02f, 0.03f, 1.0f};
+const glm::vec4 kFieldFocused{0.05f, 0.06f, 0.1f, 1.0f};
+const glm::vec4 kButton{0.85f, 0.62f, 0.12f, 1.0f};
+const glm::vec4 kButtonQuiet{0.3f, 0.32f, 0.38f, 1.0f};
+const glm::vec4 kText{0.94f, 0.94f, 0.96f, 1.0f};
+const glm::vec4 kMuted{0.62f, 0.64f, 0.7f, 1.0f};
+const glm::vec4 kError{1.0f, 0.42f, 0.38f, 1.0f};
+const glm::vec4 kGold{0.98f, 0.8f, 0.25f, 1.0f};
+const glm::vec4 kPending{0.85f, 0.78f, 0.55f, 1.0f};
+
+struct Painter {
+  std::vector<UiDraw>& ui;
+  float scale;
+  void Box(const Rect& r, glm::vec4 color) {
+    UiDraw d;
+    d.rect = r;
+    d.color = color;
+    ui.push_back(d);
+  }
+  void Text(const Rect& r, const std::string& text, float size, glm::vec4 color, bool bold = false,
+            TextAlign align = TextAlign::Left, TextVerticalAlign v = TextVerticalAlign::Middle, bool wrap = false) {
+    UiDraw d;
+    d.rect = r;
+    d.color = glm::vec4(0.0f);
+    d.text = text;
+    d.fontSize = size * scale;
+    d.bold = bold;
+    d.align = align;
+    d.verticalAlign = v;
+    d.wrap = wrap;
+    d.textColor = color;
+    ui.push_back(d);
+  }
+  void Framed(const Rect& r, glm::vec4 fill, glm::vec4 edge, float width) {
+    const float w = std::max(1.0f, width * scale);
+    Box({r.x - w, r.y - w, r.width + 2 * w, r.height + 2 * w}, edge);
+    Box(r, fill);
+  }
+  // A button: its box and its label; returns the rectangle.
+  Rect Button(const Rect& r, const std::string& label, glm::vec4 color) {
+    Box(r, color);
+    Text(r, label, 22, {0.05f, 0.05f, 0.07f, 1.0f}, true, TextAlign::Center);
+    return r;
+  }
+};
+
+// A rectangle of the panel in reference pixels from its top-left corner.
+Rect In(const Rect& panel, float scale, float x, float y, float w, float h) {
+  return {panel.x + x * scale, panel.y + y * scale, w * scale, h * scale};
+}
+}  // namespace
+
+std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec2 screen, double time,
+                                         std::vector<UiDraw>& ui) {
+  std::vector<ServiceHit> hits;
+  if (!windows.IsOpen()) return hits;
+  const float scale = UiScale(screen);
+  Painter p{ui, scale};
+  p.Box(ScreenRect(screen), {0.0f, 0.0f, 0.0f, 0.55f});
+
+  const ServiceWindows::Kind kind = windows.Open();
+  const glm::vec2 size = kind == ServiceWindows::Kind::SignIn ? glm::vec2(560, 400)
+                         : kind == ServiceWindows::Kind::Trophies ? glm::vec2(1000, 660)
+                                                                  : glm::vec2(760, 520);
+  const Rect panel = ResolveRect(AnchorAt({0.5f, 0.5f}, {0, 0}, size), ScreenRect(screen), scale);
+  p.Framed(panel, kPanel, kEdge, 3);
+  const float W = size.x;
+
+  auto closeButton = [&](float y) {
+    hits.push_back({Control::CloseButton, p.Button(In(panel, scale, W / 2 - 80, y, 160, 44), "Close", kButton)});
+  };
+
+  if (kind == ServiceWindows::Kind::SignIn) {
+    const auto& s = windows.SignIn();
+    p.Text(In(panel, scale, 30, 20, W - 60, 40), "Sign in to the game service", 30, kText, true);
+    if (!s.signedInAs.empty()) {
+      p.Text(In(panel, scale, 30, 130, W - 60, 40), "Signed in as " + s.signedInAs + ".", 26, kGold, true,
+             TextAlign::Center);
+      p.Text(In(panel, scale, 30, 180, W - 60, 40), "Your trophies and scores now reach the service.", 20, kMuted,
+             false, TextAlign::Center);
+      hits.push_back({Control::SignOutButton,
+                      p.Button(In(panel, scale, W - 30 - 340, size.y - 74, 160, 44), "Sign out", kButtonQuiet)});
+      hits.push_back({Control::CloseButton,
+                      p.Button(In(panel, scale, W - 30 - 160, size.y - 74, 160, 44), "Close", kButton)});
+      return hits;
+    }
+    const bool caretOn = std::fmod(time, 1.0) < 0.6;
+    auto field = [&](float y, const std::string& label, const std::string& shown, Control control) {
+      p.Text(In(panel, scale, 30, y, W - 60, 28), label, 20, kMuted);
+      const Rect box = In(panel, scale, 30, y + 30, W - 60, 46);
+      const bool focused = s.focus == control && !s.busy;
+      p.Framed(box, focused ? kFieldFocused : kField, focused ? kEdge : kButtonQuiet, focused ? 2 : 1);
+      p.Text({box.x + 12 * scale, box.y, box.width - 24 * scale, box.height},
+             shown + (focused && caretOn ? "|" : ""), 24, kText);
+      hits.push_back({control, box});
+    };
+    field(76, "User name", s.user, Control::UserField);
+    field(166, "Game token", windows.MaskedToken(), Control::TokenField);
+    if (s.busy) p.Text(In(panel, scale, 30, 256, W - 60, 30), "Signing in...", 20, kMuted);
+    else if (!s.error.empty()) p.Text(In(panel, scale, 30, 256, W - 60, 30), s.error, 20, kError);
+    else if (!s.notice.empty()) p.Text(In(panel, scale, 30, 256, W - 60, 30), s.notice, 20, kGold);
+    else
+      p.Text(In(panel, scale, 30, 256, W - 60, 30), "A new name is registered with the token you type.", 18, kMuted);
+    hits.push_back({Control::SignInButton,
+                    p.Button(In(panel, scale, W - 30 - 340, size.y - 74, 160, 44), "Sign in",
+                             s.busy ? kButtonQuiet : kButton)});
+    hits.push_back({Control::CancelButton,
+                    p.Button(In(panel, scale, W - 30 - 160, size.y - 74, 160, 44), "Cancel", kButtonQuiet)});
+    return hits;
+  }
+
+  const auto& list = windows.List();
+  if (kind == ServiceWindows::Kind::Trophies) {
+    int unlocked = 0, notSent = 0;
+    for (const auto& t : list.trophies) {
+      unlocked += t.unlocked || t.earnedHere;
+      notSent += t.earnedHere;
+    }
+    p.Text(In(panel, scale, 30, 16, W - 60, 40), "Trophies", 30, kText, true);
+    if (!list.trophies.empty())
+      p.Text(In(panel, scale, 30, 16, W - 60, 40),
+             std::to_string(unlocked) + " of " + std::to_string(list.trophies.size()) + " unlocked" +
+                 (notSent > 0 ? ", " + std::to_string(notSent) + " not yet sent" : std::string()),
+             20, kGold, false, TextAlign::Right);
+    float y = 66;
+    for (const auto& t : list.trophies) {
+      // Earned on this device while the service could not hear of it: unlocked here, in a paler gold.
+      const bool shown = t.unlocked || t.earnedHere;
+      const glm::vec4 mark = t.unlocked ? kGold : t.earnedHere ? kPending : kButtonQuiet;
+      p.Box(In(panel, scale, 30, y + 4, 18, 18), mark);
+      // The bold name is given the width it needs before the description begins.
+      p.Text(In(panel, scale, 58, y, 262, 26), t.title, 18, shown ? kText : kMuted, shown);
+      p.Text(In(panel, scale, 330, y, W - 330 - 176, 26), t.description, 15, kMuted);
+      p.Text(In(panel, scale, W - 170, y, 140, 26), t.unlocked ? "Unlocked" : t.earnedHere ? "Not yet sent" : "Locked", 17,
+             t.unlocked ? kGold : t.earnedHere ? kPending : kMuted, false, TextAlign::Right);
+      y += 27;
+    }
+    if (list.loading) p.Text(In(panel, scale, 30, 80, W - 60, 30), "Loading...", 22, kMuted);
+    if (!list.error.empty()) p.Text(In(panel, scale, 30, 80, W - 60, 60), list.error, 20, kError, false, TextAlign::Left, TextVerticalAlign::Top, true);
+    closeButton(size.y - 64);
+    return hits;
+  }
+
+  // The leaderboard of table 0.
+  p.Text(In(panel, scale, 30, 16, W - 60, 40), "Leaderboard", 30, kText, true);
+  const float cols[] = {30, 110, 350, 500};
+  const char* heads[] = {"Rank", "User", "Score", "Extra"};
+  for (int i = 0; i < 4; ++i) p.Text(In(panel, scale, cols[i], 64, 220, 28), heads[i], 18, kMuted, true);
+  p.Box(In(panel, scale, 30, 94, W - 60, 2), kButtonQuiet);
+  float y = 100;
+  for (const auto& r : list.board.top) {
+    const bool own = list.board.hasOwn && r.rank == list.board.own.rank;
+    if (own) p.Box(In(panel, scale, 24, y, W - 48, 30), {0.25f, 0.2f, 0.08f, 1.0f});
+    p.Text(In(panel, scale, cols[0], y, 70, 30), std::to_string(r.rank), 20, own ? kGold : kText, true);
+    p.Text(In(panel, scale, cols[1], y, 230, 30), r.user, 20, kText);
+    p.Text(In(panel, scale, cols[2], y, 140, 30), r.display, 20, kText);
+    p.Text(In(panel, scale, cols[3], y, W - cols[3] - 30, 30), r.extra, 18, kMuted);
+    y += 32;
+  }
+  if (list.loading) p.Text(In(panel, scale, 30, 110, W - 60, 30), "Loading...", 22, kMuted);
+  else if (!list.error.empty()) p.Text(In(panel, scale, 30, 110, W - 60, 60), list.error, 20, kError, false, TextAlign::Left, TextVerticalAlign::Top, true);
+  else if (list.board.top.empty()) p.Text(In(panel, scale, 30, 110, W - 60, 30), "No scores yet.", 22, kMuted);
+  if (list.board.hasOwn)
+    p.Text(In(panel, scale, 30, size.y - 110, W - 60, 30),
+           "Your best: " + list.board.own.display + ", rank " + std::to_string(list.board.own.rank), 20, kGold);
+  else if (!list.loading && list.error.empty())
+    p.Text(In(panel, scale, 30, size.y - 110, W - 60, 30), "Sign in to have your best score ranked here.", 18, kMuted);
+  closeButton(size.y - 64);
+  return hits;
+}
+
+const ServiceHit* ServiceControlAt(const std::vector<ServiceHit>& hits, glm::vec2 point) {
+  for (const ServiceHit& h : hits)
+    if (point.x >= h.rect.x && point.x < h.rect.x + h.rect.width && point.y >= h.rect.y &&
+        point.y < h.rect.y + h.rect.height)
+      return &h;
+  return nullptr;
+}
+
+}  // namespace zk::desktop

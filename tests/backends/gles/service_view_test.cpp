@@ -1,0 +1,164 @@
+// The service's windows as drawn: the sign-in window masks the token and shows its error, the
+// trophy window lists all 19 with their state, the leaderboard its rows, and clicks land on
+// the controls where they are drawn.
+#include "backends/gles/service_view.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+#include "service/device/embedded_api.h"
+
+namespace zk::desktop {
+namespace {
+
+using zk::service::ServiceWindows;
+using Control = ServiceWindows::Control;
+
+struct Windows {
+  std::string dir;
+  std::unique_ptr<zk::service::EmbeddedApi> api;
+  std::unique_ptr<ServiceWindows> w;
+  std::set<std::string> earnedHere;  // the stored keys this device reads as earned
+  Windows() {
+    char tmpl[] = "/tmp/zarnik-view-XXXXXX";
+    dir = mkdtemp(tmpl);
+    api = std::make_unique<zk::service::EmbeddedApi>(dir, zk::service::ServiceOptions{.bcryptCost = 4});
+    w = std::make_unique<ServiceWindows>(
+        *api, ServiceWindows::Account{[](const std::string&) {}, {}, {},
+                                      [this](const std::string& key) { return earnedHere.count(key) > 0; }});
+  }
+  ~Windows() {
+    w.reset();
+    api.reset();
+    std::filesystem::remove_all(dir);
+  }
+  std::vector<std::string> Texts(std::vector<ServiceHit>* hits = nullptr) {
+    std::vector<UiDraw> ui;
+    auto h = AddServiceWindow(*w, {1280, 720}, 0.0, ui);
+    if (hits) *hits = h;
+    std::vector<std::string> out;
+    for (const UiDraw& d : ui)
+      if (!d.text.empty()) out.push_back(d.text);
+    return out;
+  }
+  static bool Has(const std::vector<std::string>& texts, const std::string& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+  }
+};
+
+TEST(ServiceView, NothingIsDrawnWhileNoWindowIsOpen) {
+  Windows v;
+  std::vector<UiDraw> ui;
+  EXPECT_TRUE(AddServiceWindow(*v.w, {1280, 720}, 0.0, ui).empty());
+  EXPECT_TRUE(ui.empty());
+}
+
+TEST(ServiceView, TheSignInWindowMasksTheTokenAndTakesClicksWhereItDrawsItsControls) {
+  Windows v;
+  v.w->OpenSignIn();
+  std::vector<ServiceHit> hits;
+  v.Texts(&hits);
+  ASSERT_EQ(hits.size(), 4u);
+  auto centre = [&](Control c) {
+    for (const ServiceHit& h : hits)
+      if (h.control == c) return glm::vec2(h.rect.x + h.rect.width / 2, h.rect.y + h.rect.height / 2);
+    ADD_FAILURE() << "no such control";
+    return glm::vec2(-1);
+  };
+  const ServiceHit* token = ServiceControlAt(hits, centre(Control::TokenField));
+  ASSERT_NE(token, nullptr);
+  v.w->Click(token->control);
+  v.w->Type("topsecret", false, false, false);
+  const auto texts = v.Texts(&hits);
+  EXPECT_TRUE(Windows::Has(texts, "*********|") || Windows::Has(texts, "*********"));
+  for (const std::string& t : texts) EXPECT_EQ(t.find("topsecret"), std::string::npos) << t;
+  EXPECT_TRUE(Windows::Has(texts, "Sign in to the game service"));
+  EXPECT_EQ(ServiceControlAt(hits, centre(Control::SignInButton))->control, Control::SignInButton);
+  EXPECT_EQ(ServiceControlAt(hits, {5, 5}), nullptr);
+
+  v.w->Click(Control::SignInButton);
+  EXPECT_TRUE(Windows::Has(v.Texts(), "Type your user name."));
+  v.w->Click(ServiceControlAt(hits, centre(Control::CancelButton))->control);
+  EXPECT_FALSE(v.w->IsOpen());
+}
+
+TEST(ServiceView, SignedInTheWindowSaysAsWhomAndItsSignOutIsWhereItIsDrawn) {
+  Windows v;
+  v.w->OpenSignIn();
+  v.w->Type("viewer", false, true, false);
+  v.w->Type("view-token", false, true, false);
+  for (int i = 0; i < 50 && v.w->SignIn().signedInAs.empty(); ++i) v.api->Poll();
+  ASSERT_EQ(v.w->SignIn().signedInAs, "viewer") << v.w->SignIn().error;
+  std::vector<ServiceHit> hits;
+  EXPECT_TRUE(Windows::Has(v.Texts(&hits), "Signed in as viewer."));
+  const ServiceHit* signOut = nullptr;
+  for (const ServiceHit& h : hits)
+    if (h.control == Control::SignOutButton) signOut = &h;
+  ASSERT_NE(signOut, nullptr);
+  const glm::vec2 centre(signOut->rect.x + signOut->rect.width / 2, signOut->rect.y + signOut->rect.height / 2);
+  v.w->Click(ServiceControlAt(hits, centre)->control);
+  EXPECT_TRUE(Windows::Has(v.Texts(), "Signed out."));
+  EXPECT_TRUE(v.w->SignIn().signedInAs.empty());
+}
+
+TEST(ServiceView, TheTrophyWindowListsAllNineteenAndTheBoardItsRows) {
+  Windows v;
+  zk::service::SignedIn s;
+  ASSERT_TRUE(v.api->Core().SignIn("viewer", "token-1", s));
+  v.api->Core().GetStorage().SetDeviceAccount(s.account);
+  bool isNew = false;
+  ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 109967, isNew));
+  zk::service::ScoreRecord best;
+  ASSERT_TRUE(v.api->Core().AddScore(s.account, {0, 950, "950", "Cheating? No."}, best));
+
+  v.w->OpenTrophies();
+  EXPECT_TRUE(Windows::Has(v.Texts(), "Loading..."));
+  v.api->Poll();
+  auto texts = v.Texts();
+  EXPECT_TRUE(Windows::Has(texts, "1 of 19 unlocked"));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Locked"), 18);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unlocked"), 1);
+  EXPECT_TRUE(Windows::Has(texts, "Bare Hands"));
+
+  v.w->OpenLeaderboard();
+  v.api->Poll();
+  texts = v.Texts();
+  for (const char* t : {"Leaderboard", "1", "viewer", "950", "Cheating? No.", "Your best: 950, rank 1"})
+    EXPECT_TRUE(Windows::Has(texts, t)) << t;
+}
+
+// A trophy earned while signed out is the player's on this device: the list says so, and that the
+// service has not heard of it yet, until the service holds it too.
+TEST(ServiceView, ATrophyEarnedHereButNotSentShowsAsUnlockedHereAndNotYetSent) {
+  Windows v;
+  zk::service::SignedIn s;
+  ASSERT_TRUE(v.api->Core().SignIn("viewer", "token-1", s));
+  v.api->Core().GetStorage().SetDeviceAccount(s.account);
+  bool isNew = false;
+  ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 109967, isNew));  // "BareHands", sent at once
+  v.earnedHere = {"BareHands", "OldFashion", "LazyDev"};              // two earned while offline
+
+  v.w->OpenTrophies();
+  v.api->Poll();
+  auto texts = v.Texts();
+  EXPECT_TRUE(Windows::Has(texts, "3 of 19 unlocked, 2 not yet sent"));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unlocked"), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Not yet sent"), 2);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Locked"), 16);
+  for (const auto& t : v.w->List().trophies)
+    EXPECT_EQ(t.earnedHere, t.key == "OldFashion" || t.key == "LazyDev") << t.key;
+
+  // The sync sends it: the list then reads it from the service like any other.
+  ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 111198, isNew));
+  v.w->OpenTrophies();
+  v.api->Poll();
+  texts = v.Texts();
+  EXPECT_TRUE(Windows::Has(texts, "3 of 19 unlocked, 1 not yet sent"));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unlocked"), 2);
+}
+
+}  // namespace
+}  // namespace zk::desktop
