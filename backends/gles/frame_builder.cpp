@@ -100,34 +100,6 @@ ViewModelAdjust PoseViewModel(const zk::engine::World& world) {
   return out;
 }
 
-// The flash and prompt animators fade their widget: "Flash" from full to clear over the
-// state, "Hide" to clear over the state and then gone; "Clear" shows nothing.
-float AnimatedAlpha(const SceneObject& o) {
-  const auto* a = o.GetComponent<zk::Animator>();
-  if (!a || !a->Enabled()) return 1.0f;
-  const std::string& s = a->CurrentState();
-  if (s == "Clear") return 0.0f;
-  if (s == "Flash" || s == "Hide") {
-    const double length = a->StateLength() > 0 ? a->StateLength() : 0.4;
-    return std::clamp(static_cast<float>(1.0 - a->StateTime() / length), 0.0f, 1.0f);
-  }
-  return 1.0f;
-}
-
-void AlignText(zk::TextAlign a, UiDraw& d) {
-  using A = zk::TextAlign;
-  switch (a) {
-    case A::TopLeft: case A::Left: case A::BottomLeft: d.align = TextAlign::Left; break;
-    case A::Top: case A::Center: case A::Bottom: d.align = TextAlign::Center; break;
-    default: d.align = TextAlign::Right; break;
-  }
-  switch (a) {
-    case A::TopLeft: case A::Top: case A::TopRight: d.verticalAlign = TextVerticalAlign::Top; break;
-    case A::BottomLeft: case A::Bottom: case A::BottomRight: d.verticalAlign = TextVerticalAlign::Bottom; break;
-    default: d.verticalAlign = TextVerticalAlign::Middle; break;
-  }
-}
-
 // A video player on the object shows its picture in place of the object's own once it has
 // started and its first picture has come (and keeps its last picture when a clip that does not
 // loop is over).
@@ -156,7 +128,7 @@ void AddWidget(const WidgetBox& box, float scale, const FrameOptions& options, s
   const float alpha = AnimatedAlpha(o);
   if (alpha <= 0.0f) return;
   const Rect& r = box.rect;
-  if (auto* img = o.GetComponent<zk::Image>(); img && img->Enabled()) {
+  if (auto* img = o.GetComponent<zk::Image>(); img && img->Enabled() && !IsEmptyTextBand(o)) {
     glm::vec4 c = ToVec(img->color);
     c.a *= alpha;
     if (highlight != Highlight::None) c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.0f), 0.22f), std::max(c.a, 0.9f));
@@ -215,18 +187,8 @@ void AddWidget(const WidgetBox& box, float scale, const FrameOptions& options, s
     }
     if (!d.text.empty()) ui.push_back(d);
   }
-  if (auto* t = o.GetComponent<zk::Text>(); t && t->Enabled() && !t->text.empty()) {
-    UiDraw d;
-    d.rect = r;
-    d.color = glm::vec4(0.0f);
-    d.text = t->text;
-    d.textColor = ToVec(t->color);
-    d.textColor.a *= alpha;
-    d.fontSize = t->fontSize * scale;
-    d.bold = t->bold;
-    AlignText(t->Align(), d);
-    ui.push_back(d);
-  }
+  if (auto* t = o.GetComponent<zk::Text>(); t && t->Enabled() && !t->text.empty())
+    ui.push_back(TextWidgetDraw(*t, r, scale, alpha));
 }
 
 void AddToast(const Toast& toast, const Rect& panel, float scale, float alpha, std::vector<UiDraw>& ui) {

@@ -55,6 +55,7 @@ struct UiDraw {
   TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
   glm::vec4 textColor{1.0f};
   bool password = false;                  // shows one '*' per character
+  bool outline = false;                   // a dark rim around the glyphs (light texts on the scene)
 };
 
 // Everything the renderer needs for one frame. UI draws are painted in list order.
