@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "backends/gles/text_layout.h"
 #include "backends/gles/view_model_pose.h"
 #include "backends/gles/widget_layout.h"
 #include "engine/core/runtime_textures.h"
@@ -210,42 +211,67 @@ void AddToast(const Toast& toast, const Rect& panel, float scale, float alpha, s
   ui.push_back(d);
 }
 
-bool Overlaps(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+// What a notice must not cover: every text drawn so far (the interface's and an open window's,
+// where its lines are), the HUD's bars, and the frame-time overlay.
+std::vector<Rect> KeepClear(const std::vector<UiDraw>& ui, const std::vector<WidgetBox>& boxes,
+                            const FrameOptions& options) {
+  std::vector<Rect> out;
+  for (const UiDraw& d : ui) {
+    if (d.text.empty() || d.textColor.a <= 0.0f) continue;
+    out.push_back(options.fonts && options.fonts->IsLoaded() ? LayoutUiText(*options.fonts, d).layout.bounds : d.rect);
+  }
+  for (const WidgetBox& b : boxes)
+    if (b.object->GetComponent<zk::Slider>()) out.push_back(b.rect);
+  if (!options.overlay.empty()) out.push_back(OverlayRect(options.screenSize));
+  return out;
 }
 
 }  // namespace
 
-Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen) {
+Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear) {
   // The scene's notice place: the interface object the game service's notices are tagged to.
+  const float scale = UiScale(screen);
+  Rect own = ResolveRect(AnchorAt({1, 0}, {-16, 16}, {420, 76}), ScreenRect(screen), scale);
   for (const WidgetBox& w : widgets)
-    if (w.object && w.object->Tag() == "GameService" && w.rect.width > 0 && w.rect.height > 0) return w.rect;
-  return ResolveRect(AnchorAt({1, 0}, {-16, 16}, {420, 76}), ScreenRect(screen), UiScale(screen));
+    if (w.object && w.object->Tag() == "GameService" && w.rect.width > 0 && w.rect.height > 0) {
+      own = w.rect;
+      break;
+    }
+  const float m = 16.0f * scale;
+  const glm::vec2 size{own.width, own.height};
+  const Rect candidates[] = {
+      own,
+      {screen.x - m - size.x, m, size.x, size.y},                          // top right
+      {m, m, size.x, size.y},                                              // top left
+      {(screen.x - size.x) * 0.5f, m, size.x, size.y},                     // top middle
+      {screen.x - m - size.x, (screen.y - size.y) * 0.5f, size.x, size.y},  // right middle
+      {m, (screen.y - size.y) * 0.5f, size.x, size.y},                     // left middle
+  };
+  const auto covered = [&](const Rect& c) {
+    float area = 0;
+    for (const Rect& k : keepClear) {
+      const float w = std::min(c.x + c.width, k.x + k.width) - std::max(c.x, k.x);
+      const float h = std::min(c.y + c.height, k.y + k.height) - std::max(c.y, k.y);
+      if (w > 0 && h > 0) area += w * h;
+    }
+    return area;
+  };
+  Rect best = own;
+  float least = -1;
+  for (const Rect& c : candidates) {
+    const float area = covered(c);
+    if (area == 0) return c;
+    if (least < 0 || area < least) {
+      least = area;
+      best = c;
+    }
+  }
+  return best;
 }
 
-Rect OverlayRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, bool toastShown) {
+Rect OverlayRect(glm::vec2 screen) {
   const glm::vec2 size{300, 30}, margin{8, 8};
-  // Top left first (where no scene puts anything, it is the usual place), then the other edges.
-  const Rect candidates[] = {
-      {margin.x, margin.y, size.x, size.y},
-      {(screen.x - size.x) * 0.5f, margin.y, size.x, size.y},
-      {margin.x, (screen.y - size.y) * 0.5f, size.x, size.y},
-      {(screen.x - size.x) * 0.5f, screen.y - margin.y - size.y, size.x, size.y},
-      {screen.x - margin.x - size.x, (screen.y - size.y) * 0.5f, size.x, size.y},
-      {screen.x - margin.x - size.x, margin.y, size.x, size.y},
-  };
-  const float screenArea = screen.x * screen.y;
-  const Rect toast = NoticeRect(widgets, screen);
-  for (const Rect& c : candidates) {
-    bool free = !(toastShown && Overlaps(c, toast));
-    for (const WidgetBox& w : widgets) {
-      // Panels and flashes that cover the screen are over everything anyway.
-      if (w.rect.width * w.rect.height >= 0.5f * screenArea) continue;
-      if (Overlaps(c, w.rect)) free = false;
-    }
-    if (free) return c;
-  }
-  return candidates[2];
+  return {screen.x - margin.x - size.x, margin.y, size.x, size.y};
 }
 
 namespace {
@@ -338,10 +364,10 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   const Toast* toast = toasts_.Current(world.RealTime());
   if (toast) {
     const float alpha = ToastQueue::Opacity(world.RealTime() - toast->shownAt);
-    if (alpha > 0.0f) AddToast(*toast, NoticeRect(boxes, screen), scale, alpha, frame.ui);
+    if (alpha > 0.0f) AddToast(*toast, NoticeRect(boxes, screen, KeepClear(frame.ui, boxes, options)), scale, alpha, frame.ui);
   }
   if (!options.overlay.empty()) {
-    UiDraw back = Box(OverlayRect(boxes, screen, toast != nullptr), {0, 0, 0, 0.6f});
+    UiDraw back = Box(OverlayRect(screen), {0, 0, 0, 0.6f});
     back.text = options.overlay;
     back.fontSize = 18.0f;
     back.wrap = false;

@@ -24,6 +24,7 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   options.fieldOfView = fieldOfView_;
   options.pointer = pointer_;
   options.focused = focused_;
+  options.fonts = &renderer_.Fonts();
   if (video_) video_->Upload(renderer_);
   // A screen shows its own picture until its video's first one has come.
   options.videoPictureShown = [this](int id) { return renderer_.HasTexture(VideoTextureName(id)); };
