@@ -76,6 +76,7 @@ struct Game {
   std::shared_ptr<desktop::SceneRenderer> scene;
   std::shared_ptr<web::WebHasher> hasher;
   std::shared_ptr<web::WebVideo> video;
+  std::shared_ptr<desktop::WindowInput> input;
   std::unique_ptr<zk::engine::World> world;
   double last = 0;
   bool firstFrameShown = false;
@@ -104,6 +105,14 @@ void Frame() {
   // The page's video elements play their own sound, at the game's sound volume.
   const zk::PlayerOptions& volumes = g.world->GetDevices().options->Values();
   g.video->SetVolume(volumes.masterVolume * volumes.effectsVolume);
+  {
+    // The hover and focus highlights of the frame about to be drawn, as on the desktop: a button
+    // chosen with the keys or the pad shows which it is.
+    const glm::vec2 windowSize(g.window->WindowSize()), framebuffer(g.window->FramebufferSize());
+    const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);
+    g.scene->SetPointer(g.window->Input().mousePosition * ratio);
+    g.scene->SetFocused(g.input ? g.input->Focused() : nullptr);
+  }
   g.world->Step(dt);
   if (!g.firstFrameShown) {
     g.firstFrameShown = true;
@@ -175,6 +184,7 @@ int Start() {
   dev.hasher = g->hasher;
   // The controls come with the options, applied just below.
   auto input = std::make_shared<desktop::WindowInput>(*g->window, desktop::DefaultBindings());
+  g->input = input;
   dev.input = input;
   // The player's options and controls in the browser's storage, applied at once like the
   // desktop's (the page keeps its own size: the window's options are not applied here).
