@@ -21,7 +21,8 @@ void RegisterServiceForms() {
   engine::RegisterGameService("local", [](const engine::GameServiceContext& c,
                                           std::string& error) -> std::shared_ptr<engine::GameServiceDevice> {
     try {
-      return std::make_shared<service::ServiceDevice>(std::make_shared<service::EmbeddedApi>(c.dataDir));
+      return std::make_shared<service::ServiceDevice>(
+          std::make_shared<service::EmbeddedApi>(c.dataDir, service::ServiceOptions{}, c.log));
     } catch (const std::exception& e) {
       error = std::string("the embedded game service cannot start: ") + e.what();
       return nullptr;

@@ -76,7 +76,7 @@ void Lybra::Describe(Describer& d) {
 void Lybra::Update() {
   // 1. The fight's display; it goes on showing the final value after death.
   if (!Starting) {
-    if (MySource) MySource->SetEnabled(true);
+    if (MySource && musicAllowed_) MySource->SetEnabled(true);
     if (HPSlider) HPSlider->value = static_cast<float>(HP) / kHealthBarFull;
     if (HPText) HPText->text = "Libre's Health: " + std::to_string(HP) + "%";
   }
@@ -175,6 +175,7 @@ void Lybra::OnCollisionEnter(const Collision& c) {
 
 void Lybra::FIGHT() {
   Starting = false;
+  musicAllowed_ = SettingsStore::GetInt(stored::kMusicOFF) != 1;
   if (RigidBody* body = OwnBody()) body->SetKinematic(false);
   if (MyAnimator) MyAnimator->SetBool("FightMode", true);
   PlayOneOf(BattleCry);

@@ -81,6 +81,8 @@ class Lybra : public Script {
   void PlayOneOf(const std::vector<ClipRef>& clips);
   void SpawnAtBoss(const TemplateRef& templ, bool keep);
   RigidBody* OwnBody();
+  // The fight's music plays only for a player who has not switched music off in the menu.
+  bool musicAllowed_ = true;
 };
 
 }  // namespace zk

@@ -13,7 +13,8 @@ class PhysicsBridge;
 class NavAgent : public Behaviour {
   ZK_COMPONENT(NavAgent)
  public:
-  // Asks for a path to `destination`; PathPending() is true until it is ready.
+  // Asks for a path to `destination`; PathPending() is true until it is ready. Asking again for
+  // a point the current path already leads to (within its cell) leaves nothing pending.
   bool SetDestination(Vec3 destination);
   Vec3 Destination() const { return destination_; }
   // Stops walking (keeps the destination) / walks on.

@@ -18,6 +18,20 @@ struct PlayerOptions {
   int windowWidth = 1280;       // pixels, when not fullscreen
   int windowHeight = 720;
   bool vsync = true;
+  // Look: 0.5 (darker) to 1.5 (lighter), 1 as drawn.
+  float brightness = 1;
+  // Graphics quality: the sun's shadows, and the share of the window's pixels the world is
+  // drawn at (0.5 to 1; the interface is always sharp).
+  bool shadows = true;
+  float renderScale = 1;
+  // Motion comfort, each from 1 (full) down to 0 (off): the walk's head bob, the camera's kick
+  // on a shot, and the screen-wide flashes (a wound's red, praise, the muzzle's glare).
+  float headBob = 1;
+  float cameraKick = 1;
+  float screenFlashes = 1;
+  // Colour-blind help: fake kits and dangers carry a shape and a label, and the HUD and the
+  // show's floor use colours that read apart without red and green.
+  bool colorBlind = false;
   bool operator==(const PlayerOptions&) const = default;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/effects.h"
+#include "platform/feedback.h"
 #include "platform/game_service.h"
 #include "platform/input.h"
 #include "platform/math.h"

@@ -34,6 +34,8 @@ class MeshRenderer : public Component {
   const std::vector<Material>& Materials() const { return materials_; }
   // Drawn with the first-person view model (the player's hands and gun).
   bool ViewModel() const { return viewModel_; }
+  // A model made by the asset tool ("models/gun.json") drawn instead of the mesh; empty for none.
+  const std::string& Model() const { return model_; }
   void Describe(Describer& d) override;
 
  private:
@@ -42,6 +44,7 @@ class MeshRenderer : public Component {
   // Two instances: the main one and the second one some creatures recolour.
   std::vector<Material> materials_{Material{}, Material{}};
   bool viewModel_ = false;
+  std::string model_;
 };
 
 class Camera : public Behaviour {
@@ -54,13 +57,28 @@ class Camera : public Behaviour {
   void Describe(Describer& d) override;
 };
 
-// The scene's directional light (it shines along its object's forward axis).
+// The scene's directional light (it shines along its object's forward axis), the air's colour
+// far off, and whether it casts shadows.
 class Light : public Behaviour {
   ZK_COMPONENT(Light)
  public:
   Color color{1, 0.97f, 0.9f, 1};
   float intensity = 1.f;
   Color ambient{0.35f, 0.35f, 0.4f, 1};
+  Color fog{0, 0, 0, 0};     // alpha 0: no fog
+  float fogStart = 25.f;     // units from the eye where the fog begins
+  float fogEnd = 120.f;      // units where it hides everything
+  bool shadows = true;
+  void Describe(Describer& d) override;
+};
+
+// A lamp: light around its object's position, fading to nothing at `range`.
+class PointLight : public Behaviour {
+  ZK_COMPONENT(PointLight)
+ public:
+  Color color{1, 0.9f, 0.75f, 1};
+  float intensity = 1.f;
+  float range = 8.f;  // units
   void Describe(Describer& d) override;
 };
 

@@ -7,6 +7,7 @@
 #include "awards/award_giver.h"
 #include "player/pause_menu.h"
 #include "vocabulary/damage.h"
+#include "vocabulary/hit_judge.h"
 #include "vocabulary/names.h"
 #include "vocabulary/trophies.h"
 
@@ -128,8 +129,10 @@ void CameraAttack::Update() {
   ReloadByRequest();
   if (PlayerUIAnimator) PlayerUIAnimator->SetBool("HasGun", HasGun);
   if (HP < 1 && !Dead) Die();
-  // Enter on the death panel tries again, unless the award claim stands over it.
-  if (Input::ButtonUp("Submit") && Dead && !AwardPanelShowing()) LoadScene(ThisScene);
+  // Enter on the death panel tries again, unless the award claim stands over it: a press and
+  // its release, both while dead.
+  if (Dead && Input::ButtonDown("Submit")) submitPressedDead_ = true;
+  if (Input::ButtonUp("Submit") && Dead && submitPressedDead_ && !AwardPanelShowing()) LoadScene(ThisScene);
 }
 
 bool CameraAttack::AwardPanelShowing() const {
@@ -215,7 +218,9 @@ void CameraAttack::PlainPunch() {
       PlaceHoleMark(names::kCellBotPunch, 0.3f);
       if (Behaviour* b = hit.object->FirstBehaviour()) {
         HitCode = b;
-        SendNamedMessage(&b->Object(), names::kHit, kPunchDamage);
+        SendJudged(b->Object(), kPunchDamage);
+      } else {
+        feedback::Struck(feedback::HitKind::None, hit.point, hit.normal);
       }
     }
     DoTheRest1 = false;
@@ -227,13 +232,15 @@ void CameraAttack::Shoot() {
   SetTrigger(PlayerUIAnimator, "GunShoot");
   PlayOneOf(ShootSound, 4);
   StartRoutine(Wait(0.5f));
+  feedback::Fired();
   // A miss uses no bullet.
   if (!Physics::Raycast(Object().Position(), Object().Forward(), kShotReach, Shootables, hit)) return;
   PlaceHoleMark(names::kCellbotShot, 0.3f);
   HitCode = hit.object->FirstBehaviour();
   if (!IsOn(EndlessAmmo)) ammo -= 1;
   if (ammo <= 9) HideIconsFrom(ammo);
-  if (HitCode) SendNamedMessage(&HitCode->Object(), names::kHit, kShotDamage);
+  if (HitCode) SendJudged(HitCode->Object(), kShotDamage);
+  else feedback::Struck(feedback::HitKind::None, hit.point, hit.normal);
 }
 
 void CameraAttack::PowerPunch() {
@@ -247,7 +254,8 @@ void CameraAttack::PowerPunch() {
     StartRoutine(Wait(1.2f));
     if (Physics::Raycast(Object().Position(), Object().Forward(), kPowerPunchReach, Shootables, hit)) {
       PlaceHoleMark(nullptr, 0.5f);
-      if (hit.object->FirstBehaviour()) SendNamedMessage(hit.object, names::kHit, kPowerPunchDamage);
+      if (hit.object->FirstBehaviour()) SendJudged(*hit.object, kPowerPunchDamage);
+      else feedback::Struck(feedback::HitKind::None, hit.point, hit.normal);
       if (!IsOn(EndlessHP)) HP -= 1;  // a landed power punch hurts the hand too
     }
     DoTheRest = false;
@@ -284,6 +292,14 @@ void CameraAttack::ReloadByRequest() {
     ammo = kMagazine;
     ShowIconsBelow(kMagazine);
   }
+}
+
+void CameraAttack::SendJudged(SceneObject& struck, int damage) {
+  // Kept before the message: its receiver may destroy what the ray struck.
+  const Vec3 point = hit.point, normal = hit.normal;
+  const int before = hits::HealthOf(hits::Owner(struck));
+  SendNamedMessage(&struck, names::kHit, damage);
+  feedback::Struck(hits::Judge(struck, before), point, normal);
 }
 
 void CameraAttack::PlaceHoleMark(const char* extraNamePart, float attachedScale) {
@@ -324,6 +340,7 @@ void CameraAttack::Hit(int Damage) {
   if (!IsOn(EndlessHP)) HP = Saturated(static_cast<long long>(HP) - Damage);
   PlayOneOf(OofSound, 4);
   SetTrigger(DamageUI, "Oof");
+  if (Damage > 0) feedback::Hurt(Object());
 }
 
 // The pick-up sound plays also for a dead player, who gains nothing: without the early return

@@ -118,6 +118,8 @@ class CameraAttack : public Script {
   void Die();
 
   void PlaceHoleMark(const char* extraNamePart, float attachedScale);
+  // Sends "Hit" with `damage` and tells the screen what it did (hit, kill, close button).
+  void SendJudged(SceneObject& struck, int damage);
   // Plays one of the first `firstCount` clips of the list (fewer when the list is shorter).
   void PlayOneOf(const std::vector<ClipRef>& clips, std::size_t firstCount);
   void PlayOnce(const ClipRef& clip);
@@ -127,6 +129,9 @@ class CameraAttack : public Script {
   static bool IsOn(const Ref<Toggle>& toggle) { return toggle && toggle->isOn; }
 
   bool menuHolds_ = false;  // this frame: paused or a panel holds the cursor
+  // "Submit" went down since the death panel came up: only its release restarts. A press made
+  // before (the pad's A is also the jump) is no answer to a panel the player had not seen.
+  bool submitPressedDead_ = false;
 };
 
 }  // namespace zk

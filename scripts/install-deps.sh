@@ -8,11 +8,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libstb-dev
   libcurl4-openssl-dev libcrypt-dev
-  libsqlite3-dev libssl-dev libcpp-httplib-dev
+  libsqlite3-dev libssl-dev libpq-dev postgresql
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri imagemagick xdotool
-  emscripten nodejs chromium
+  emscripten nodejs chromium firefox-esr
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libssl-dev openssl python3
 )

@@ -40,6 +40,7 @@ void DesktopOptions::Applied() {
     window_.SetVsync(o.vsync);
   }
   scene_.SetFieldOfView(o.fieldOfView);
+  scene_.SetLook(o);
   if (audio_) audio_->SetVolumes(o.masterVolume, o.musicVolume, o.effectsVolume);
   // The controls as the documents now hold them (the player's was just written). An entry the
   // input cannot use (an unknown key name) is told in the game as well as in the log.

@@ -4,11 +4,12 @@
 #include "backends/gles/desktop_video.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "backends/gles/combat_view.h"
 #include "backends/gles/text_layout.h"
-#include "backends/gles/view_model_pose.h"
 #include "backends/gles/widget_layout.h"
 #include "engine/core/runtime_textures.h"
 #include "engine/core/world.h"
@@ -47,26 +48,39 @@ SceneObject* FindDescendant(const SceneObject& root, const std::string& name) {
 }
 
 // How the view model is drawn this frame: a matrix put in front of the world matrix of each
-// object under a moved part, and the parts not drawn.
+// object under a moved limb, the objects not drawn, and the rig's pose for the models' parts.
 struct ViewModelAdjust {
   std::unordered_map<const SceneObject*, glm::mat4> moved;
   std::unordered_set<const SceneObject*> hidden;
+  RigPose pose;
+  glm::mat4 muzzle{0.0f};  // the gun's world matrix as drawn (engine axes); zero when not drawn
 
   // The adjustment of `o`: the one of its nearest moved or hidden ancestor (itself included).
   bool Find(const SceneObject* o, glm::mat4& adjust) const {
+    adjust = glm::mat4(1.0f);
+    bool found = false;
     for (; o; o = o->Parent()) {
       if (hidden.count(o)) return false;
-      if (auto it = moved.find(o); it != moved.end()) {
+      if (auto it = moved.find(o); !found && it != moved.end()) {
         adjust = it->second;
-        return true;
+        found = true;
       }
     }
-    adjust = glm::mat4(1.0f);
     return true;
   }
 };
 
-ViewModelAdjust PoseViewModel(const zk::engine::World& world) {
+// Moved in its parent's axes, turned about its own: W' = P · T(offset) · L · R(degrees).
+glm::mat4 MovedLimb(const SceneObject& part, const LimbPose& limb) {
+  const glm::mat4 world0 = part.WorldMatrix();
+  const glm::mat4 parent = part.Parent() ? part.Parent()->WorldMatrix() : glm::mat4(1.0f);
+  const glm::mat4 local = glm::inverse(parent) * world0;
+  const glm::mat4 turned = glm::mat4_cast(zk::EulerDegrees(limb.degrees));
+  const glm::mat4 world1 = parent * glm::translate(glm::mat4(1.0f), limb.offset) * local * turned;
+  return world1 * glm::inverse(world0);
+}
+
+ViewModelAdjust PoseViewModel(const zk::engine::World& world, ViewModelAnimator& rig, const WalkState& walk) {
   ViewModelAdjust out;
   SceneObject* ui = world.FindByName("PlayerUI");
   if (!ui || !Visible(*ui)) return out;
@@ -78,27 +92,44 @@ ViewModelAdjust PoseViewModel(const zk::engine::World& world) {
   if (fists && hasGun) out.hidden.insert(fists);
   if (gun && !hasGun) out.hidden.insert(gun);
 
-  const ViewModelPose pose = PoseForState(animator->CurrentState(), animator->StateTime(), animator->StateLength());
-  if (pose.hidden) {
+  out.pose = rig.Update(animator->CurrentState(), animator->StateTime(), animator->StateLength(), walk.walk,
+                        walk.phase);
+  if (out.pose.lowered >= 0.999f) {
     out.hidden.insert(ui);
     return out;
   }
-  SceneObject* part = nullptr;
-  if (pose.part == ViewModelPart::Fist && fists) {
-    part = FindDescendant(*fists, "RightFist");
-    if (!part) part = fists;
-  } else if (pose.part == ViewModelPart::Gun) {
-    part = gun;
+  if (fists && !hasGun) {
+    if (SceneObject* r = FindDescendant(*fists, "RightHand")) out.moved[r] = MovedLimb(*r, out.pose.right);
+    if (SceneObject* l = FindDescendant(*fists, "LeftHand")) out.moved[l] = MovedLimb(*l, out.pose.left);
   }
-  if (!part) return out;
-  // Moved in its parent's axes, turned about its own: W' = P · T(offset) · L · R(euler).
-  const glm::mat4 world0 = part->WorldMatrix();
-  const glm::mat4 parent = part->Parent() ? part->Parent()->WorldMatrix() : glm::mat4(1.0f);
-  const glm::mat4 local = glm::inverse(parent) * world0;
-  const glm::mat4 turned = glm::mat4_cast(zk::EulerDegrees(pose.eulerDegrees));
-  const glm::mat4 world1 = parent * glm::translate(glm::mat4(1.0f), pose.offset) * local * turned;
-  out.moved[part] = world1 * glm::inverse(world0);
+  if (gun && hasGun) {
+    out.moved[gun] = MovedLimb(*gun, out.pose.gun);
+    out.muzzle = out.moved[gun] * gun->WorldMatrix();
+  }
   return out;
+}
+
+// A part's turn about its pivot for the rig's pose: the fingers curl into a fist, the slide
+// runs back, the magazine slides down the grip. Mesh axes (x mirrored, see MirrorModel).
+glm::mat4 PartPose(const SceneObject& o, const ModelPart& part, const RigPose& pose) {
+  const std::string& who = o.Name();
+  float curl = 0;
+  if (who == "RightHand") curl = pose.rightCurl;
+  else if (who == "LeftHand") curl = pose.leftCurl;
+  else if (who == "GunHand") curl = 0.8f;  // round the grip
+  glm::mat4 m(1.0f);
+  const auto about = [&](const glm::mat4& turn) {
+    return glm::translate(glm::mat4(1.0f), part.pivot) * turn * glm::translate(glm::mat4(1.0f), -part.pivot);
+  };
+  // Positive turns about +x carry +z (forward) down: the fingers close under the palm.
+  if (part.name == "fingers") m = about(glm::rotate(glm::mat4(1.0f), glm::radians(95.0f * curl), {1, 0, 0}));
+  else if (part.name == "fingertips") m = about(glm::rotate(glm::mat4(1.0f), glm::radians(100.0f * curl), {1, 0, 0}));
+  const float side = who == "LeftHand" ? -1.0f : 1.0f;  // the left hand is the right one mirrored
+  if (part.name == "thumb") m = about(glm::rotate(glm::mat4(1.0f), glm::radians(35.0f * curl * side), {0, 1, 0}) *
+                                           glm::rotate(glm::mat4(1.0f), glm::radians(30.0f * curl), {1, 0, 0}));
+  else if (part.name == "slide") m = glm::translate(glm::mat4(1.0f), {0, 0, -pose.slide});
+  else if (part.name == "magazine") m = glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.97f, -0.24f) * pose.magazine);
+  return m;
 }
 
 // A video player on the object shows its picture in place of the object's own once it has
@@ -126,7 +157,12 @@ enum class Highlight { None, Hover, Focus };
 void AddWidget(const WidgetBox& box, float scale, const FrameOptions& options, std::vector<UiDraw>& ui,
                Highlight highlight = Highlight::None) {
   const SceneObject& o = *box.object;
-  const float alpha = AnimatedAlpha(o);
+  float alpha = AnimatedAlpha(o);
+  // A flash over most of the screen (a wound's red, a kill's white) is as strong as the
+  // player's comfort option lets it be.
+  if (const auto* a = o.GetComponent<zk::Animator>(); a && a->CurrentState() == "Flash" &&
+      box.rect.width * box.rect.height >= 0.5f * options.screenSize.x * options.screenSize.y)
+    alpha *= std::clamp(options.screenFlashes, 0.0f, 1.0f);
   if (alpha <= 0.0f) return;
   const Rect& r = box.rect;
   if (auto* img = o.GetComponent<zk::Image>(); img && img->Enabled() && !IsEmptyTextBand(o)) {
@@ -286,7 +322,154 @@ void AddCrosshair(glm::vec2 screen, float scale, std::vector<UiDraw>& ui) {
   ui.push_back(Box({c.x - thick * 0.5f, c.y + gap, thick, arm}, color));
 }
 
+using ModelSource = std::function<std::shared_ptr<const Model>(const std::string&)>;
+
+// The largest share of the view's height a hit or death effect may cover.
+constexpr float kEffectShare = 0.15f;
+// How long the muzzle flash and the sparks show; seconds of game time.
+constexpr double kMuzzleSeconds = 0.06;
+constexpr double kSparkSeconds = 0.15;
+// Where the muzzle is on the gun's model (its own axes, world units).
+const glm::vec4 kMuzzlePoint{0.0f, 0.036f, 0.16f, 1.0f};
+
+// Each part of a model as its own draw, posed after its parent.
+void AddModel(const SceneObject& o, const zk::MeshRenderer& r, const glm::mat4& adjust, const RigPose& pose,
+              const ModelSource& models, std::vector<MeshDraw>& out) {
+  const std::shared_ptr<const Model> model = models ? models(r.Model()) : nullptr;
+  if (!model) return;
+  const glm::mat4 base = MirrorModel(adjust * o.WorldMatrix());
+  const glm::vec4 tint = ToVec(r.Materials()[0].color);
+  std::vector<glm::mat4> local(model->parts.size(), glm::mat4(1.0f));
+  for (std::size_t i = 0; i < model->parts.size(); ++i) {
+    const ModelPart& part = model->parts[i];
+    const glm::mat4 parent = part.parent >= 0 ? local[static_cast<std::size_t>(part.parent)] : glm::mat4(1.0f);
+    local[i] = parent * PartPose(o, part, pose);
+    MeshDraw d;
+    d.modelFile = r.Model();
+    d.part = static_cast<int>(i);
+    d.model = base * local[i];
+    d.baseColor = glm::vec4(part.color, 1.0f) * tint;
+    d.viewModel = r.ViewModel();
+    out.push_back(std::move(d));
+  }
+}
+
+MeshDraw Billboard(glm::vec3 enginePoint, float size, const char* texture, glm::vec4 color, bool viewModel) {
+  MeshDraw d;
+  d.mesh = MeshKind::Quad;
+  d.model = glm::scale(glm::translate(glm::mat4(1.0f), MirrorPoint(enginePoint)), glm::vec3(size));
+  d.texture = texture;
+  d.baseColor = color;
+  d.unlit = true;
+  d.billboard = true;
+  d.viewModel = viewModel;
+  return d;
+}
+
+// The muzzle's flash (and its light on the walls) just after a shot, and the sparks where the
+// last blow landed, sized for the distance.
+void AddShotEffects(const feedback::CombatFeedback& fb, double now, const glm::mat4& gun, glm::vec3 eye, float fov,
+                    RenderFrame& frame) {
+  const double sinceShot = now - fb.firedAt;
+  if (fb.firedAt >= 0 && sinceShot < kMuzzleSeconds && gun != glm::mat4(0.0f)) {
+    const glm::vec3 muzzle = glm::vec3(gun * kMuzzlePoint);
+    frame.meshes.push_back(Billboard(muzzle, 0.1f, "textures/fx/muzzle.png", glm::vec4(1.0f), true));
+    if (frame.pointLights.size() >= static_cast<std::size_t>(kMaxPointLights)) frame.pointLights.pop_back();
+    frame.pointLights.insert(frame.pointLights.begin(), PointLightDraw{MirrorPoint(muzzle), {1.6f, 1.1f, 0.5f}, 5.0f});
+  }
+  const double sinceStrike = now - fb.struckAt;
+  if (fb.struckAt >= 0 && sinceStrike < kSparkSeconds) {
+    const float t = static_cast<float>(sinceStrike / kSparkSeconds);
+    const glm::vec3 at = fb.struckPoint + fb.struckNormal * 0.03f;
+    const float size = SparkSize(glm::length(at - eye), fov) * (0.8f + 0.4f * t);
+    frame.meshes.push_back(Billboard(at, size, "textures/fx/spark.png", {1.0f, 0.9f, 0.6f, 1.0f - t}, false));
+  }
+}
+
+// The scene's nearest lamps to the eye, up to the renderer's few.
+void AddPointLights(const zk::engine::World& world, RenderFrame& frame) {
+  struct Lamp {
+    float distance;
+    PointLightDraw draw;
+  };
+  std::vector<Lamp> lamps;
+  for (const SceneObject* o : world.Objects()) {
+    if (!Visible(*o)) continue;
+    const auto* lamp = o->GetComponent<zk::PointLight>();
+    if (!lamp || !lamp->Enabled() || lamp->range <= 0) continue;
+    PointLightDraw d{MirrorPoint(o->Position()), glm::vec3(lamp->color.r, lamp->color.g, lamp->color.b) * lamp->intensity,
+                     lamp->range};
+    lamps.push_back({glm::length(d.position - frame.camera.position), d});
+  }
+  std::stable_sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+  for (const Lamp& l : lamps) {
+    if (frame.pointLights.size() >= static_cast<std::size_t>(kMaxPointLights)) break;
+    frame.pointLights.push_back(l.draw);
+  }
+}
+
+// The hit marker round the crosshair, and the wedge on a ring round it that points at what
+// last hurt the player.
+void AddCombatMarks(const feedback::CombatFeedback& fb, double now, const SceneObject& camera, glm::vec2 screen,
+                    float scale, bool colorBlind, std::vector<UiDraw>& ui) {
+  const glm::vec2 c = screen * 0.5f;
+  const float marker = fb.struckAt >= 0 ? MarkerAlpha(now - fb.struckAt) : 0.0f;
+  if (marker > 0 && fb.struckKind != feedback::HitKind::None) {
+    const bool kill = fb.struckKind == feedback::HitKind::Kill;
+    const char* texture = kill ? "textures/hud/hit_kill.png"
+                          : fb.struckKind == feedback::HitKind::Double ? "textures/hud/hit_double.png"
+                                                                       : "textures/hud/hit.png";
+    const float side = (kill ? 56.0f : 44.0f) * scale;
+    glm::vec4 color = MarkerColor(fb.struckKind, colorBlind);
+    color.a *= marker;
+    ui.push_back(Box({c.x - side * 0.5f, c.y - side * 0.5f, side, side}, color, texture));
+  }
+  const float hurt = fb.hurtAt >= 0 && fb.hurtHasSource ? HurtAlpha(now - fb.hurtAt) : 0.0f;
+  if (hurt > 0) {
+    const float angle = HurtAngle(camera.Position(), camera.Forward(), fb.hurtFrom);
+    const float radius = 120.0f * scale;
+    const glm::vec2 size = glm::vec2(96.0f, 48.0f) * scale;
+    const glm::vec2 at = c + radius * glm::vec2(std::sin(angle), -std::cos(angle));
+    UiDraw d = Box({at.x - size.x * 0.5f, at.y - size.y * 0.5f, size.x, size.y},
+                   colorBlind ? glm::vec4(1.0f, 0.62f, 0.1f, hurt) : glm::vec4(1.0f, 0.15f, 0.1f, hurt),
+                   "textures/hud/hurt.png");
+    d.rotation = angle;
+    ui.push_back(d);
+  }
+}
+
 }  // namespace
+
+glm::vec4 MarkerColor(feedback::HitKind kind, bool colorBlind) {
+  switch (kind) {
+    case feedback::HitKind::Kill: return colorBlind ? glm::vec4(1.0f, 0.55f, 0.0f, 1.0f) : glm::vec4(1.0f, 0.2f, 0.15f, 1.0f);
+    case feedback::HitKind::Double: return colorBlind ? glm::vec4(0.35f, 0.75f, 1.0f, 1.0f) : glm::vec4(1.0f, 0.85f, 0.1f, 1.0f);
+    default: return glm::vec4(1.0f);
+  }
+}
+
+void WalkState::Follow(glm::vec3 enginePosition, double time) {
+  if (!known) {
+    known = true;
+    last = enginePosition;
+    lastTime = time;
+    return;
+  }
+  const double dt = time - lastTime;
+  const glm::vec2 moved{enginePosition.x - last.x, enginePosition.z - last.z};
+  last = enginePosition;
+  lastTime = time;
+  if (dt <= 0) return;
+  const float distance = glm::length(moved);
+  // A jump to another place (a lift, a respawn) is no step.
+  if (distance > 2.0f) return;
+  constexpr float kWalkSpeed = 5.0f;     // units a second
+  constexpr float kStride = 2.4f;        // units for two steps
+  const float speed = std::min(distance / static_cast<float>(dt) / kWalkSpeed, 1.0f);
+  const float follow = std::min(static_cast<float>(dt) * 8.0f, 1.0f);
+  walk += (speed - walk) * follow;
+  phase = std::fmod(phase + distance / kStride * 2.0f * 3.14159265f, 2.0f * 3.14159265f);
+}
 
 glm::mat4 MirrorModel(const glm::mat4& engineModel) { return kMirrorZ * engineModel * kMirrorMeshX; }
 glm::vec3 MirrorPoint(glm::vec3 p) { return {p.x, p.y, -p.z}; }
@@ -302,9 +485,22 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
 
   const SceneObject* camObject = world.FindWithTag("MainCamera");
   const zk::Camera* camera = camObject ? camObject->GetComponent<zk::Camera>() : nullptr;
+  if (world.SceneName() != scene_) {  // a new scene: the rig and the walk start over
+    scene_ = world.SceneName();
+    rig_.Reset();
+    walk_ = {};
+  }
+  const feedback::CombatFeedback& fb = world.Feedback();
+  const double now = world.GameTime();
   if (camObject) {
+    walk_.Follow(camObject->Position(), world.RealTime());
     frame.camera.position = MirrorPoint(camObject->Position());
     frame.camera.rotation = MirrorRotation(camObject->Rotation());
+    // Only the picture moves: the game's camera, its rays and its dump stay where they are.
+    const glm::vec2 bob = HeadBob(walk_.walk, walk_.phase, options.headBob);
+    frame.camera.position += frame.camera.rotation * glm::vec3(bob, 0.0f);
+    const float kick = fb.firedAt >= 0 ? KickDegrees(now - fb.firedAt, options.cameraKick) : 0.0f;
+    if (kick > 0) frame.camera.rotation = frame.camera.rotation * glm::angleAxis(glm::radians(kick), glm::vec3(1, 0, 0));
   }
   if (camera) {
     frame.camera.verticalFovDegrees = options.fieldOfView > 0 ? options.fieldOfView : camera->fieldOfView;
@@ -320,10 +516,18 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     frame.light.direction = MirrorPoint(o->Forward());
     frame.light.color = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
     frame.ambient = {light->ambient.r, light->ambient.g, light->ambient.b};
+    frame.light.shadows = light->shadows;
+    frame.fog = ToVec(light->fog);
+    frame.fogStart = light->fogStart;
+    frame.fogEnd = std::max(light->fogEnd, light->fogStart + 0.1f);
     break;
   }
+  frame.brightness = options.brightness;
+  frame.shadows = options.shadows;
+  AddPointLights(world, frame);
 
-  const ViewModelAdjust viewModel = PoseViewModel(world);
+  const ViewModelAdjust viewModel = PoseViewModel(world, rig_, walk_);
+  const float fov = frame.camera.verticalFovDegrees;
   for (const SceneObject* o : world.Objects()) {
     if (!Visible(*o)) continue;
     for (const auto* renderer : o->GetComponents<zk::MeshRenderer>()) {
@@ -331,9 +535,21 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       glm::mat4 adjust;
       if (!viewModel.Find(o, adjust)) continue;
       const auto& materials = renderer->Materials();
+      if (!renderer->Model().empty()) {
+        AddModel(*o, *renderer, adjust, viewModel.pose, models_, frame.meshes);
+        continue;
+      }
       MeshDraw d;
       d.mesh = ToMeshKind(renderer->Mesh());
-      d.model = MirrorModel(adjust * o->WorldMatrix());
+      glm::mat4 world0 = adjust * o->WorldMatrix();
+      // A hit or death effect never fills the view, however close it bursts.
+      if (materials[0].unlit && materials[0].mainTexture.path.rfind("textures/fx/", 0) == 0 && camObject) {
+        const float size = std::max(glm::length(glm::vec3(world0[0])), glm::length(glm::vec3(world0[1])));
+        const float distance = glm::length(glm::vec3(world0[3]) - camObject->Position());
+        const float cap = CapScale(size, distance, fov, kEffectShare);
+        if (cap < 1.0f) world0 = world0 * glm::scale(glm::mat4(1.0f), glm::vec3(cap));
+      }
+      d.model = MirrorModel(world0);
       d.baseColor = ToVec(materials[0].color);
       d.texture = VideoTextureOf(*o, materials[0].mainTexture.path, options);
       d.unlit = materials[0].unlit;
@@ -346,10 +562,12 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       frame.meshes.push_back(std::move(d));
     }
   }
+  if (camObject) AddShotEffects(fb, now, viewModel.muzzle, camObject->Position(), fov, frame);
 
   // The crosshair sits under the interface: panels that free the cursor hide it anyway. A
   // scene that draws its own (a widget named "Crosshair") gets no second one.
   if (camObject && world.CursorLocked() && !world.FindByName("Crosshair")) AddCrosshair(screen, scale, frame.ui);
+  if (camObject && world.CursorLocked()) AddCombatMarks(fb, now, *camObject, screen, scale, options.colorBlind, frame.ui);
   const std::vector<WidgetBox> boxes = LayoutWidgets(world, screen);
   const SceneObject* hovered = world.CursorLocked() ? nullptr : ControlAt(boxes, options.pointer);
   for (const WidgetBox& box : boxes) {

@@ -17,9 +17,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "backends/gles/font_atlas.h"
+#include "backends/gles/model_file.h"
 #include "backends/gles/render_frame.h"
 #include "backends/gles/toast_queue.h"
+#include "backends/gles/view_model_rig.h"
 #include "backends/gles/widget_layout.h"
+#include "platform/feedback.h"
 
 namespace zk::engine {
 class World;
@@ -55,6 +58,28 @@ struct FrameOptions {
   // Whether video player `id` has a picture to show; until it has, its object shows its own
   // picture. Unset: every started player has one.
   std::function<bool(int id)> videoPictureShown;
+  // The player's look and comfort options (see PlayerOptions): each motion from 1 (full) to 0
+  // (none), brightness 0.5 to 1.5, shadows on or off, colour-blind help.
+  float headBob = 1, cameraKick = 1, screenFlashes = 1;
+  float brightness = 1;
+  bool shadows = true;
+  bool colorBlind = false;
+};
+
+// The colours of the hit marker: a plain hit, a kill, a close button's double damage. The
+// colour-blind palette keeps them apart without red against green (white, orange, sky blue);
+// the shapes differ as well (a ring for a kill, "x2" for the button).
+glm::vec4 MarkerColor(zk::feedback::HitKind kind, bool colorBlind);
+
+// Where the walk is: how fast (0 standing, 1 walking) and the step's phase, from the camera's
+// way over the ground between frames.
+struct WalkState {
+  float walk = 0;   // smoothed
+  float phase = 0;  // radians; a stride is two steps
+  bool known = false;
+  glm::vec3 last{0.0f};
+  double lastTime = 0;
+  void Follow(glm::vec3 enginePosition, double time);
 };
 
 class FrameBuilder {
@@ -62,9 +87,18 @@ class FrameBuilder {
   RenderFrame Build(const zk::engine::World& world, const FrameOptions& options);
   // Notices waiting or on screen; the scene renderer feeds them.
   ToastQueue& Toasts() { return toasts_; }
+  // Where the models of the asset tool come from (the renderer's cache); without it model
+  // renderers draw nothing.
+  void SetModels(std::function<std::shared_ptr<const Model>(const std::string& path)> models) {
+    models_ = std::move(models);
+  }
 
  private:
   ToastQueue toasts_;
+  std::function<std::shared_ptr<const Model>(const std::string&)> models_;
+  ViewModelAnimator rig_;
+  WalkState walk_;
+  std::string scene_;
 };
 
 }  // namespace zk::desktop

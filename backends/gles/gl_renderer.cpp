@@ -18,8 +18,15 @@
 namespace zk::desktop {
 namespace {
 
+// The sun's shadow map: texels a side, half the width of the ground it covers and the depth of
+// its box (world units).
+constexpr int kShadowMapSize = 1024;
+constexpr float kShadowReach = 20.0f;
+constexpr float kShadowDepth = 120.0f;
+
 // Lighting is worked out per vertex: a directional light's lambert term is exact on the
-// flat faces of boxes and quads, and the software rasteriser is bound by fragment work.
+// flat faces of boxes and quads, and the software rasteriser is bound by fragment work. Per
+// fragment there is only the picture, one shadow-map lookup (when shadows are drawn) and fog.
 constexpr const char* kMeshVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -36,38 +43,71 @@ layout(location = 10) in vec4 aBase;
 layout(location = 11) in vec4 aSecond;
 layout(location = 12) in vec2 aFlags;  // x: use the second colour, y: unlit
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;   // world to the shadow map's [0, 1] cube
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec4 uPointPosition[4];  // xyz, w: range (0 for none)
+uniform vec3 uPointColor[4];
+uniform vec2 uFogRange;          // start, end
 out vec2 vUv;
+out vec3 vAmbient;
 out vec3 vFrontLight;
 out vec3 vBackLight;
+out vec3 vShadowPos;
+out float vFog;
 flat out vec4 vBase;
 flat out vec4 vSecond;
 flat out float vUseSecond;
+flat out float vUnlit;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+  vec4 world = model * vec4(aPosition, 1.0);
   // Both sides of a quad are lit as its front, so an ad seen from behind is not black.
-  vFrontLight = aFlags.y > 0.5 ? vec3(1.0) : uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-  vBackLight = aFlags.y > 0.5 ? vec3(1.0) : uAmbient + uLightColor * max(dot(-n, -uLightDir), 0.0);
+  vec3 lamps = vec3(0.0);
+  for (int i = 0; i < 4; ++i) {
+    float range = uPointPosition[i].w;
+    if (range <= 0.0) continue;
+    vec3 toLamp = uPointPosition[i].xyz - world.xyz;
+    float d = length(toLamp);
+    float fade = clamp(1.0 - d / range, 0.0, 1.0);
+    lamps += uPointColor[i] * fade * (0.35 + 0.65 * abs(dot(n, toLamp / max(d, 0.001))));
+  }
+  vUnlit = aFlags.y;
+  vAmbient = aFlags.y > 0.5 ? vec3(1.0) : uAmbient + lamps;
+  vFrontLight = aFlags.y > 0.5 ? vec3(0.0) : uLightColor * max(dot(n, -uLightDir), 0.0);
+  vBackLight = aFlags.y > 0.5 ? vec3(0.0) : uLightColor * max(dot(-n, -uLightDir), 0.0);
+  vec4 shadow = uShadowMatrix * world;
+  vShadowPos = shadow.xyz / shadow.w;
+  vFog = clamp((length(world.xyz - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   vUv = aUv;
   vBase = aBase;
   vSecond = aSecond;
   vUseSecond = aFlags.x;
-  gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+  gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kMeshFragmentShader = R"(#version 300 es
 precision mediump float;
+precision highp sampler2DShadow;
 in vec2 vUv;
+in vec3 vAmbient;
 in vec3 vFrontLight;
 in vec3 vBackLight;
+in highp vec3 vShadowPos;
+in float vFog;
 flat in vec4 vBase;
 flat in vec4 vSecond;
 flat in float vUseSecond;
+flat in float vUnlit;
 uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadows;     // 1: look the sun up in the shadow map
+uniform vec4 uFog;          // colour, alpha: how much
+uniform float uBrightness;
 out vec4 fragColor;
 void main() {
   vec4 texel = texture(uTexture, vUv);
@@ -77,9 +117,35 @@ void main() {
   }
   // No discard: it would cost the software rasteriser its early depth test. The opaque
   // pass only gets opaque pictures; see-through ones blend.
-  color.rgb *= gl_FrontFacing ? vFrontLight : vBackLight;
+  float sun = 1.0;
+  if (uShadows > 0.5 && vUnlit < 0.5) {
+    vec3 p = clamp(vShadowPos, 0.0, 1.0);
+    // Beyond the map's reach every place is in the sun.
+    sun = (vShadowPos == p) ? mix(0.3, 1.0, texture(uShadowMap, p)) : 1.0;
+  }
+  color.rgb *= vAmbient + (gl_FrontFacing ? vFrontLight : vBackLight) * sun;
+  color.rgb = mix(color.rgb, uFog.rgb, vFog * uFog.a) * uBrightness;
   fragColor = color;
 }
+)";
+
+// The shadow pass: depth only, seen from the sun.
+constexpr const char* kShadowVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProjection;
+void main() {
+  gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kShadowFragmentShader = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 constexpr const char* kUiVertexShader = R"(#version 300 es
@@ -202,8 +268,50 @@ GlRenderer::~GlRenderer() {
     glDeleteRenderbuffers(1, &worldColor_);
     glDeleteRenderbuffers(1, &worldDepth_);
   }
+  for (GpuMesh& mesh : modelMeshes_) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ibo);
+  }
+  if (shadowFramebuffer_ != 0) {
+    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    glDeleteTextures(1, &shadowDepth_);
+  }
   glDeleteProgram(meshProgram_);
   glDeleteProgram(uiProgram_);
+  glDeleteProgram(shadowProgram_);
+}
+
+// A mesh in its own vertex array, with the instance attributes ready to be pointed at a group.
+static GlRenderer::GpuMesh UploadMesh(const MeshData& data, bool closed) {
+  GlRenderer::GpuMesh mesh;
+  mesh.indexCount = static_cast<int>(data.indices.size());
+  mesh.closed = closed;
+  glGenVertexArrays(1, &mesh.vao);
+  glBindVertexArray(mesh.vao);
+  glGenBuffers(1, &mesh.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &mesh.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+  for (GLuint location = 3; location <= 12; ++location) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1);
+  }
+  glBindVertexArray(0);
+  return mesh;
 }
 
 bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, LogSink log) {
@@ -215,12 +323,24 @@ bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, 
   if (meshProgram_ == 0) return false;
   uiProgram_ = LinkProgram(kUiVertexShader, kUiFragmentShader, error);
   if (uiProgram_ == 0) return false;
+  shadowProgram_ = LinkProgram(kShadowVertexShader, kShadowFragmentShader, error);
+  if (shadowProgram_ == 0) return false;
+  shadowViewProjection_ = glGetUniformLocation(shadowProgram_, "uViewProjection");
 
   meshUniforms_.viewProjection = glGetUniformLocation(meshProgram_, "uViewProjection");
   meshUniforms_.lightDir = glGetUniformLocation(meshProgram_, "uLightDir");
   meshUniforms_.lightColor = glGetUniformLocation(meshProgram_, "uLightColor");
   meshUniforms_.ambient = glGetUniformLocation(meshProgram_, "uAmbient");
   meshUniforms_.texture = glGetUniformLocation(meshProgram_, "uTexture");
+  meshUniforms_.shadowMatrix = glGetUniformLocation(meshProgram_, "uShadowMatrix");
+  meshUniforms_.eye = glGetUniformLocation(meshProgram_, "uEye");
+  meshUniforms_.pointPosition = glGetUniformLocation(meshProgram_, "uPointPosition");
+  meshUniforms_.pointColor = glGetUniformLocation(meshProgram_, "uPointColor");
+  meshUniforms_.fogRange = glGetUniformLocation(meshProgram_, "uFogRange");
+  meshUniforms_.shadowMap = glGetUniformLocation(meshProgram_, "uShadowMap");
+  meshUniforms_.shadows = glGetUniformLocation(meshProgram_, "uShadows");
+  meshUniforms_.fog = glGetUniformLocation(meshProgram_, "uFog");
+  meshUniforms_.brightness = glGetUniformLocation(meshProgram_, "uBrightness");
   uiUniforms_.screen = glGetUniformLocation(uiProgram_, "uScreen");
   uiUniforms_.texture = glGetUniformLocation(uiProgram_, "uTexture");
   uiUniforms_.coverage = glGetUniformLocation(uiProgram_, "uCoverage");
@@ -229,33 +349,8 @@ bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, 
   const MeshKind kinds[] = {MeshKind::Box, MeshKind::Quad, MeshKind::Sphere, MeshKind::Capsule,
                             MeshKind::Cylinder};
   for (MeshKind kind : kinds) {
-    const MeshData data = BuildMesh(kind);
     GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
-    mesh.indexCount = static_cast<int>(data.indices.size());
-    mesh.closed = kind != MeshKind::Quad;
-    glGenVertexArrays(1, &mesh.vao);
-    glBindVertexArray(mesh.vao);
-    glGenBuffers(1, &mesh.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &mesh.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
-    for (GLuint location = 3; location <= 12; ++location) {
-      glEnableVertexAttribArray(location);
-      glVertexAttribDivisor(location, 1);
-    }
+    mesh = UploadMesh(BuildMesh(kind), kind != MeshKind::Quad);
   }
   glBindVertexArray(0);
 
@@ -375,6 +470,126 @@ void GlRenderer::PreloadTexture(const std::string& texture) {
   if (ready_ && !texture.empty()) GetTexture(texture);
 }
 
+std::shared_ptr<const Model> GlRenderer::GetModel(const std::string& path) {
+  if (auto found = models_.find(path); found != models_.end()) return found->second;
+  std::string error;
+  std::shared_ptr<const Model> model = LoadModel(assetsRoot_, path, error);
+  // Logged once: a model that cannot be read stays cached as none.
+  if (!model) log_("renderer: " + error + "; it is not drawn");
+  return models_.emplace(path, model).first->second;
+}
+
+int GlRenderer::MeshIdOf(const MeshDraw& draw) {
+  if (draw.modelFile.empty() || draw.part < 0) return static_cast<int>(draw.mesh);
+  const std::string key = draw.modelFile + "#" + std::to_string(draw.part);
+  if (auto found = modelMeshIds_.find(key); found != modelMeshIds_.end()) return found->second;
+  const std::shared_ptr<const Model> model = ready_ ? GetModel(draw.modelFile) : nullptr;
+  int id = -1;
+  if (model && draw.part < static_cast<int>(model->parts.size())) {
+    const ModelPart& part = model->parts[static_cast<std::size_t>(draw.part)];
+    MeshData data;
+    for (std::size_t i = 0; i + 5 < part.vertices.size() && data.vertices.size() < 65535; i += 6)
+      data.vertices.push_back({{part.vertices[i], part.vertices[i + 1], part.vertices[i + 2]},
+                               {part.vertices[i + 3], part.vertices[i + 4], part.vertices[i + 5]},
+                               {0.5f, 0.5f}});
+    for (unsigned index : part.indices)
+      if (index < data.vertices.size()) data.indices.push_back(static_cast<std::uint16_t>(index));
+    data.indices.resize(data.indices.size() / 3 * 3);
+    modelMeshes_.push_back(UploadMesh(data, true));
+    id = static_cast<int>(meshes_.size() + modelMeshes_.size() - 1);
+  }
+  modelMeshIds_.emplace(key, id);
+  return id;
+}
+
+const GlRenderer::GpuMesh& GlRenderer::MeshOf(int id) const {
+  const std::size_t i = static_cast<std::size_t>(id);
+  return i < meshes_.size() ? meshes_[i] : modelMeshes_[i - meshes_.size()];
+}
+
+bool GlRenderer::PrepareShadowMap() {
+  if (shadowFramebuffer_ != 0) return true;
+  if (shadowMapFailed_) return false;
+  glGenTextures(1, &shadowDepth_);
+  glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  boundTexture_ = 0;
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGenFramebuffers(1, &shadowFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    log_("renderer: no depth texture for shadows; drawing without them");
+    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    glDeleteTextures(1, &shadowDepth_);
+    shadowFramebuffer_ = shadowDepth_ = 0;
+    shadowMapFailed_ = true;
+    return false;
+  }
+  return true;
+}
+
+glm::mat4 GlRenderer::DrawShadows(const RenderFrame& frame, const std::vector<DrawGroup>& casters) {
+  // The sun's box: centred a little ahead of the eye, wide enough for a room's fight.
+  const glm::vec3 dir = glm::length(frame.light.direction) > 0 ? glm::normalize(frame.light.direction) : glm::vec3(0, -1, 0);
+  const glm::vec3 ahead = cameraRotation_ * glm::vec3(0, 0, -1);
+  glm::vec3 centre = cameraPosition_ + glm::normalize(glm::vec3(ahead.x, 0.0f, ahead.z) + glm::vec3(1e-4f)) * kShadowReach * 0.4f;
+  // Whole shadow-map texels: the shadows' edges do not crawl as the player walks.
+  const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAt(centre - dir * kShadowDepth * 0.5f, centre, up);
+  const float texel = 2.0f * kShadowReach / static_cast<float>(kShadowMapSize);
+  glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
+  view = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(origin.x / texel) * texel - origin.x,
+                                                   std::round(origin.y / texel) * texel - origin.y, 0.0f)) * view;
+  const glm::mat4 projection = glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 0.0f, kShadowDepth);
+  const glm::mat4 lightViewProjection = projection * view;
+
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (const DrawGroup& group : casters) {
+    const GpuMesh& mesh = MeshOf(group.mesh);
+    glBindVertexArray(mesh.vao);
+    const std::size_t base = static_cast<std::size_t>(group.first) * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * 4 * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, group.count);
+    ++stats_.shadowDraws;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  // From the world into the map's [0, 1] cube.
+  const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+  return bias * lightViewProjection;
+}
+
 void GlRenderer::BindTexture(unsigned int texture) {
   if (texture == boundTexture_) return;
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -385,7 +600,8 @@ void GlRenderer::BindTexture(unsigned int texture) {
 std::vector<GlRenderer::DrawGroup> GlRenderer::GroupDraws(const std::vector<const MeshDraw*>& draws) {
   std::vector<DrawGroup> groups;
   for (const MeshDraw* draw : draws) {
-    const int mesh = static_cast<int>(draw->mesh);
+    const int mesh = MeshIdOf(*draw);
+    if (mesh < 0) continue;  // a model that cannot be read
     const unsigned int texture = draw->texture.empty() ? whiteTexture_ : GetTexture(draw->texture).id;
     if (groups.empty() || groups.back().mesh != mesh || groups.back().texture != texture) {
       groups.push_back({mesh, texture, static_cast<int>(instances_.size()), 0});
@@ -427,6 +643,21 @@ void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGrou
   glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(frame.light.color));
   glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
   glUniform1i(meshUniforms_.texture, 0);
+  glUniform1i(meshUniforms_.shadowMap, 1);
+  glUniformMatrix4fv(meshUniforms_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+  glUniform1f(meshUniforms_.shadows, shadowsDrawn_ ? 1.0f : 0.0f);
+  glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(cameraPosition_));
+  glm::vec4 pointPositions[kMaxPointLights] = {};
+  glm::vec3 pointColors[kMaxPointLights] = {};
+  for (std::size_t i = 0; i < frame.pointLights.size() && i < static_cast<std::size_t>(kMaxPointLights); ++i) {
+    pointPositions[i] = glm::vec4(frame.pointLights[i].position, std::max(frame.pointLights[i].range, 0.0f));
+    pointColors[i] = frame.pointLights[i].color;
+  }
+  glUniform4fv(meshUniforms_.pointPosition, kMaxPointLights, glm::value_ptr(pointPositions[0]));
+  glUniform3fv(meshUniforms_.pointColor, kMaxPointLights, glm::value_ptr(pointColors[0]));
+  glUniform2f(meshUniforms_.fogRange, frame.fogStart, frame.fogEnd);
+  glUniform4fv(meshUniforms_.fog, 1, glm::value_ptr(frame.fog));
+  glUniform1f(meshUniforms_.brightness, glm::clamp(frame.brightness, 0.5f, 1.5f));
   glDepthMask(blended ? GL_FALSE : GL_TRUE);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
 
@@ -434,7 +665,7 @@ void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGrou
   bool culling = false;
   glDisable(GL_CULL_FACE);
   for (const DrawGroup& group : groups) {
-    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(group.mesh)];
+    const GpuMesh& mesh = MeshOf(group.mesh);
     if (group.mesh != boundMesh) {
       glBindVertexArray(mesh.vao);
       boundMesh = group.mesh;
@@ -467,14 +698,24 @@ void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGrou
 }
 
 void GlRenderer::PushUiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                            const glm::vec4& color, unsigned int texture, bool coverage) {
+                            const glm::vec4& color, unsigned int texture, bool coverage, float rotation) {
   if (uiBatches_.empty() || uiBatches_.back().texture != texture) {
     uiBatches_.push_back({texture, coverage, static_cast<int>(uiVertices_.size()), 0});
   }
-  const UiVertex a{x0, y0, u0, v0, color.r, color.g, color.b, color.a};
-  const UiVertex b{x1, y0, u1, v0, color.r, color.g, color.b, color.a};
-  const UiVertex c{x1, y1, u1, v1, color.r, color.g, color.b, color.a};
-  const UiVertex d{x0, y1, u0, v1, color.r, color.g, color.b, color.a};
+  glm::vec2 p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  if (rotation != 0.0f) {
+    // Clockwise on the screen (y down) about the centre.
+    const glm::vec2 c{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+    const float cs = std::cos(rotation), sn = std::sin(rotation);
+    for (glm::vec2& q : p) {
+      const glm::vec2 d = q - c;
+      q = c + glm::vec2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
+    }
+  }
+  const UiVertex a{p[0].x, p[0].y, u0, v0, color.r, color.g, color.b, color.a};
+  const UiVertex b{p[1].x, p[1].y, u1, v0, color.r, color.g, color.b, color.a};
+  const UiVertex c{p[2].x, p[2].y, u1, v1, color.r, color.g, color.b, color.a};
+  const UiVertex d{p[3].x, p[3].y, u0, v1, color.r, color.g, color.b, color.a};
   uiVertices_.insert(uiVertices_.end(), {a, b, c, a, c, d});
   uiBatches_.back().count += 6;
   ++stats_.uiQuads;
@@ -492,7 +733,7 @@ void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size) {
                    atlasTexture_, true);
       } else {
         PushUiQuad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, draw.color, GetTexture(draw.texture).id,
-                   false);
+                   false, draw.rotation);
       }
     }
     if (!draw.text.empty() && fonts_.IsLoaded() && draw.textColor.a > 0.0f) {
@@ -615,7 +856,9 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
   const bool scaled = worldSize != framebufferSize && PrepareWorldTarget(worldSize);
   if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
   glViewport(0, 0, scaled ? worldSize.x : framebufferSize.x, scaled ? worldSize.y : framebufferSize.y);
-  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+  const float bright = glm::clamp(frame.brightness, 0.5f, 1.5f);
+  glClearColor(std::min(frame.clearColor.r * bright, 1.0f), std::min(frame.clearColor.g * bright, 1.0f),
+               std::min(frame.clearColor.b * bright, 1.0f), frame.clearColor.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -659,6 +902,17 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
   }
+
+  // The sun's shadows: one depth pass of the opaque world (never the hands), unless the scene's
+  // light casts none or the player turned them off.
+  shadowsDrawn_ = frame.shadows && frame.light.shadows && !opaqueGroups.empty() && PrepareShadowMap();
+  if (shadowsDrawn_) {
+    shadowMatrix_ = DrawShadows(frame, opaqueGroups);
+    glViewport(0, 0, scaled ? worldSize.x : framebufferSize.x, scaled ? worldSize.y : framebufferSize.y);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowDepth_ : 0);
+  glActiveTexture(GL_TEXTURE0);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "backends/gles/font_atlas.h"
 #include "backends/gles/log_sink.h"
+#include "backends/gles/model_file.h"
 #include "backends/gles/render_frame.h"
 #include "backends/gles/rgba_image.h"
 
@@ -36,6 +38,7 @@ struct RenderStats {
   int uiDrawCalls = 0;    // UI batches drawn
   int textureBinds = 0;   // texture changes over the frame
   int uiQuads = 0;        // rectangles and glyphs
+  int shadowDraws = 0;    // draw calls of the shadow pass (0 when shadows are off)
 };
 
 class GlRenderer {
@@ -73,14 +76,18 @@ class GlRenderer {
   bool SaveScreenshot(const std::string& path, glm::ivec2 size) const;
 
   const FontAtlas& Fonts() const { return fonts_; }
+  // A model of the asset tool, read once (null, logged once, when it cannot be read).
+  std::shared_ptr<const Model> GetModel(const std::string& path);
   const RenderStats& LastStats() const { return stats_; }
 
- private:
+ public:
+  // A mesh uploaded to GL.
   struct GpuMesh {
     unsigned int vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
     bool closed = true;  // back faces may be culled
   };
+ private:
   struct Texture {
     unsigned int id = 0;
     bool translucent = false;  // has pixels neither fully opaque nor fully clear
@@ -109,6 +116,12 @@ class GlRenderer {
   };
 
   const Texture& GetTexture(const std::string& path);
+  // The mesh a draw uses: a primitive (0..4) or a model's part (5 on, made on first use).
+  int MeshIdOf(const MeshDraw& draw);
+  const GpuMesh& MeshOf(int id) const;
+  bool PrepareShadowMap();
+  // Draws the shadow casters' depth from the sun; returns the matrix from the world to the map.
+  glm::mat4 DrawShadows(const RenderFrame& frame, const std::vector<DrawGroup>& casters);
   bool PrepareWorldTarget(glm::ivec2 size);
   void OrderOpaque(std::vector<const MeshDraw*>& draws) const;
   // Appends the instances of `draws` (already in drawing order) and returns their groups.
@@ -118,17 +131,27 @@ class GlRenderer {
   void DrawUi(const RenderFrame& frame, glm::ivec2 size);
   void BindTexture(unsigned int unitTexture);
   void PushUiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                  const glm::vec4& color, unsigned int texture, bool coverage);
+                  const glm::vec4& color, unsigned int texture, bool coverage, float rotation = 0.0f);
 
   LogSink log_;
   std::string assetsRoot_;
   std::function<bool(int, std::string&)> runtimePicture_;
   bool ready_ = false;
   unsigned int meshProgram_ = 0;
+  unsigned int shadowProgram_ = 0;
+  int shadowViewProjection_ = -1;
+  unsigned int shadowFramebuffer_ = 0, shadowDepth_ = 0;
+  bool shadowMapFailed_ = false;
+  std::vector<GpuMesh> modelMeshes_;
+  std::unordered_map<std::string, int> modelMeshIds_;  // "path#part" to its id
+  std::unordered_map<std::string, std::shared_ptr<const Model>> models_;
   unsigned int uiProgram_ = 0;
   struct {
-    int viewProjection, lightDir, lightColor, ambient, texture;
+    int viewProjection, lightDir, lightColor, ambient, texture, shadowMatrix, eye, pointPosition, pointColor, fogRange,
+        shadowMap, shadows, fog, brightness;
   } meshUniforms_{};
+  glm::mat4 shadowMatrix_{1.0f};
+  bool shadowsDrawn_ = false;
   float worldScale_ = 1.0f;
   unsigned int worldFramebuffer_ = 0, worldColor_ = 0, worldDepth_ = 0;
   glm::ivec2 worldTargetSize_{0};

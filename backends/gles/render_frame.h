@@ -26,7 +26,16 @@ struct CameraView {
 struct DirectionalLight {
   glm::vec3 direction{-0.3f, -1.0f, -0.4f};  // the way the light travels, need not be unit
   glm::vec3 color{1.0f, 0.97f, 0.9f};
+  bool shadows = true;                       // the scene's light casts shadows
 };
+
+// A lamp: light around a point, fading to nothing at its range.
+struct PointLightDraw {
+  glm::vec3 position{0.0f};
+  glm::vec3 color{1.0f};  // already times its intensity
+  float range = 8.0f;     // world units
+};
+inline constexpr int kMaxPointLights = 4;
 
 struct MeshDraw {
   MeshKind mesh = MeshKind::Box;
@@ -38,6 +47,8 @@ struct MeshDraw {
   bool unlit = false;                     // no lambert term: ad pictures, effects
   bool billboard = false;                 // keeps position and scale, turns to face the camera
   bool viewModel = false;                 // first-person hands and gun: drawn last, own depth
+  std::string modelFile;                  // a model of the asset tool instead of `mesh`, relative to assets/
+  int part = -1;                          // which of its parts (each part is its own draw)
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -56,6 +67,7 @@ struct UiDraw {
   glm::vec4 textColor{1.0f};
   bool password = false;                  // shows one '*' per character
   bool outline = false;                   // a dark rim around the glyphs (light texts on the scene)
+  float rotation = 0.0f;                  // radians clockwise about the rect's centre (pictures only)
 };
 
 // Everything the renderer needs for one frame. UI draws are painted in list order.
@@ -64,6 +76,11 @@ struct RenderFrame {
   DirectionalLight light;
   glm::vec3 ambient{0.35f, 0.35f, 0.4f};
   glm::vec4 clearColor{0.1f, 0.1f, 0.12f, 1.0f};
+  std::vector<PointLightDraw> pointLights;  // the nearest few, at most kMaxPointLights
+  glm::vec4 fog{0.0f};                      // colour; alpha 0 for none
+  float fogStart = 25.0f, fogEnd = 120.0f;  // world units from the eye
+  float brightness = 1.0f;                  // the player's option: the world's colours times this
+  bool shadows = true;                      // the player's quality option: shadows drawn at all
   std::vector<MeshDraw> meshes;
   std::vector<UiDraw> ui;
 };

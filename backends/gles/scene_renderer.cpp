@@ -1,6 +1,7 @@
 // The scene renderer: one RenderFrame per World frame, drawn into the window's back buffer.
 #include "backends/gles/scene_renderer.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/world.h"
@@ -10,7 +11,15 @@
 namespace zk::desktop {
 
 SceneRenderer::SceneRenderer(GlWindow& window, GlRenderer& renderer, LogSink log)
-    : window_(window), renderer_(renderer), log_(SinkOrStderr(std::move(log))) {}
+    : window_(window), renderer_(renderer), log_(SinkOrStderr(std::move(log))) {
+  builder_.SetModels([this](const std::string& path) { return renderer_.GetModel(path); });
+}
+
+void SceneRenderer::SetLook(const zk::PlayerOptions& options) {
+  look_ = options;
+  // A scale given by the environment (ZARNIK_WORLD_SCALE, for measurements) wins over the option.
+  if (!std::getenv("ZARNIK_WORLD_SCALE")) renderer_.SetWorldScale(options.renderScale);
+}
 
 void SceneRenderer::Draw(const zk::engine::World& world) {
   for (const auto& n : world.Notices().Take()) {
@@ -22,6 +31,12 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   options.screenSize = glm::vec2(drawnSize_);
   options.overlay = overlay_;
   options.fieldOfView = fieldOfView_;
+  options.headBob = look_.headBob;
+  options.cameraKick = look_.cameraKick;
+  options.screenFlashes = look_.screenFlashes;
+  options.brightness = look_.brightness;
+  options.shadows = look_.shadows;
+  options.colorBlind = look_.colorBlind;
   options.pointer = pointer_;
   options.focused = focused_;
   options.fonts = &renderer_.Fonts();

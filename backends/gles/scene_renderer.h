@@ -10,6 +10,7 @@
 #include "backends/gles/gl_renderer.h"
 #include "backends/gles/gl_window.h"
 #include "engine/core/devices.h"
+#include "platform/options.h"
 
 namespace zk {
 class SceneObject;
@@ -33,6 +34,9 @@ class SceneRenderer : public zk::engine::RenderDevice {
   void SetOverlay(std::string text) { overlay_ = std::move(text); }
   // The player's field of view (0 keeps the scene camera's) and the mouse, for the next frames.
   void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+  // The player's look, quality and comfort options, from the next frame on; the render scale
+  // goes to the renderer at once.
+  void SetLook(const zk::PlayerOptions& options);
   void SetPointer(glm::vec2 pointer) { pointer_ = pointer; }
   void SetFocused(const zk::SceneObject* focused) { focused_ = focused; }
   // The game service whose notices become toasts and whose windows are drawn (instead of the
@@ -54,6 +58,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
   std::shared_ptr<VideoPictures> video_;
   std::string overlay_;
   float fieldOfView_ = 0;
+  zk::PlayerOptions look_;
   glm::vec2 pointer_{-1.0f, -1.0f};
   const zk::SceneObject* focused_ = nullptr;
   glm::ivec2 drawnSize_{0};

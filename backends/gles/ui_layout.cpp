@@ -1,6 +1,7 @@
 // UI anchoring: resolution of anchored rectangles against a parent and a UI scale.
 #include "backends/gles/ui_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zk::desktop {
@@ -23,7 +24,9 @@ float UiScale(glm::vec2 screenSize, glm::vec2 referenceSize, float matchHeight) 
   if (t0 == 1.0f) return rh;
   const float logWidth = std::log2(screenSize.x / referenceSize.x);
   const float logHeight = std::log2(screenSize.y / referenceSize.y);
-  const float t = glm::clamp(matchHeight, 0.0f, 1.0f);
+  // A screen taller than wide (a phone held upright) follows its width at least three
+  // quarters: the interface made for a wide screen keeps its pieces apart there.
+  const float t = glm::clamp(screenSize.y > screenSize.x ? std::min(matchHeight, 0.25f) : matchHeight, 0.0f, 1.0f);
   return std::exp2(logWidth + (logHeight - logWidth) * t);
 }
 

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <emscripten/emscripten.h>
@@ -16,10 +19,12 @@
 #include "backends/gles/al_audio.h"
 #include "backends/gles/al_audio_device.h"
 #include "backends/gles/desktop_options.h"
+#include "backends/gles/frame_times.h"
 #include "backends/gles/gl_renderer.h"
 #include "backends/gles/gl_window.h"
 #include "backends/gles/input_bindings.h"
 #include "backends/gles/scene_renderer.h"
+#include "backends/gles/widget_layout.h"
 #include "backends/gles/window_input.h"
 #include "backends/web/web_fetch.h"
 #include "backends/web/web_hasher.h"
@@ -78,9 +83,28 @@ struct Game {
   std::shared_ptr<web::WebVideo> video;
   std::shared_ptr<desktop::WindowInput> input;
   std::unique_ptr<zk::engine::World> world;
+  desktop::FrameRateMeter meter;  // the F3 overlay's figures
+  bool overlay = false;
   double last = 0;
   bool firstFrameShown = false;
 };
+
+// A flag of a Script, read by its field's name as the scene dump reads fields; none when the
+// Script has no such flag.
+std::optional<bool> FlagOf(zk::Script& script, const char* name) {
+  struct Reader : zk::Describer {
+    const char* wanted = nullptr;
+    std::optional<bool> value;
+    void Field(const char* field, zk::FieldSlot slot, zk::FieldKind) override {
+      if (std::strcmp(field, wanted) != 0) return;
+      if (bool** flag = std::get_if<bool*>(&slot)) value = **flag;
+    }
+    void Operation(const char*, zk::OpInvoker) override {}
+  } reader;
+  reader.wanted = name;
+  script.Describe(reader);
+  return reader.value;
+}
 
 Game* gGame = nullptr;
 std::shared_ptr<zk::WebRequest> gRequest;  // the page tests' probe request
@@ -101,7 +125,16 @@ void Frame() {
   const double now = g.window->Time();
   const double dt = g.firstFrameShown ? std::clamp(now - g.last, 0.0, kLongestFrame) : 1.0 / 60.0;
   g.last = now;
+  if (g.firstFrameShown) g.meter.Add(dt * 1000.0);
   g.window->PollInput();
+  // The window's keys as on the desktop: F3 the frame-time overlay, Alt+Enter fullscreen (the
+  // page's own, since the options leave the window to the page).
+  const desktop::InputState& keys = g.window->Input();
+  if (keys.WasKeyPressed("F3")) g.overlay = !g.overlay;
+  // (An Alt pressed and let go with the Enter between two frames counts too.)
+  const auto alt = [&keys](const char* key) { return keys.IsKeyDown(key) || keys.WasKeyPressed(key); };
+  if (keys.WasKeyPressed("Enter") && (alt("LeftAlt") || alt("RightAlt"))) g.window->SetFullscreen(!g.window->IsFullscreen());
+  g.scene->SetOverlay(g.overlay ? g.meter.Line() : std::string());
   // The page's video elements play their own sound, at the game's sound volume.
   const zk::PlayerOptions& volumes = g.world->GetDevices().options->Values();
   g.video->SetVolume(volumes.masterVolume * volumes.effectsVolume);
@@ -210,6 +243,8 @@ int Start() {
   g->world = std::make_unique<zk::engine::World>(cfg, dev);
   g->world->AddTraceListener([](const zk::engine::TraceEvent& e) {
     if (e.event == "url.open") web::OpenInBrowser(e.Text("url"));
+    // A screenshot stays in the page's memory: it is offered to the player as a download.
+    if (e.event == "screenshot" && e.Text("written") == "true") web::OfferDownload(e.Text("path"), "image/png");
   });
 
   std::string first = cfg.fallbackScene;
@@ -258,6 +293,40 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_object_state(const char* name) {
     if (const zk::Text* t = o->GetComponent<zk::Text>()) state += t->text;
   }
   return state.c_str();
+}
+// What the page's touch controls offer now: "play armed" or "play unarmed" during play (the game
+// holds the cursor), "dead" on the death panel (a try-again button), "" elsewhere (menus and
+// the pause menu, worked by tapping them).
+EMSCRIPTEN_KEEPALIVE const char* zarnik_touch_mode() {
+  if (!gGame || !gGame->world) return "";
+  // The player's Script is the first on the main camera.
+  zk::SceneObject* camera = gGame->world->FindWithTag("MainCamera");
+  zk::Script* player = camera ? camera->FirstScript() : nullptr;
+  if (player && FlagOf(*player, "Dead").value_or(false)) return "dead";
+  if (!gGame->window->IsCursorLocked()) return "";
+  return player && !FlagOf(*player, "HasGun").value_or(true) ? "play unarmed" : "play armed";
+}
+
+// Where a widget of the open scene is drawn, for the page's tests: "x y width height" in the
+// page's pixels, "" when it is not shown.
+EMSCRIPTEN_KEEPALIVE const char* zarnik_widget_box(const char* name) {
+  static std::string box;
+  box.clear();
+  if (!gGame || !gGame->world || !name) return box.c_str();
+  for (const desktop::WidgetBox& w : desktop::LayoutWidgets(*gGame->world, glm::vec2(gGame->window->WindowSize()))) {
+    if (w.object->Name() != name) continue;
+    box = std::to_string(w.rect.x) + " " + std::to_string(w.rect.y) + " " + std::to_string(w.rect.width) + " " +
+          std::to_string(w.rect.height);
+  }
+  return box.c_str();
+}
+// The heading of an object of the open scene, for the page's tests: degrees about the vertical
+// from its forward direction (-180 to 180), NaN when there is none.
+EMSCRIPTEN_KEEPALIVE double zarnik_object_heading(const char* name) {
+  zk::SceneObject* o = gGame && gGame->world && name ? gGame->world->FindByName(name) : nullptr;
+  if (!o) return std::nan("");
+  const zk::Vec3 forward = o->Forward();
+  return std::atan2(forward.x, forward.z) * 180.0 / 3.14159265358979323846;
 }
 // A click on the control of that name, as a player's click on it does; 0 when there is none.
 EMSCRIPTEN_KEEPALIVE int zarnik_click(const char* name) {

@@ -35,13 +35,38 @@ EM_JS(void, zk_page_open, (const char* url), {
     console.warn('not opened (not a web address): ' + address);
     return;
   }
-  const opened = window.open(address, '_blank', 'noopener');
-  if (window.zarnikPage) window.zarnikPage.opened(address, !!opened);
+  // Opened empty first and cut from this page before it goes to the address, so the new tab
+  // cannot reach back into the game: a window.open with "noopener" would do the same but always
+  // answers null, and a blocked tab could not be told from an opened one.
+  const tab = window.open('about:blank', '_blank');
+  if (tab) {
+    tab.opener = null;
+    tab.location.href = address;
+  }
+  if (window.zarnikPage) window.zarnikPage.opened(address, !!tab);
+});
+
+EM_JS(void, zk_page_offer_download, (const char* path, const char* type), {
+  const file = UTF8ToString(path);
+  let bytes;
+  try {
+    bytes = FS.readFile(file);
+  } catch (e) {
+    console.warn('zarnik: ' + file + ' could not be read for its download: ' + e);
+    return;
+  }
+  if (window.zarnikPage) window.zarnikPage.download(file.split('/').pop(), bytes, UTF8ToString(type));
 });
 
 EM_JS(void, zk_page_quit, (), {
   if (typeof window !== 'undefined' && window.zarnikPage) window.zarnikPage.quit();
 });
+
+EM_JS(void, zk_page_fullscreen, (int on), {
+  if (window.zarnikPage) window.zarnikPage.fullscreen(!!on);
+});
+
+EM_JS(int, zk_page_is_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 
 }  // namespace
 
@@ -57,5 +82,8 @@ void ShowPageNotice(const std::string& line) { zk_page_notice(line.c_str()); }
 void MarkFirstFrame() { zk_page_first_frame(); }
 void OpenInBrowser(const std::string& url) { zk_page_open(url.c_str()); }
 void ShowStartScreen() { zk_page_quit(); }
+void RequestPageFullscreen(bool fullscreen) { zk_page_fullscreen(fullscreen ? 1 : 0); }
+bool PageIsFullscreen() { return zk_page_is_fullscreen() != 0; }
+void OfferDownload(const std::string& path, const std::string& type) { zk_page_offer_download(path.c_str(), type.c_str()); }
 
 }  // namespace zk::web

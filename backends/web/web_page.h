@@ -1,5 +1,5 @@
 // The page around the game: the one-line notices under the canvas, the loading screen's end at
-// the first frame, addresses opened in a new tab, the start screen after quitting.
+// the first frame, addresses opened in a new tab, downloads, fullscreen, the start screen after quitting.
 #pragma once
 
 #include <string>
@@ -16,5 +16,11 @@ void MarkFirstFrame();
 void OpenInBrowser(const std::string& url);
 // The game has quit: the page shows its start screen again.
 void ShowStartScreen();
+// Offers the file at `path` of the game's files (a screenshot) to the player as a download.
+void OfferDownload(const std::string& path, const std::string& type);
+// The page goes fullscreen or leaves it; the browser allows it shortly after a click or key.
+void RequestPageFullscreen(bool fullscreen);
+// The page shows the game fullscreen now.
+bool PageIsFullscreen();
 
 }  // namespace zk::web

@@ -1,8 +1,14 @@
 // The page's window: the same GlWindow the desktop uses, on the browser's canvas through
 // emscripten's GLFW (WebGL 2). Gamepads come from the browser's gamepad list in its standard
-// layout, the cursor is locked with the page's pointer lock (granted on the next click), the
-// canvas follows the size the page gives it, and fullscreen is the page's own.
+// layout, the cursor is locked with the page's pointer lock (the page asks the browser for it
+// from the player's click on the canvas: shell.js), the canvas follows the size the page gives
+// it, and fullscreen is the page's own.
 #include "backends/gles/gl_window.h"
+
+#include "backends/web/web_page.h"
+
+#include <algorithm>
+#include <array>
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -30,6 +36,35 @@ glm::ivec2 CanvasCssSize() {
 
 // The browser's standard gamepad layout in the order of GLFW's gamepad buttons.
 constexpr int kStandardButtonOf[15] = {0, 1, 2, 3, 4, 5, 8, 9, 16, 10, 11, 12, 15, 13, 14};
+
+// The page's on-screen touch controls (shell.js) play a gamepad of their own: the stick is the
+// left stick, each button the pad's button or trigger of that number (GLFW's order; 15 and 16
+// are the left and right triggers), so they do what the pad's bindings say. Dragging to look
+// moves like the mouse. A button pressed and let go between two frames still counts once.
+constexpr int kTouchLeftTrigger = 15, kTouchRightTrigger = 16;
+struct TouchControls {
+  bool used = false;
+  glm::vec2 stick{0.0f};
+  glm::vec2 look{0.0f};  // CSS pixels dragged since the last frame
+  std::array<bool, 17> held{};
+  std::array<bool, 17> tapped{};  // went down since the last frame
+};
+TouchControls gTouch;
+
+// The touch controls' pad for this frame, with no gamepad of the browser's connected.
+GamepadInput TouchPad() {
+  GamepadInput pad;
+  pad.connected = true;
+  pad.name = "touch controls";
+  pad.axes[0] = gTouch.stick.x;
+  pad.axes[1] = gTouch.stick.y;
+  const auto down = [](int b) { return gTouch.held[static_cast<std::size_t>(b)] || gTouch.tapped[static_cast<std::size_t>(b)]; };
+  pad.axes[4] = down(kTouchLeftTrigger) ? 1.0f : -1.0f;
+  pad.axes[5] = down(kTouchRightTrigger) ? 1.0f : -1.0f;
+  for (std::size_t b = 0; b < pad.buttonsDown.size(); ++b) pad.buttonsDown[b] = down(static_cast<int>(b));
+  gTouch.tapped = {};
+  return pad;
+}
 
 }  // namespace
 
@@ -85,6 +120,9 @@ void GlWindow::PollInput() {
         css.x, css.y);
   }
 
+  // Fullscreen is what the page shows: the browser's Escape or a refusal ends it.
+  fullscreen_ = web::PageIsFullscreen();
+
   // The page delivers its events between frames: what arrived since the last poll is this
   // frame's input, and the edges start afresh for the next one.
   const GamepadInput previousPad = input_.gamepad;
@@ -107,7 +145,7 @@ void GlWindow::PollInput() {
     input_.keysPressed.insert("Escape");
     input_.keysReleased.insert("Escape");
   }
-  if (cursorLocked_ && !lockActive) emscripten_request_pointerlock(kCanvas, 1);  // granted on the next click
+  if (lockActive != gLockWasActive) haveCursor_ = false;  // the first position after the change is no motion
   gLockWasActive = lockActive;
 
   GamepadInput pad;
@@ -131,6 +169,11 @@ void GlWindow::PollInput() {
       break;
     }
   }
+  if (!pad.connected && gTouch.used) {
+    pad = TouchPad();
+    input_.mouseDelta += gTouch.look;
+    gTouch.look = {0.0f, 0.0f};
+  }
   SetGamepadEdges(pad, previousPad);
   input_.gamepad = pad;
 }
@@ -142,9 +185,9 @@ void GlWindow::RequestClose() {}
 void GlWindow::SetCursorLocked(bool locked) {
   if (locked == cursorLocked_) return;
   cursorLocked_ = locked;
-  // The page grants pointer lock only inside a click or key handler: asked now, granted then.
-  if (locked) emscripten_request_pointerlock(kCanvas, 1);
-  else emscripten_exit_pointerlock();
+  // The browser grants the lock only to a player's click or key: the page asks at once (the
+  // click or key that resumed play may still count) and otherwise on the next click.
+  EM_ASM({ if (window.zarnikPage) window.zarnikPage.wantLock(!!$0); }, locked ? 1 : 0);
   haveCursor_ = false;
 }
 
@@ -155,15 +198,9 @@ void GlWindow::SetCursorVisible(bool visible) {
 
 void GlWindow::SetFullscreen(bool fullscreen) {
   if (fullscreen == fullscreen_) return;
-  if (fullscreen) {
-    EmscriptenFullscreenStrategy strategy{};
-    strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_STRETCH;
-    strategy.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_STDDEF;
-    strategy.filteringMode = EMSCRIPTEN_FULLSCREEN_FILTERING_DEFAULT;
-    emscripten_request_fullscreen_strategy(kCanvas, 1, &strategy);
-  } else {
-    emscripten_exit_fullscreen();
-  }
+  // The page's own fullscreen (the player's key or click just before allows it); the browser
+  // may refuse, and Escape leaves it: PollInput follows what the page shows.
+  web::RequestPageFullscreen(fullscreen);
   fullscreen_ = fullscreen;
 }
 
@@ -173,3 +210,25 @@ void GlWindow::SetTitle(const std::string& title) { glfwSetWindowTitle(window_, 
 double GlWindow::Time() const { return emscripten_get_now() / 1000.0; }
 
 }  // namespace zk::desktop
+
+// The page's touch controls (shell.js).
+extern "C" {
+// The stick, each of x and y from -1 to 1 (y downwards, as a pad's stick).
+EMSCRIPTEN_KEEPALIVE void zarnik_touch_stick(float x, float y) {
+  zk::desktop::gTouch.used = true;
+  zk::desktop::gTouch.stick = {std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f)};
+}
+// A drag of the look area, in CSS pixels.
+EMSCRIPTEN_KEEPALIVE void zarnik_touch_look(float dx, float dy) {
+  zk::desktop::gTouch.used = true;
+  zk::desktop::gTouch.look += glm::vec2(dx, dy);
+}
+// Button `pad` (a pad button's number, 15 and 16 the triggers) pressed or let go.
+EMSCRIPTEN_KEEPALIVE void zarnik_touch_button(int pad, int down) {
+  if (pad < 0 || pad >= static_cast<int>(zk::desktop::gTouch.held.size())) return;
+  zk::desktop::gTouch.used = true;
+  const auto b = static_cast<std::size_t>(pad);
+  if (down && !zk::desktop::gTouch.held[b]) zk::desktop::gTouch.tapped[b] = true;
+  zk::desktop::gTouch.held[b] = down != 0;
+}
+}

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/round/human_limits.h"
 #include "enemies/ad.h"
 #include "engine/core/physics_bridge.h"
 #include "engine/core/world.h"
@@ -32,22 +33,17 @@
 namespace zk {
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
-constexpr float kDegreesPerMouseUnit = 2.f;  // the arena's look sensitivity
-constexpr float kMaxTurn = 3.f;              // degrees a frame (180 a second)
-constexpr float kFieldOfView = 60.f;         // degrees either side of the facing
-constexpr float kHearing = 5.f;              // units: what is this close is noticed anywhere
-constexpr int kReactionFrames = 30;          // 0.5 s from seeing an ad to the first shot
-constexpr float kAimWobble = 3.f;            // degrees
-constexpr float kShotRange = 25.f;           // units: farther off a person does not try
-constexpr float kPi = 3.14159265f;
+using bot::kAimWobble;
+using bot::kDegreesPerMouseUnit;
+using bot::kDt;
+using bot::kFieldOfView;
+using bot::kHearing;
+using bot::kMaxTurn;
+using bot::kReactionFrames;
+using bot::kShotRange;
+using bot::Wrap;
+using bot::YawOf;
 
-float Wrap(float degrees) {
-  while (degrees > 180) degrees -= 360;
-  while (degrees < -180) degrees += 360;
-  return degrees;
-}
-float YawOf(Vec3 v) { return std::atan2(v.x, v.z) * 180.f / kPi; }
 // The sinkhole in the north-east corner, with a margin.
 bool InPit(Vec3 p) { return p.x > 10.5f && p.x < 17.5f && p.z > 10.5f && p.z < 17.5f; }
 

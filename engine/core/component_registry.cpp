@@ -36,6 +36,7 @@ void RegisterBuiltinComponents() {
   Builtin<MeshRenderer>();
   Builtin<Camera>();
   Builtin<Light>();
+  Builtin<PointLight>();
   Builtin<Animator>();
   Builtin<AudioSource>();
   Builtin<VideoPlayer>();

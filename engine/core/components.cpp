@@ -121,7 +121,7 @@ void NavAgent::Resume() {
   stopped_ = false;
   W(*this).TouchPhysics();
 }
-bool NavAgent::PathPending() const { return destinationChanged_ || W(*this).Physics().PathPending(*this); }
+bool NavAgent::PathPending() const { return W(*this).Physics().PathPending(*this); }
 Vec3 NavAgent::Velocity() const { return W(*this).Physics().Velocity(*this); }
 float NavAgent::RemainingDistance() const { return W(*this).Physics().RemainingDistance(*this); }
 void NavAgent::SetSpeed(float speed) {
@@ -159,6 +159,7 @@ void MeshRenderer::Describe(Describer& d) {
   d.PerScene("unlit", materials_[0].unlit);
   d.PerScene("color2", materials_[1].color);
   d.PerScene("viewModel", viewModel_);
+  d.PerScene("model", model_);
 }
 void Camera::Describe(Describer& d) {
   d.PerScene("fieldOfView", fieldOfView);
@@ -170,6 +171,15 @@ void Light::Describe(Describer& d) {
   d.PerScene("color", color);
   d.PerScene("intensity", intensity);
   d.PerScene("ambient", ambient);
+  d.PerScene("fog", fog);
+  d.PerScene("fogStart", fogStart);
+  d.PerScene("fogEnd", fogEnd);
+  d.PerScene("shadows", shadows);
+}
+void PointLight::Describe(Describer& d) {
+  d.PerScene("color", color);
+  d.PerScene("intensity", intensity);
+  d.PerScene("range", range);
 }
 
 // --- animation --------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // run uses them as they are. Defined in engine/headless.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,8 +27,11 @@ class RecordingAudio : public AudioDevice {
   bool IsPlaying(int voice) const override;
   void SetVoicePosition(int, Vec3) override {}
   void SetListener(Vec3, Quat) override {}
+  // Plays among the kept ones (see `plays`).
   int CountOf(const std::string& clipPath) const;
-  std::vector<struct Play> plays;
+  // The most recent plays, oldest first: a run of hours keeps the last kKeptPlays, not all of them.
+  static constexpr std::size_t kKeptPlays = 4096;
+  std::deque<struct Play> plays;
 
  private:
   std::map<int, bool> looping_;

@@ -153,6 +153,7 @@ void PhysicsBridge::Sync() {
       m.world.SetBodyKind(b.id, kind);
       b.kind = kind;
     }
+    phys::BodyId created = phys::kNone;
     if (b.id == phys::kNone) {
       phys::BodyDesc d;
       d.kind = kind;
@@ -165,11 +166,21 @@ void PhysicsBridge::Sync() {
         d.linearDamping = b.rigid->drag_;
       }
       if (b.walker) d.stepHeight = b.walker->stepHeight;
-      b.id = m.world.AddBody(d);
+      b.id = created = m.world.AddBody(d);
       m.bodyOrder[b.id] = &b;
       b.kind = kind;
       b.lastPosition = d.position;
       b.lastRotation = d.rotation;
+    }
+    if (b.id != phys::kNone && created != b.id) {
+      // A part that joined a body made for another one (the walker listed before the rigid
+      // body): it brings its own properties, as if it had been there first.
+      if (b.rigid == c) {
+        m.world.SetMass(b.id, b.rigid->Mass());
+        m.world.SetUseGravity(b.id, b.rigid->UseGravity());
+        m.world.SetLinearDamping(b.id, b.rigid->drag_);
+      }
+      if (b.walker == c) m.world.SetStepHeight(b.id, b.walker->stepHeight);
     }
     if (b.agent && b.agentId == nav::kNoAgent) {
       nav::AgentDesc a;
@@ -361,6 +372,7 @@ void PhysicsBridge::Dispatch() {
         for (std::size_t i = 0; i < t->Components().size(); ++i) {
           Script* s = t->Components()[i]->AsScript();
           if (!s || !s->Started()) continue;
+          const RunningScript running(s);
           if (contact) s->OnCollisionEnter(Collision{other, &other->Object()});
           else s->OnTriggerEnter(*other);
         }
@@ -371,6 +383,8 @@ void PhysicsBridge::Dispatch() {
     if (m.colliders.count(ca) && m.colliders.count(cb)) hooks(cb, ca, contact);
   }
 }
+
+const nav::NavGrid& PhysicsBridge::WalkableGrid() const { return impl_->nav.Grid(); }
 
 bool PhysicsBridge::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit& hit) {
   Sync();
@@ -402,7 +416,10 @@ Vec3 PhysicsBridge::Velocity(const NavAgent& agent) const {
 
 bool PhysicsBridge::PathPending(const NavAgent& agent) const {
   const Impl::Body* b = impl_->BodyOf(&agent.Object());
-  return b && b->agentId != nav::kNoAgent && impl_->nav.PathPending(b->agentId);
+  if (!b || b->agentId == nav::kNoAgent) return agent.destinationChanged_;
+  // A destination asked for since the last step waits for a path only where it needs a new one.
+  if (agent.destinationChanged_) return impl_->nav.WouldPend(b->agentId, agent.destination_);
+  return impl_->nav.PathPending(b->agentId);
 }
 
 float PhysicsBridge::RemainingDistance(const NavAgent& agent) const {

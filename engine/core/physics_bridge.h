@@ -9,6 +9,10 @@
 #include "platform/navigation.h"
 #include "platform/physics.h"
 
+namespace zk::nav {
+class NavGrid;
+}
+
 namespace zk::engine {
 
 class World;
@@ -36,6 +40,8 @@ class PhysicsBridge {
   // The player's walker: moves the capsule by `displacement`, returns whether it stands on ground.
   bool MoveCharacter(SceneObject& body, Vec3 displacement, bool& hitCeiling);
   void SetCharacterEnabled(SceneObject& body, bool enabled);
+  // The agents' walkable space of the loaded scene (for tools that plan walks, like the bots).
+  const nav::NavGrid& WalkableGrid() const;
 
   static constexpr double kFixedStep = 1.0 / 60.0;
 

@@ -1,6 +1,8 @@
 // Routine scheduling: heaps for timed waits, lists for frame, condition and request waits.
 #include "engine/core/routine_scheduler.h"
 
+#include "engine/core/world.h"
+
 #include <algorithm>
 
 #include "platform/web.h"
@@ -109,7 +111,10 @@ void RoutineScheduler::Resume(std::uint64_t id, long long frame, double gameTime
   auto it = entries_.find(id);
   if (it == entries_.end() || it->second.stopped) return;
   it->second.running = true;
-  it->second.handle.resume();
+  {
+    const RunningScript running(it->second.owner);
+    it->second.handle.resume();
+  }
   it = entries_.find(id);
   it->second.running = false;
   if (it->second.stopped || it->second.handle.done()) {

@@ -342,7 +342,18 @@ class Builder {
             target = c.get();
             break;
           }
-        if (!target) throw Fault{where + ": \"set\" names " + Quote(it.key()) + ", which the object does not carry"};
+        if (!target) {
+          // "Child/Grandchild": {"active": false} switches a part of the copy on or off.
+          SceneObject* part = holder->FindChild(type);
+          if (part && it.value().is_object() && it.value().size() == 1 && it.value().contains("active")) {
+            if (!it.value()["active"].is_boolean())
+              throw Fault{where + ": \"set\" " + Quote(it.key()) + ": \"active\" must be true or false"};
+            part->SetActive(it.value()["active"].get<bool>());
+            continue;
+          }
+          throw Fault{where + ": \"set\" names " + Quote(it.key()) + ", which the object does not carry" +
+                      (part ? " (a part of the copy takes only {\"active\": true or false})" : "")};
+        }
         BindFields(*target, it.value(), where + ", component " + it.key(), false);
       }
     }

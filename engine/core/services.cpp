@@ -53,6 +53,38 @@ void Script::StartRoutine(Routine routine) {
 }
 void Script::StopAllRoutines() { engine::WorldOf(Object()).Routines().StopOwner(this); }
 
+// --- combat feedback ---------------------------------------------------------------------------
+
+namespace feedback {
+void Struck(HitKind kind, Vec3 point, Vec3 normal) {
+  CombatFeedback& f = W().Feedback();
+  f.struckAt = W().GameTime();
+  f.struckKind = kind;
+  f.struckPoint = point;
+  f.struckNormal = normal;
+}
+void Fired() { W().Feedback().firedAt = W().GameTime(); }
+void Hurt(const SceneObject& player) {
+  CombatFeedback& f = W().Feedback();
+  f.hurtAt = W().GameTime();
+  // The sender: the object whose Script is running, unless it belongs to the player's own rig.
+  const Script* s = engine::gRunningScript;
+  const SceneObject* from = s && s->Attached() ? &s->Object() : nullptr;
+  const SceneObject* body = &player;
+  while (body->Parent()) body = body->Parent();
+  // Only a thing in the room points: a level's own Script (a fall) has no body to point at.
+  bool solid = false;
+  for (const SceneObject* p = from; p; p = p->Parent()) {
+    if (p == body) from = nullptr;
+    if (p->GetComponent<Collider>()) solid = true;
+  }
+  if (!solid) from = nullptr;
+  f.hurtHasSource = from != nullptr;
+  if (from) f.hurtFrom = from->Position();
+}
+const CombatFeedback& Current() { return W().Feedback(); }
+}  // namespace feedback
+
 // --- time -------------------------------------------------------------------------------------
 
 namespace Time {

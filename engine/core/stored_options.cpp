@@ -95,6 +95,13 @@ StoredOptions::StoredOptions(std::shared_ptr<SettingsBackend> options, std::shar
       number("effectsVolume", values_.effectsVolume, 0, 1);
       flag("fullscreen", values_.fullscreen);
       flag("vsync", values_.vsync);
+      number("brightness", values_.brightness, 0.5f, 1.5f);
+      flag("shadows", values_.shadows);
+      number("renderScale", values_.renderScale, 0.5f, 1);
+      number("headBob", values_.headBob, 0, 1);
+      number("cameraKick", values_.cameraKick, 0, 1);
+      number("screenFlashes", values_.screenFlashes, 0, 1);
+      flag("colorBlind", values_.colorBlind);
       if (o.contains("windowWidth") && o["windowWidth"].is_number_integer())
         values_.windowWidth = std::clamp(o["windowWidth"].get<int>(), 640, 7680);
       if (o.contains("windowHeight") && o["windowHeight"].is_number_integer())
@@ -214,6 +221,11 @@ void StoredOptions::SetValues(const PlayerOptions& options) {
   v.masterVolume = Clamp(v.masterVolume, 0, 1);
   v.musicVolume = Clamp(v.musicVolume, 0, 1);
   v.effectsVolume = Clamp(v.effectsVolume, 0, 1);
+  v.brightness = Clamp(v.brightness, 0.5f, 1.5f);
+  v.renderScale = Clamp(v.renderScale, 0.5f, 1);
+  v.headBob = Clamp(v.headBob, 0, 1);
+  v.cameraKick = Clamp(v.cameraKick, 0, 1);
+  v.screenFlashes = Clamp(v.screenFlashes, 0, 1);
   const bool mouseChanged = v.sensitivity != values_.sensitivity || v.invertY != values_.invertY;
   values_ = v;
   if (mouseChanged) {
@@ -233,7 +245,11 @@ void StoredOptions::SaveOptions() {
   const json o = {{"fieldOfView", tidy(values_.fieldOfView)},     {"masterVolume", tidy(values_.masterVolume)},
                   {"musicVolume", tidy(values_.musicVolume)},     {"effectsVolume", tidy(values_.effectsVolume)},
                   {"fullscreen", values_.fullscreen},       {"windowWidth", values_.windowWidth},
-                  {"windowHeight", values_.windowHeight},   {"vsync", values_.vsync}};
+                  {"windowHeight", values_.windowHeight},   {"vsync", values_.vsync},
+                  {"brightness", tidy(values_.brightness)},       {"shadows", values_.shadows},
+                  {"renderScale", tidy(values_.renderScale)},     {"headBob", tidy(values_.headBob)},
+                  {"cameraKick", tidy(values_.cameraKick)},       {"screenFlashes", tidy(values_.screenFlashes)},
+                  {"colorBlind", values_.colorBlind}};
   std::string error;
   if (!optionsFile_->Save(o.dump(2) + "\n", error)) Report("Your options could not be saved: " + error);
 }

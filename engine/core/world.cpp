@@ -38,6 +38,9 @@ class OpCollector : public Describer {
   std::unordered_map<std::string, OpInvoker>& ops_;
 };
 }  // namespace
+
+// The Script whose hook or Routine runs now (the sender of the messages it sends), or none.
+Script* gRunningScript = nullptr;
 }  // namespace zk::engine
 
 namespace zk {
@@ -451,6 +454,7 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   // froze in place, a slow-motion effect).
   timeScale_ = 1;
   sceneName_ = name;
+  feedback_ = {};
   physics_->OnSceneLoaded();
   Trace("scene.loaded", {{"scene", name}});
   return true;
@@ -496,6 +500,7 @@ void World::StartScripts() {
     s->started_ = true;
     starting_[i] = nullptr;
     startedAny = true;
+    const RunningScript running(s);
     s->Start();
   }
   --hookLoops_;
@@ -512,6 +517,7 @@ void World::RunScripts() {
   for (std::size_t i = 0; i < n; ++i) {
     Script* s = updating_[i];
     if (!s || !s->started_ || !s->Enabled() || !s->Object().activeInHierarchy_) continue;
+    const RunningScript running(s);
     s->Update();
   }
   --hookLoops_;
@@ -523,6 +529,7 @@ void World::RunLateScripts() {
   for (std::size_t i = 0; i < n; ++i) {
     Script* s = lateUpdating_[i];
     if (!s || !s->started_ || !s->Enabled() || !s->Object().activeInHierarchy_) continue;
+    const RunningScript running(s);
     s->LateUpdate();
   }
   --hookLoops_;

@@ -16,6 +16,7 @@
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/settings.h"
 #include "engine/core/trace.h"
+#include "platform/feedback.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/script.h"
@@ -82,6 +83,19 @@ struct ObjectAccess {
   static World& WorldOf(const SceneObject& o) { return *o.world_; }
 };
 inline World& WorldOf(const SceneObject& o) { return ObjectAccess::WorldOf(o); }
+
+// The Script whose hook or Routine runs now, or none: a message it sends comes from its object.
+extern Script* gRunningScript;
+class RunningScript {
+ public:
+  explicit RunningScript(Script* s) : previous_(gRunningScript) { gRunningScript = s; }
+  ~RunningScript() { gRunningScript = previous_; }
+  RunningScript(const RunningScript&) = delete;
+  RunningScript& operator=(const RunningScript&) = delete;
+
+ private:
+  Script* previous_;
+};
 
 class World {
  public:
@@ -186,6 +200,9 @@ class World {
   bool QuitRequested() const { return quitRequested_; }
   // Notices of the game service not yet shown.
   NoticeBoard& Notices() const { return *notices_; }
+  // What the player's blows and wounds show on screen this scene (see platform/feedback.h).
+  feedback::CombatFeedback& Feedback() { return feedback_; }
+  const feedback::CombatFeedback& Feedback() const { return feedback_; }
 
   // The event trace (see trace.h): listeners hear every event; none costs nothing.
   void AddTraceListener(TraceListener listener) { traceListeners_.push_back(std::move(listener)); }
@@ -279,6 +296,7 @@ class World {
   bool quitRequested_ = false;
   bool inFrame_ = false;
   std::unique_ptr<NoticeBoard> notices_ = std::make_unique<NoticeBoard>();
+  feedback::CombatFeedback feedback_;
   std::vector<TraceListener> traceListeners_;
   struct WatchedRequest {
     std::weak_ptr<WebRequest> request;  // the trace must not keep a released request alive

@@ -8,6 +8,7 @@ namespace zk::engine {
 int RecordingAudio::Play(const ClipRef& clip, float volume, bool loop, bool spatial, Vec3) {
   const int voice = next_++;
   plays.push_back({clip, volume, loop, spatial, voice});
+  if (plays.size() > kKeptPlays) plays.pop_front();
   if (loop) looping_[voice] = true;
   return voice;
 }

@@ -99,6 +99,17 @@ bool NavWorld::SetDestination(AgentId id, const glm::vec3& destination) {
   return true;
 }
 
+bool NavWorld::WouldPend(AgentId id, const glm::vec3& destination) const {
+  if (!IsAgent(id)) return false;
+  const Agent& a = agents_[id];
+  if (a.pending || a.field < 0) return true;
+  const int cell = lookupValid_ && lookupPoint_ == destination
+                       ? lookupCell_
+                       : grid_.NearestWalkable(destination, settings_.destinationSearch);
+  // No walkable cell near it: the agent keeps its old path, nothing to wait for.
+  return cell != NavGrid::kNoCell && fields_[a.field].flow->TargetCell() != cell;
+}
+
 void NavWorld::SetEnabled(AgentId id, bool enabled) {
   if (!IsAgent(id)) return;
   Agent& a = agents_[id];

@@ -66,6 +66,10 @@ class NavWorld {
   bool SetDestination(AgentId id, const glm::vec3& destination);
   glm::vec3 Destination(AgentId id) const { return agents_[id].destination; }
   bool PathPending(AgentId id) const { return agents_[id].pending; }
+  // Whether asking for `destination` now would leave a path to wait for: not when the agent's
+  // ready path already leads to the cell that point maps to (a chaser asking every frame for a
+  // target that is nudged about).
+  bool WouldPend(AgentId id, const glm::vec3& destination) const;
   bool HasPath(AgentId id) const { return agents_[id].field >= 0; }
   // Distance left along the path, world units (infinity without a reachable path).
   float RemainingDistance(AgentId id) const { return agents_[id].remaining; }

@@ -34,7 +34,9 @@ Status Service::Guard(const char* what, const std::function<Status()>& body) {
   try {
     return body();
   } catch (const std::exception& e) {
-    return Status::Error(ErrorKind::kStorageFailed, std::string("the service could not ") + what + ": " + e.what());
+    if (options_.log) options_.log(std::string("could not ") + what + ": " + e.what());
+    return Status::Error(ErrorKind::kStorageFailed,
+                         std::string("the service could not ") + what + ": its records are unavailable; try again later");
   }
 }
 
@@ -60,7 +62,8 @@ Status Service::CheckText(const std::string& what, const std::string& text, std:
   return {};
 }
 
-Status Service::SignIn(const std::string& user, const std::string& token, SignedIn& out) {
+Status Service::SignIn(const std::string& user, const std::string& token, SignedIn& out,
+                       const std::function<bool()>& mayRegister) {
   if (Status s = CheckUserName(user); !s) return s;
   if (token.size() < kMinToken || token.size() > kMaxToken)
     return Status::Error(ErrorKind::kInvalidInput, "the game token must be " + std::to_string(kMinToken) + " to " +
@@ -70,6 +73,8 @@ Status Service::SignIn(const std::string& user, const std::string& token, Signed
     std::optional<AccountRecord> account = storage_.FindAccount(user);
     bool created = false;
     if (!account) {
+      if (mayRegister && !mayRegister())
+        return Status::Error(ErrorKind::kTooManyRequests, "too many new accounts from this address; try again later");
       const std::string hash = HashToken(token, options_.bcryptCost);
       if (hash.empty()) return Status::Error(ErrorKind::kStorageFailed, "the game token could not be hashed");
       if (storage_.CreateAccount(user, hash) != 0) created = true;

@@ -34,6 +34,9 @@ struct Status {
 struct ServiceOptions {
   int bcryptCost = 10;                        // 4 in tests, where speed matters more
   long long sessionSeconds = 30LL * 24 * 3600;
+  // Told the storage's own words when it fails (for the operator's log); the caller is told
+  // only what could not be done.
+  std::function<void(const std::string&)> log;
 };
 
 struct SignedIn {
@@ -70,8 +73,10 @@ class Service {
   explicit Service(Storage& storage, ServiceOptions options = {});
 
   // Signs in with a user name and its game token; a name not yet taken is registered with
-  // that token. A wrong token for a taken name is refused.
-  Status SignIn(const std::string& user, const std::string& token, SignedIn& out);
+  // that token, when `mayRegister` (asked only then) allows it. A wrong token for a taken name
+  // is refused.
+  Status SignIn(const std::string& user, const std::string& token, SignedIn& out,
+                const std::function<bool()>& mayRegister = {});
   // The account of a session token, or kNotSignedIn.
   Status Authenticate(const std::string& session, long long& account, std::string& user);
   Status SignOut(const std::string& session);

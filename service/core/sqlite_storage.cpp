@@ -1,7 +1,10 @@
 // SQLite storage: schema, prepared statements, one transaction per operation.
 #include "service/core/sqlite_storage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zk::service {
 
@@ -109,7 +112,7 @@ class SqliteStorage::Statement {
     if (rc == SQLITE_DONE) return false;
     const std::string why = sqlite3_errmsg(db_);
     sqlite3_reset(stmt_);
-    throw StorageError("the database refused a change: " + why);
+    throw StorageError("the database refused a change: " + why, rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB);
   }
   long long Int(int col) { return sqlite3_column_int64(stmt_, col); }
   std::string Text(int col) {
@@ -139,8 +142,23 @@ struct Use {
 };
 }  // namespace
 
+namespace {
+// The files hold token hashes and sessions: only their owner may read them, whoever made them
+// and whenever (an older service made them readable by all). SQLite makes its journal files
+// with the main file's permissions.
+void KeepOwnerOnly(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;  // the open below says why
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) ::chmod((path + suffix).c_str(), 0600);
+}
+}  // namespace
+
 SqliteStorage::SqliteStorage(const std::string& path, bool fullSync) : path_(path) {
   static_assert(kCount <= static_cast<int>(sizeof(statements_) / sizeof(statements_[0])), "room for every statement");
+  KeepOwnerOnly(path);
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -170,10 +188,13 @@ SqliteStorage::~SqliteStorage() {
 
 void SqliteStorage::Exec(const char* sql) {
   char* err = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
     const std::string why = err ? err : sqlite3_errmsg(db_);
     sqlite3_free(err);
-    throw StorageError("database set-up failed on " + path_ + ": " + why);
+    const int primary = rc & 0xff;
+    throw StorageError("database set-up failed on " + path_ + ": " + why,
+                       primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB);
   }
 }
 

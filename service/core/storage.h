@@ -12,7 +12,9 @@
 namespace zk::service {
 
 struct StorageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit StorageError(const std::string& what, bool damagedStore = false)
+      : std::runtime_error(what), damaged(damagedStore) {}
+  bool damaged;  // the store itself is unreadable (not a database, or corrupt), not just busy
 };
 
 struct AccountRecord {

@@ -10,13 +10,48 @@ std::string EmbeddedDatabasePath(const std::string& dataDir) {
   return (std::filesystem::path(dataDir) / "service.db").string();
 }
 
-EmbeddedApi::EmbeddedApi(const std::string& dataDir, ServiceOptions options)
-    : storage_(EmbeddedDatabasePath(dataDir)), service_(storage_, options) {}
+namespace {
+// Moves a damaged database and its journal files aside, never over an earlier one; where it
+// went, or empty when it could not.
+std::string KeepAside(const std::string& path) {
+  namespace fs = std::filesystem;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = path + ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(aside, ec)) continue;
+    fs::rename(path, aside, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+      if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, aside + suffix, ec);
+    return aside;
+  }
+  return {};
+}
+
+std::unique_ptr<SqliteStorage> OpenOrStartFresh(const std::string& path,
+                                               const std::function<void(const std::string&)>& log) {
+  try {
+    return std::make_unique<SqliteStorage>(path);
+  } catch (const StorageError& e) {
+    if (!e.damaged) throw;
+    const std::string aside = KeepAside(path);
+    if (aside.empty()) throw;
+    if (log)
+      log("The game service's records could not be read (" + std::string(e.what()) + "); kept the damaged file as " +
+          aside + " and started fresh");
+    return std::make_unique<SqliteStorage>(path);
+  }
+}
+}  // namespace
+
+EmbeddedApi::EmbeddedApi(const std::string& dataDir, ServiceOptions options,
+                         std::function<void(const std::string&)> log)
+    : storage_(OpenOrStartFresh(EmbeddedDatabasePath(dataDir), log)), service_(*storage_, options) {}
 
 long long EmbeddedApi::DeviceAccount() {
   try {
-    const long long id = storage_.DeviceAccount();
-    return id != 0 && storage_.FindAccountById(id) ? id : 0;
+    const long long id = storage_->DeviceAccount();
+    return id != 0 && storage_->FindAccountById(id) ? id : 0;
   } catch (const StorageError&) {
     return 0;
   }
@@ -27,7 +62,7 @@ void EmbeddedApi::SignIn(const std::string& user, const std::string& token, Sign
   Status s = service_.SignIn(user, token, out);
   if (s) {
     try {
-      storage_.SetDeviceAccount(out.account);
+      storage_->SetDeviceAccount(out.account);
     } catch (const StorageError& e) {
       s = Status::Error(ErrorKind::kStorageFailed, e.what());
     }
@@ -39,7 +74,7 @@ void EmbeddedApi::SignIn(const std::string& user, const std::string& token, Sign
 
 void EmbeddedApi::SignOut() {
   try {
-    storage_.SetDeviceAccount(0);
+    storage_->SetDeviceAccount(0);
   } catch (const StorageError&) {
   }
 }

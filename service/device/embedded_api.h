@@ -13,8 +13,11 @@ namespace zk::service {
 
 class EmbeddedApi : public AsyncApi {
  public:
-  // Opens `dataDir`/service.db (made when missing). Throws StorageError when it cannot.
-  explicit EmbeddedApi(const std::string& dataDir, ServiceOptions options = {});
+  // Opens `dataDir`/service.db (made when missing). A damaged file is kept aside as
+  // service.db.damaged-N and a fresh one made, `log` told so; throws StorageError when it
+  // cannot open one at all.
+  explicit EmbeddedApi(const std::string& dataDir, ServiceOptions options = {},
+                       std::function<void(const std::string&)> log = {});
 
   void SignIn(const std::string& user, const std::string& token, SignInDone done) override;
   void SignOut() override;
@@ -32,7 +35,7 @@ class EmbeddedApi : public AsyncApi {
 
  private:
   void Later(std::function<void()> deliver) { due_.push_back(std::move(deliver)); }
-  SqliteStorage storage_;
+  std::unique_ptr<SqliteStorage> storage_;
   Service service_;
   std::vector<std::function<void()>> due_;
 };

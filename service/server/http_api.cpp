@@ -2,8 +2,6 @@
 // log; the routes themselves are registered by resource in the *_routes.cpp files.
 #include "service/server/http_api.h"
 
-#include <httplib.h>
-
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -16,9 +14,6 @@ namespace zk::service {
 using nlohmann::json;
 
 namespace {
-// Where the coding of a compressed request body is set aside from the HTTP library (see Mount).
-constexpr const char* kSetAsideCoding = "Zarnik-Set-Aside-Content-Encoding";
-
 // The answer names the page's origin, so that the browser hands it to the page.
 void AllowPage(HttpResponse& res, const std::string& origin) {
   if (res.HasHeader("Access-Control-Allow-Origin")) return;
@@ -73,6 +68,7 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
       options_(options),
       perAccount_(options.requestsPerSecond, options.requestBurst),
       perSignIn_(options.signInsPerSecond, options.signInBurst),
+      newAccounts_(options.newAccountsPerSecond, options.newAccountBurst),
       perAddress_(options.anonymousPerSecond, options.anonymousBurst) {
   RegisterHealthRoutes();
   RegisterSessionRoutes();
@@ -139,78 +135,18 @@ void HttpApi::Handle(const HttpRequest& req, HttpResponse& res) {
     std::fprintf(stderr, "zarnik-service: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
 }
 
-void HttpApi::Refuse(const HttpRequest& req, int status, HttpResponse& res) {
+void HttpApi::Refuse(const HttpRequest& req, int status, const std::string& message, HttpResponse& res) {
   const bool fromPage = req.HasHeader("Origin");
   const std::string origin = req.Header("Origin");
   if (fromPage && !OriginAllowed(origin)) {
     Fail(res, 403, "this service does not answer pages from that origin");
   } else {
-    Fail(res, status, DefaultMessage(status));
+    Fail(res, status, message.empty() ? DefaultMessage(status) : message);
     // An allowed page reads the error too (a body too large is refused before any handler).
     if (fromPage) AllowPage(res, origin);
   }
   if (options_.logRequests)
     std::fprintf(stderr, "zarnik-service: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
-}
-
-namespace {
-HttpRequest FromLibrary(const httplib::Request& in) {
-  HttpRequest out;
-  out.method = in.method;
-  out.path = in.path;
-  for (const auto& [name, value] : in.params) out.query.emplace_back(name, value);
-  for (const auto& [name, value] : in.headers)
-    out.headers.emplace_back(SameName(name, kSetAsideCoding) ? "Content-Encoding" : name, value);
-  out.body = in.body;
-  out.remoteAddress = in.remote_addr;
-  return out;
-}
-
-void ToLibrary(const HttpResponse& in, httplib::Response& out) {
-  out.status = in.status;
-  for (const auto& [name, value] : in.headers) out.set_header(name, value);
-  if (!in.contentType.empty() || !in.body.empty()) out.set_content(in.body, in.contentType.c_str());
-}
-}  // namespace
-
-void HttpApi::Mount(httplib::Server& server) {
-  server.set_payload_max_length(options_.maxBodyBytes);
-  // Every answer is one whole JSON document: a Range header is ignored, as a server may, or the
-  // library would slice the document (an error's too) and still send it as a whole answer.
-  // The request is the server's own, only lent to the handlers as const.
-  auto wholeAnswers = [](const httplib::Request& req) { const_cast<httplib::Request&>(req).ranges.clear(); };
-  server.set_pre_routing_handler([wholeAnswers](const httplib::Request& req, httplib::Response&) {
-    wholeAnswers(req);
-    // A compressed body would be unpacked past the body cap. Its coding is set aside, so the
-    // body is read as it came (within the cap, leaving the connection where the next request
-    // begins) and refused when read.
-    auto& headers = const_cast<httplib::Request&>(req).headers;
-    headers.erase(kSetAsideCoding);  // only ever set here
-    for (auto it = headers.find("Content-Encoding"); it != headers.end(); it = headers.find("Content-Encoding")) {
-      headers.emplace(kSetAsideCoding, it->second);
-      headers.erase(it);
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-    HttpResponse answer;
-    Handle(FromLibrary(req), answer);
-    ToLibrary(answer, res);
-  };
-  server.Get(".*", handle);
-  server.Post(".*", handle);
-  server.Put(".*", handle);
-  server.Delete(".*", handle);
-  server.Options(".*", handle);
-  server.Patch(".*", handle);
-  // The library's own refusals (a body too large, a request it cannot read).
-  server.set_error_handler([this, wholeAnswers](const httplib::Request& req, httplib::Response& res) {
-    wholeAnswers(req);
-    if (!res.body.empty()) return;
-    HttpResponse answer;
-    Refuse(FromLibrary(req), res.status, answer);
-    ToLibrary(answer, res);
-  });
 }
 
 }  // namespace zk::service

@@ -35,18 +35,16 @@
 #include "service/core/service.h"
 #include "service/server/router.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace zk::service {
 
 struct HttpOptions {
   std::size_t maxBodyBytes = 16 * 1024;
   double requestsPerSecond = 50;   // per account, refilled steadily
   double requestBurst = 100;
-  double signInsPerSecond = 1;     // per user name
+  double signInsPerSecond = 1;     // per user name from one network address
   double signInBurst = 10;
+  double newAccountsPerSecond = 30.0 / 3600;  // per network address
+  double newAccountBurst = 30;
   double anonymousPerSecond = 20;  // per network address, for reads without an account
   double anonymousBurst = 40;
   bool logRequests = false;        // method, path and status only: never a body or a header
@@ -69,10 +67,9 @@ class HttpApi {
   HttpApi(Service& service, HttpOptions options = {});
   // Answers one whole request: the page's origin, the route, the handler, the error body.
   void Handle(const HttpRequest& req, HttpResponse& res);
-  // The answer to a request the transport refused before any handler (too large, unreadable).
-  void Refuse(const HttpRequest& req, int status, HttpResponse& res);
-  // Serves the interface on a server of the HTTP library.
-  void Mount(httplib::Server& server);
+  // The answer to a request refused before any handler (too large, malformed): `message`, or
+  // the status's own text when empty.
+  void Refuse(const HttpRequest& req, int status, const std::string& message, HttpResponse& res);
   const HttpOptions& Options() const { return options_; }
 
  private:
@@ -110,6 +107,7 @@ class HttpApi {
   Router router_;
   RateLimiter perAccount_;
   RateLimiter perSignIn_;
+  RateLimiter newAccounts_;
   RateLimiter perAddress_;
 };
 

@@ -1,19 +1,19 @@
 // zarnik-service: the game service as a server of its own, JSON over HTTPS on SQLite.
-#include <httplib.h>
+#include <openssl/ssl.h>
 #include <signal.h>
-#include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <chrono>
 #include <thread>
 
 #include "service/core/sqlite_storage.h"
 #include "service/server/http_api.h"
+#include "service/server/http_server.h"
 #include "service/server/tls.h"
 
 namespace {
@@ -22,6 +22,7 @@ const char* kUsage =
     "usage: zarnik-service [--db FILE] [--host ADDRESS] [--port N]\n"
     "                      (--cert FILE --key FILE | --self-signed CERT_OUT)\n"
     "                      [--threads N] [--keep-alive N] [--full-sync] [--rate N] [--rate-address N]\n"
+    "                      [--new-accounts N]\n"
     "                      [--bcrypt-cost N]\n"
     "                      [--log-requests] [--allow-origin ORIGIN]...\n"
     "  --db FILE            the database (default zarnik-service.db; made when missing)\n"
@@ -30,12 +31,14 @@ const char* kUsage =
     "  --cert, --key        the server's certificate chain and private key, PEM\n"
     "  --self-signed FILE   make a key and a certificate for localhost now and write the\n"
     "                       certificate to FILE (for trying the service out on one machine)\n"
-    "  --threads N          worker threads, one per open connection (default 128)\n"
+    "  --threads N          workers answering requests (default: the machine's cores, at\n"
+    "                       least 4); open connections waiting for a request take none\n"
     "  --keep-alive N       requests on one connection before it is closed (default 1000)\n"
     "  --full-sync          every write waits for the disk (survives power loss, slower)\n"
     "  --rate N             requests per second allowed per account (default 50)\n"
     "  --rate-address N     leaderboard reads per second without an account, per network\n"
     "                       address (default 20)\n"
+    "  --new-accounts N     new accounts per hour from one network address (default 30)\n"
     "  --bcrypt-cost N      cost of new token hashes, 4 to 16 (default 10)\n"
     "  --log-requests       one line per request: method, path, status\n"
     "  --allow-origin ORIGIN  a web page that may call the service from a browser, as the\n"
@@ -54,7 +57,8 @@ bool ParseInt(const char* text, int lo, int hi, int& out) {
 
 int main(int argc, char** argv) {
   std::string db = "zarnik-service.db", host = "127.0.0.1", cert, key, selfSigned;
-  int port = 8443, threads = 128, rate = 50, rateAddress = 20, cost = 10, keepAlive = 1000;
+  int newAccounts = 30;
+  int port = 8443, threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency())), rate = 50, rateAddress = 20, cost = 10, keepAlive = 1000;
   bool fullSync = false;
   zk::service::HttpOptions http;
   for (int i = 1; i < argc; ++i) {
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
     else if (a == "--threads") ok = number(1, 1024, threads);
     else if (a == "--rate") ok = number(1, 100000, rate);
     else if (a == "--rate-address") ok = number(1, 100000, rateAddress);
+    else if (a == "--new-accounts") ok = number(1, 1000000, newAccounts);
     else if (a == "--keep-alive") ok = number(1, 100000, keepAlive);
     else if (a == "--bcrypt-cost") ok = number(4, 16, cost);
     else if (a == "--full-sync") fullSync = true;
@@ -120,54 +125,43 @@ int main(int argc, char** argv) {
     std::cerr << "zarnik-service: " << e.what() << "\n";
     return 1;
   }
-  zk::service::Service service(*storage, {.bcryptCost = cost});
+  zk::service::Service service(
+      *storage, {.bcryptCost = cost, .log = [](const std::string& what) { std::cerr << "zarnik-service: " << what << "\n"; }});
   http.requestsPerSecond = rate;
   http.requestBurst = rate * 2.0;
   http.anonymousPerSecond = rateAddress;
   http.anonymousBurst = rateAddress * 2.0;
+  http.newAccountsPerSecond = newAccounts / 3600.0;
+  http.newAccountBurst = newAccounts;
   zk::service::HttpApi api(service, http);
 
-  std::unique_ptr<httplib::SSLServer> server;
-  zk::service::SelfSigned generated;
+  std::shared_ptr<SSL_CTX> tls;
+  std::string error;
   if (!selfSigned.empty()) {
-    std::string error;
-    generated = zk::service::MakeSelfSigned(selfSigned, error);
-    if (!generated.key) {
-      std::cerr << "zarnik-service: " << error << "\n";
-      return 1;
-    }
-    server = std::make_unique<httplib::SSLServer>(generated.cert.get(), generated.key.get());
+    const zk::service::SelfSigned generated = zk::service::MakeSelfSigned(selfSigned, error);
+    if (generated.key) tls = zk::service::MakeServerContext(generated, error);
   } else {
-    server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    tls = zk::service::MakeServerContext(cert, key, error);
   }
-  if (!server->is_valid()) {
-    std::cerr << "zarnik-service: the certificate or key cannot be used\n";
+  if (!tls) {
+    std::cerr << "zarnik-service: " << error << "\n";
     return 1;
   }
-  server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  // A kept-alive connection holds a worker thread: after this many requests it is closed, so
-  // that connections waiting for a worker get their turn.
-  server->set_keep_alive_max_count(static_cast<std::size_t>(keepAlive));
-  server->set_keep_alive_timeout(10);
-  server->set_tcp_nodelay(true);
-  server->set_read_timeout(10);
-  server->set_write_timeout(10);
-  api.Mount(*server);
-
-  // The library listens with a queue of 5; many players connecting at once would wait for
-  // the kernel to retry them. The listening socket's queue is raised after the bind.
-  int listening = -1;
-  server->set_socket_options([&listening](int sock) {
-    const int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    listening = sock;
-  });
-  int bound = port;
-  if (port == 0) bound = server->bind_to_any_port(host);
-  else if (!server->bind_to_port(host, port)) bound = -1;
-  if (bound > 0 && listening >= 0) ::listen(listening, SOMAXCONN);
+  zk::service::ServerOptions serving;
+  serving.host = host;
+  serving.port = port;
+  serving.workers = threads;
+  serving.limits.maxBodyBytes = http.maxBodyBytes;
+  serving.requestsPerConnection = static_cast<std::size_t>(keepAlive);
+  zk::service::HttpServer server(tls.get(), serving,
+                                 {[&api](const auto& req, auto& res) { api.Handle(req, res); },
+                                  [&api](const auto& req, int status, const std::string& message, auto& res) {
+                                    api.Refuse(req, status, message, res);
+                                  },
+                                  {}});
+  const int bound = server.Listen(error);
   if (bound <= 0) {
-    std::cerr << "zarnik-service: cannot listen on " << host << ":" << port << "\n";
+    std::cerr << "zarnik-service: " << error << "\n";
     return 1;
   }
   std::cout << "zarnik-service: listening on https://" << host << ":" << bound << std::endl;
@@ -175,12 +169,10 @@ int main(int argc, char** argv) {
   std::thread stopper([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    // A stop asked before the server listens would be lost: wait until it does.
-    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    server->stop();
+    server.Stop();
   });
   stopper.detach();
-  server->listen_after_bind();
+  server.Run();
   std::cout << "zarnik-service: stopped" << std::endl;
   return 0;
 }

@@ -18,15 +18,17 @@ void HttpApi::SignIn(const HttpRequest& req, HttpResponse& res) {
   if (!ParseBody(req, res, body) || !GetString(body, "user", user, res) || !GetString(body, "token", token, res))
     return;
   if (!Reply(res, Service::CheckUserName(user))) return;
-  // Budgeted by name, case folded as the accounts are, so guessing a token is slow.
+  // Budgeted by name (case folded as the accounts are) and address together, so guessing a
+  // token is slow, and nobody spending that budget elsewhere keeps the name's owner out.
   std::string folded = user;
   for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!perSignIn_.Allow("s" + folded)) {
+  if (!perSignIn_.Allow("s" + folded + " " + req.remoteAddress)) {
     Reply(res, Status::Error(ErrorKind::kTooManyRequests, "too many sign-ins for this name; wait a moment"));
     return;
   }
   SignedIn out;
-  if (!Reply(res, service_.SignIn(user, token, out))) return;
+  const auto mayRegister = [&] { return newAccounts_.Allow("n" + req.remoteAddress); };
+  if (!Reply(res, service_.SignIn(user, token, out, mayRegister))) return;
   Answer(res, out.created ? 201 : 200, {{"user", out.user}, {"session", out.session}, {"created", out.created}});
 }
 

@@ -1,7 +1,9 @@
 #include "service/server/tls.h"
 
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -55,6 +57,64 @@ SelfSigned MakeSelfSigned(const std::string& certOut, std::string& error) {
   out.key = key;
   out.cert = cert;
   return out;
+}
+
+namespace {
+// Forward-secret AEAD suites of TLS 1.2, best first; TLS 1.3 has only AEAD suites.
+constexpr const char* kCiphers =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
+std::string OpenSslError() {
+  const unsigned long e = ERR_get_error();
+  char text[256] = "unknown error";
+  if (e) ERR_error_string_n(e, text, sizeof text);
+  ERR_clear_error();
+  return text;
+}
+
+std::shared_ptr<SSL_CTX> BaseContext(std::string& error) {
+  std::shared_ptr<SSL_CTX> ctx(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+  if (!ctx) {
+    error = "cannot set up TLS: " + OpenSslError();
+    return nullptr;
+  }
+  SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
+  SSL_CTX_set_options(ctx.get(), SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION |
+                                     SSL_OP_NO_TICKET);
+  SSL_CTX_set_mode(ctx.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  if (SSL_CTX_set_cipher_list(ctx.get(), kCiphers) != 1) {
+    error = "cannot set the TLS suites: " + OpenSslError();
+    return nullptr;
+  }
+  return ctx;
+}
+}  // namespace
+
+std::shared_ptr<SSL_CTX> MakeServerContext(const std::string& chainFile, const std::string& keyFile,
+                                           std::string& error) {
+  std::shared_ptr<SSL_CTX> ctx = BaseContext(error);
+  if (!ctx) return nullptr;
+  if (SSL_CTX_use_certificate_chain_file(ctx.get(), chainFile.c_str()) != 1) {
+    error = "cannot use the certificate " + chainFile + ": " + OpenSslError();
+    return nullptr;
+  }
+  if (SSL_CTX_use_PrivateKey_file(ctx.get(), keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+      SSL_CTX_check_private_key(ctx.get()) != 1) {
+    error = "cannot use the key " + keyFile + " with that certificate: " + OpenSslError();
+    return nullptr;
+  }
+  return ctx;
+}
+
+std::shared_ptr<SSL_CTX> MakeServerContext(const SelfSigned& made, std::string& error) {
+  std::shared_ptr<SSL_CTX> ctx = BaseContext(error);
+  if (!ctx) return nullptr;
+  if (SSL_CTX_use_certificate(ctx.get(), made.cert.get()) != 1 || SSL_CTX_use_PrivateKey(ctx.get(), made.key.get()) != 1) {
+    error = "cannot use the made certificate: " + OpenSslError();
+    return nullptr;
+  }
+  return ctx;
 }
 
 }  // namespace zk::service

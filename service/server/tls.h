@@ -7,6 +7,7 @@
 
 typedef struct x509_st X509;
 typedef struct evp_pkey_st EVP_PKEY;
+typedef struct ssl_ctx_st SSL_CTX;
 
 namespace zk::service {
 
@@ -18,5 +19,12 @@ struct SelfSigned {
 // A fresh P-256 key and a certificate valid for 30 days; writes the certificate (not the key)
 // as PEM to `certOut` for clients to trust. Empty pointers and `error` on failure.
 SelfSigned MakeSelfSigned(const std::string& certOut, std::string& error);
+
+// The server's TLS: 1.2 and 1.3 only, and in 1.2 only forward-secret AEAD suites (AES-GCM,
+// ChaCha20-Poly1305) in the server's order of preference; no compression, no renegotiation.
+// From a PEM chain and key file, or from a made key and certificate. Null with `error`.
+std::shared_ptr<SSL_CTX> MakeServerContext(const std::string& chainFile, const std::string& keyFile,
+                                           std::string& error);
+std::shared_ptr<SSL_CTX> MakeServerContext(const SelfSigned& made, std::string& error);
 
 }  // namespace zk::service

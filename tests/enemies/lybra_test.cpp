@@ -199,6 +199,25 @@ TEST(Lybra, OneFightCycleChasesLiftsStrikesAndGivesControlBack) {
   EXPECT_FALSE(room.boss->MyAgent->IsStopped());
 }
 
+// The fight's music comes on with the fight, and stays off for a player who switched music off.
+TEST(Lybra, TheFightsMusicFollowsTheMenusMusicSwitch) {
+  struct Case {
+    int musicOff;
+    bool playing;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.musicOff);
+    BossRoom room;
+    SettingsStore::SetInt("MusicOFF", c.musicOff);
+    room.fx.Step();
+    EXPECT_FALSE(room.boss->MySource->Enabled()) << "silent while the army stands";
+    SendNamedMessage(&room.boss->Object(), "FIGHT");
+    room.fx.StepSeconds(1);
+    EXPECT_EQ(room.boss->MySource->Enabled(), c.playing);
+    EXPECT_EQ(room.boss->HPText->text, "Libre's Health: 500%") << "the fight's display either way";
+  }
+}
+
 TEST(Lybra, DeathByTheCloseButtonShowsItsEffectAndTheCreditsFollowFourSecondsLater) {
   for (bool closeButton : {false, true}) {
     SCOPED_TRACE(closeButton ? "close button" : "plain hits");

@@ -66,27 +66,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; (at = input.find(placeholder, at)) != std::string::npos; at += player.session.size())
     input.replace(at, placeholder.size(), player.session);
 
-  zk::test::MemoryServer server;
   zk::service::HttpOptions http;
   http.allowedOrigins = {"http://localhost:8080"};  // one page allowed, every other refused
   zk::service::HttpApi api(service, http);
-  api.Mount(server);
-  std::string method;
-  server.set_logger([&method](const httplib::Request& req, const httplib::Response&) {
-    method = req.method;
-    if (req.body.size() > zk::service::HttpOptions().maxBodyBytes) __builtin_trap();  // past the body cap
-  });
-  zk::test::MemoryConnection connection(input);
   // As the server keeps a connection alive: request after request until it closes or ends.
-  for (int count = 16; count > 0 && !connection.AtEnd(); --count) {
-    const std::size_t before = connection.out.size();
-    bool closed = false;
-    method.clear();
-    const bool served = server.Serve(connection, count == 1, closed);
-    const std::string written = connection.out.substr(before);
-    if (std::getenv("ZARNIK_FUZZ_VERBOSE")) std::fprintf(stderr, "%s %s\n---\n", method.c_str(), written.c_str());
-    if (written.empty() ? served && !closed : !WellFormed(written, method)) __builtin_trap();
-    if (!served || closed) break;
+  const zk::test::MemoryExchange x = zk::test::ServeBytes(api, input);
+  for (const zk::service::HttpRequest& req : x.requests)
+    if (req.body.size() > zk::service::HttpOptions().maxBodyBytes) __builtin_trap();  // past the body cap
+  if (std::getenv("ZARNIK_FUZZ_VERBOSE")) std::fprintf(stderr, "%s\n---\n", x.out.c_str());
+  // Each answer on its own, split where the next status line begins.
+  std::size_t at = 0, n = 0;
+  while (at < x.out.size()) {
+    std::size_t next = x.out.find("\r\nHTTP/1.1 ", at);
+    // The next answer begins after this one's body, which may itself hold that text: step by
+    // the announced length instead.
+    const std::size_t headEnd = x.out.find("\r\n\r\n", at);
+    if (headEnd == std::string::npos) __builtin_trap();
+    const std::size_t lengthAt = x.out.find("Content-Length: ", at);
+    if (lengthAt == std::string::npos || lengthAt > headEnd) __builtin_trap();
+    const std::string method = n < x.requests.size() ? x.requests[n].method : std::string();
+    const std::size_t length = method == "HEAD" ? 0 : std::strtoull(x.out.c_str() + lengthAt + 16, nullptr, 10);
+    next = headEnd + 4 + length;
+    if (next > x.out.size() || !WellFormed(x.out.substr(at, next - at), method)) __builtin_trap();
+    at = next;
+    ++n;
   }
   return 0;
 }

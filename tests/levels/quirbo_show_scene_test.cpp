@@ -315,6 +315,27 @@ TEST(StreamerShowScene, AShooterInFrontOfThePlayerHitsWithFifteenABulletAndARedR
   EXPECT_FALSE(q->MyAgent->Enabled());
 }
 
+// A rusher that has walked up to the standing player keeps asking for the player's place while
+// it leans on him and nudges him about; once it turns red it bursts where it stands.
+TEST(StreamerShowScene, ARusherStandingAtThePlayerBurstsAsSoonAsItTurnsRed) {
+  Show s;
+  ASSERT_TRUE(s.Loaded()) << s.Error();
+  s.Manager().spawner.MaxNumber = 0;
+  s.Fx().Step(1);
+  s.Body()->SetPosition({0, 0.92f, 0});
+  const Vec3 near{-1.2f, 0.1f, -1.2f};
+  SceneObject* rusher = s.World().Instantiate(TemplateRef{"Quirbo_Rusher"}, nullptr, &near, nullptr);
+  auto* q = rusher->GetComponent<Quirbo>();
+  ASSERT_TRUE(s.StepUntil([&] { return q->isGood && !q->Waiting && glm::length(q->MyAgent->Velocity()) < 0.85f; }, 6))
+      << "it reaches the player while still green and stands there";
+  EXPECT_FALSE(q->done) << "no burst while green";
+  ASSERT_TRUE(s.StepUntil([&] { return !q->isGood; }, 7));
+  s.Fx().Step(1);
+  EXPECT_TRUE(q->done) << "red and standing: it bursts on the next frame";
+  EXPECT_FALSE(q->MyAgent->Enabled());
+  EXPECT_LT(glm::length(rusher->Position() - s.Body()->Position()), 1.5f) << "where it stood, at the player";
+}
+
 TEST(StreamerShowScene, TheHiddenNookBehindTheStartEarnsLazyDev) {
   Show s;
   ASSERT_TRUE(s.Loaded()) << s.Error();

@@ -13,6 +13,8 @@
 
 #include "enemies/morvex.h"
 #include "levels/room4.h"
+#include "player/camera_attack.h"
+#include "tests/support/fixture.h"
 #include <nlohmann/json.hpp>
 
 #include "tests/levels/walk_in_process.h"
@@ -68,6 +70,40 @@ TEST(KeyRoomScene, LoadsWithFourKeyCarriersIndicatorsAndASpawnerReadyBehindTheDo
 }
 
 // Every picture, sound and animation controller the key room and the hall name is there.
+// The door, the kiosks and the exit gate are struck by shots and punches like any wall: they
+// stop the ray and take the mark, and no "Hit" goes looking for a receiver on them.
+TEST(KeyRoomScene, ShotsAtTheDoorTheKiosksAndTheExitGateLeaveNoUnansweredHit) {
+  for (const char* target : {"Door", "Kiosk_1", "Kiosk_2", "ExitGate"}) {
+    SCOPED_TRACE(target);
+    test::Fixture fx;
+    ASSERT_TRUE(fx.World().LoadScene("Room4"));
+    fx.Step(2);
+    SceneObject* o = fx.World().FindByName(target);
+    ASSERT_NE(o, nullptr);
+    auto* player = FindObjectOfType<CameraAttack>();
+    ASSERT_NE(player, nullptr);
+    SceneObject* body = fx.World().FindWithTag("Player");
+    const Vec3 aim = o->Position() + Vec3(0, 1.4f, 0);
+    // Two units in front of it, on the room's side, looking at its middle.
+    const Vec3 side = glm::normalize(Vec3(-aim.x, 0, -aim.z) + Vec3(0.001f, 0, 0));
+    body->SetPosition(aim + side * 2.0f + Vec3(0, 0.92f - aim.y, 0));
+    fx.Step(1);
+    SceneObject* cam = fx.World().FindWithTag("MainCamera");
+    cam->LookAt(aim);
+    const std::size_t before = fx.World().LogLines().size();
+    RayHit hit;
+    ASSERT_TRUE(Physics::Raycast(cam->Position(), cam->Forward(), 5, player->Shootables, hit));
+    ASSERT_TRUE(hit.object == o || hit.object->Parent() == o) << "the ray ends on " << hit.object->Name();
+    fx.Input().Press("Shoot");
+    fx.Step(1);
+    fx.Input().Release("Shoot");
+    fx.StepSeconds(1.5);
+    for (std::size_t i = before; i < fx.World().LogLines().size(); ++i)
+      EXPECT_EQ(fx.World().LogLines()[i].find("no receiver"), std::string::npos) << fx.World().LogLines()[i];
+    EXPECT_LT(player->ammo, 10) << "the shot was fired";
+  }
+}
+
 TEST(KeyRoomScene, EveryPictureSoundAndControllerOfBothScenesExists) {
   namespace fs = std::filesystem;
   const fs::path assets = ZARNIK_ASSETS_DIR;

@@ -45,7 +45,7 @@ const fs::path kAssets = ZARNIK_ASSETS_DIR;
 std::vector<std::string> FaultLines(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   for (const std::string& l : lines)
-    for (const char* mark : {"Animator controller", "no such", "no template", "no object", "Input script line"})
+    for (const char* mark : {"Animator controller", "no such", "no template", "no object", "Input script line", "no receiver"})
       if (l.find(mark) != std::string::npos) out.push_back(l);
   return out;
 }
@@ -98,7 +98,9 @@ TEST(StoryScenes, GenericRoomsCarryTheStoryTableTheirMusicAndEnoughAds) {
     test::Fixture fx;
     ASSERT_TRUE(fx.World().LoadScene(s.scene));
     fx.Step();
-    SceneObject* mgr = fx.World().FindWithTag("MANAGER");
+    // The room controller takes no points: the room's ads find no "MANAGER" to send them to.
+    EXPECT_EQ(fx.World().FindWithTag("MANAGER"), nullptr);
+    SceneObject* mgr = fx.World().FindByName("MANAGER");
     ASSERT_NE(mgr, nullptr);
     auto* c = dynamic_cast<GeneralLevelController*>(mgr->FirstScript());
     ASSERT_NE(c, nullptr);
@@ -184,6 +186,26 @@ TEST(StoryScenes, TheTutorialIsWiredAsItsScriptsExpect) {
   EXPECT_EQ(&lift->Handsfree->Object(), &mic->Object());
 }
 
+// The tutorial starts unarmed with no bullet icons; the player's Script shows an icon by switching
+// its object on, so once the gun arrives every icon of the full magazine is seen.
+TEST(StoryScenes, TheTutorialsBulletIconsAppearWhenTheGunArrives) {
+  test::Fixture fx;
+  ASSERT_TRUE(fx.World().LoadScene("Room1"));
+  fx.Step();
+  auto* player = FindObjectOfType<CameraAttack>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_EQ(player->AmmoImages.size(), 10u);
+  const auto seen = [](const SceneObject* icon) {
+    const auto* image = icon->GetComponent<Image>();
+    return icon->ActiveInHierarchy() && image && image->Enabled();
+  };
+  for (const auto& icon : player->AmmoImages) EXPECT_FALSE(seen(icon.Get())) << icon->Name() << " before the gun";
+  SendNamedMessage(&player->Object(), "HasAGun");
+  fx.Step();
+  EXPECT_EQ(player->ammo, 10);
+  for (const auto& icon : player->AmmoImages) EXPECT_TRUE(seen(icon.Get())) << icon->Name() << " with a full magazine";
+}
+
 // Left waiting, the robot speaks its second line 85 seconds after the first look around, with
 // its subtitle, and keeps repeating it.
 TEST(StoryScenes, TheBoredRobotSpeaksWithSubtitlesAfter85Seconds) {
@@ -218,7 +240,7 @@ TEST(StoryScenes, WithTheMusicOffTheRoomsStaySilentWhenTheDoorCloses) {
   SettingsStore::SetInt("MusicOFF", 1);
   ASSERT_TRUE(fx.World().LoadScene("Room2"));
   fx.Step();
-  auto* c = dynamic_cast<GeneralLevelController*>(fx.World().FindWithTag("MANAGER")->FirstScript());
+  auto* c = dynamic_cast<GeneralLevelController*>(fx.World().FindByName("MANAGER")->FirstScript());
   EXPECT_FALSE(c->CanMusic);
   c->OnTriggerEnter(*fx.World().FindWithTag("Player")->GetComponent<CapsuleCollider>());
   EXPECT_FALSE(c->MusicPlayer->IsPlaying());

@@ -316,6 +316,36 @@ TEST(CameraAttackVitals, OnlyReleasingSubmitWhileDeadRestarts) {
   EXPECT_EQ(rig.fx->World().PendingScene(), "Room3");
 }
 
+// The pad's A both jumps and confirms: held for a jump when the player dies (thrown by the boss,
+// struck in the air), its release must not restart the round behind the death panel's back.
+TEST(CameraAttackVitals, OnlyAPressMadeOnTheDeathPanelRestartsOnItsRelease) {
+  struct Case {
+    const char* what;
+    int pressFrame;    // frames after the killing hit's frame (0 = the frame of death)
+    int releaseFrame;
+    bool restarts;
+  };
+  const Case cases[] = {
+      {"held from before the death, released after it", -3, 4, false},
+      {"held from before, released in the frame of death", -3, 0, false},
+      {"pressed in the frame of death, released after", 0, 2, true},
+      {"pressed and released on the panel", 3, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerRig rig;
+    rig.Step(5);
+    for (int f = -4; f <= 6; ++f) {
+      if (f == 0) rig.Send("Hit", 100);
+      if (f == c.pressFrame) rig.fx->Input().Press("Submit");
+      if (f == c.releaseFrame) rig.fx->Input().Release("Submit");
+      rig.Step(1);
+      EXPECT_EQ(rig.ca->Dead, f >= 0);
+    }
+    EXPECT_EQ(rig.fx->World().PendingScene(), c.restarts ? "Room3" : "");
+  }
+}
+
 TEST(CameraAttackVitals, EndlessHealthKeepsHealthButStillFlashes) {
   const struct {
     bool present, on;

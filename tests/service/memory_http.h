@@ -1,52 +1,46 @@
-// The service's HTTP interface served from memory: the bytes a connection brings, the answers
-// written back, through the server's own request loop, without a socket.
+// The service's HTTP interface served from memory: the bytes one connection brings, read
+// request after request as the server reads them, each answered by the interface, the answers
+// written back, without a socket or TLS.
 #pragma once
 
-#include <httplib.h>
-
-#include <algorithm>
-#include <cstring>
 #include <string>
-#include <utility>
+#include <vector>
+
+#include "service/server/http_api.h"
+#include "service/server/request_reader.h"
 
 namespace zk::test {
 
-// One connection: the input to read, the answers written.
-class MemoryConnection : public httplib::Stream {
- public:
-  explicit MemoryConnection(std::string in) : in_(std::move(in)) {}
-  bool is_readable() const override { return true; }
-  bool is_writable() const override { return true; }
-  ssize_t read(char* ptr, size_t size) override {
-    size = std::min(size, in_.size() - at_);
-    std::memcpy(ptr, in_.data() + at_, size);
-    at_ += size;
-    return static_cast<ssize_t>(size);
-  }
-  ssize_t write(const char* ptr, size_t size) override {
-    out.append(ptr, size);
-    return static_cast<ssize_t>(size);
-  }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { ip = "127.0.0.1", port = 40000; }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { ip = "127.0.0.1", port = 8443; }
-  socket_t socket() const override { return INVALID_SOCKET; }
-  bool AtEnd() const { return at_ >= in_.size(); }
-  std::string out;
-
- private:
-  std::string in_;
-  std::size_t at_ = 0;
+struct MemoryExchange {
+  std::string out;                               // every answer's bytes, in order
+  std::vector<service::HttpRequest> requests;    // every request read (of a refused one, its head)
+  bool closed = false;                           // the connection was closed after the last answer
+  int handled = 0;                               // requests answered by the interface
 };
 
-struct MemoryServer : httplib::Server {
-  // One request of the connection: false when the connection ends; `closed` when the request
-  // asked for that. `last`: the connection closes after this answer.
-  bool Serve(MemoryConnection& c, bool last, bool& closed) { return process_request(c, last, closed, nullptr); }
-  // Request after request, as a kept-alive connection goes, until it ends or closes.
-  void ServeAll(MemoryConnection& c, int most = 16) {
-    for (bool closed = false; most > 0 && !c.AtEnd() && !closed; --most)
-      if (!Serve(c, most == 1, closed)) break;
+inline MemoryExchange ServeBytes(service::HttpApi& api, const std::string& input, int most = 16) {
+  MemoryExchange x;
+  service::RequestReader reader(service::RequestLimits{.maxBodyBytes = api.Options().maxBodyBytes});
+  reader.Append(input.data(), input.size());
+  for (; most > 0 && !x.closed; --most) {
+    service::HttpRequest req;
+    service::HttpResponse res;
+    const auto r = reader.Next(req);
+    if (r == service::RequestReader::Result::kNeedMore) break;
+    req.remoteAddress = "127.0.0.1";
+    if (r == service::RequestReader::Result::kRefused) {
+      api.Refuse(req, reader.RefusedStatus(), reader.RefusedMessage(), res);
+      x.requests.push_back(req);
+      x.closed = true;
+    } else {
+      x.requests.push_back(req);
+      ++x.handled;
+      api.Handle(req, res);
+      x.closed = !reader.KeepAlive();
+    }
+    x.out += service::WriteResponse(res, x.closed, req.method == "HEAD");
   }
-};
+  return x;
+}
 
 }  // namespace zk::test

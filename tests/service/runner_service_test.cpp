@@ -146,6 +146,23 @@ TEST(RunnerService, NobodySignedInOnTheEmbeddedServiceIsNotConnected) {
   EXPECT_FALSE(storage.GetData(0, "Area_51_Tester"));
 }
 
+// A damaged service.db is kept aside and the game starts on a fresh one, saying so, as it does
+// with a damaged settings.json.
+TEST(RunnerService, ADamagedEmbeddedDatabaseIsKeptAsideAndTheGameStartsFresh) {
+  TempDir dir;
+  const std::string damaged = "SQLite format 3" + std::string(600, '\x5a');
+  std::ofstream(service::EmbeddedDatabasePath(dir.Path()), std::ios::binary) << damaged;
+  WriteSettings(dir, {{"CM", 1}, {"GJusername", "ghost"}});
+  ASSERT_EQ(RunArea(dir, "--service local"), 0) << Slurp(dir.File("out.txt"));
+  const std::string log = Slurp(dir.File("log.txt")) + Slurp(dir.File("out.txt"));
+  const std::string aside = service::EmbeddedDatabasePath(dir.Path()) + ".damaged-1";
+  EXPECT_NE(log.find("kept the damaged file as " + aside + " and started fresh"), std::string::npos) << log;
+  EXPECT_EQ(Slurp(aside), damaged) << "the damaged file is kept as it was";
+  EXPECT_NE(log.find("Not Connected"), std::string::npos) << "the fresh service has nobody signed in";
+  service::SqliteStorage fresh(service::EmbeddedDatabasePath(dir.Path()));
+  EXPECT_FALSE(fresh.FindAccount("ghost"));
+}
+
 TEST(RunnerService, AServerRegistersTheTesterTheGameSignedIn) {
   TempDir dir;
   auto server = std::make_unique<ServerProcess>(dir.File("server.db"), dir.File("cert.pem"));

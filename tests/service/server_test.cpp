@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@
 
 #include "backends/desktop/service_client.h"
 #include "service/core/sqlite_storage.h"
+#include "service/device/embedded_api.h"
 #include "service/server/http_api.h"
 #include "tests/service/service_helpers.h"
 
@@ -482,6 +484,116 @@ TEST(ServerOrigins, OnlyPlainOriginsMayBeAllowed) {
   const int status = pclose(p);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << said;
   EXPECT_NE(said.find("--allow-origin: an origin is http:// or https://"), std::string::npos) << said;
+}
+
+// Connections that never start TLS, that shake hands and say nothing, that stop halfway
+// through a request's headers or its body: with two workers and hundreds of them open, every
+// request is still answered.
+TEST_F(Server, SilentAndSlowConnectionsTakeNoWorker) {
+  Start({"--threads", "2"});
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  auto open = [&](int count, const std::string& send, bool tls) {
+    for (int i = 0; i < count; ++i) {
+      auto c = std::make_unique<RawConnection>();
+      ASSERT_TRUE(tls ? c->ConnectTls(server->Port()) : c->Connect(server->Port())) << c->error;
+      if (!send.empty()) {
+        ASSERT_TRUE(c->Send(send));
+      }
+      idle.push_back(std::move(c));
+    }
+  };
+  open(300, "", false);                                              // no TLS at all
+  open(30, "", true);                                                // TLS, then nothing
+  open(30, "GET /v1/health HTTP/1.1\r\nHost: x\r\n", true);      // headers never finished
+  open(30, "POST /v1/signin HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"us", true);  // body never finished
+  open(30, "POST /v1/signin HTTP/1.1\r\n", true);                  // a POST that never says its length
+  for (int i = 0; i < 4; ++i) {
+    const Raw r = Request(*server, cert, "GET", "/v1/health", "");
+    EXPECT_EQ(r.status, 200) << "request " << i << " was not answered";
+  }
+  EXPECT_TRUE(SignInRaw("busy_day").size() == 64u);
+}
+
+// Over the wire as in memory: a body past the cap is refused before it ends, and requests sent
+// back to back are answered in order.
+TEST_F(Server, RefusesLongBodiesBeforeTheyEndAndAnswersPipelinedRequests) {
+  Start();
+  {
+    RawConnection c;
+    ASSERT_TRUE(c.ConnectTls(server->Port())) << c.error;
+    std::string body = "POST /v1/signin HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 6; ++i) body += "1000\r\n" + std::string(4096, 'x') + "\r\n";  // 24 KiB, never ended
+    ASSERT_TRUE(c.Send(body));
+    const std::string answer = c.ReceiveAll(10);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413 ", 0), 0u) << answer.substr(0, 200);
+  }
+  RawConnection c;
+  ASSERT_TRUE(c.ConnectTls(server->Port())) << c.error;
+  const std::string signIn = R"({"user": "piper", "token": "token-1"})";
+  ASSERT_TRUE(c.Send("GET /v1/health HTTP/1.1\r\n\r\nGET /v1/nowhere HTTP/1.1\r\n\r\n"
+                     "POST /v1/signin HTTP/1.1\r\nConnection: close\r\nContent-Length: " +
+                     std::to_string(signIn.size()) + "\r\n\r\n" + signIn));
+  const std::string answers = c.ReceiveAll(10);
+  std::vector<std::string> statuses;
+  for (std::size_t at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1))
+    statuses.push_back(answers.substr(at + 9, 3));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"200", "404", "201"})) << answers;
+}
+
+// Only forward-secret AEAD suites, the server's preference first; answers are never
+// compressed, and say that the service is HTTPS only.
+TEST_F(Server, TlsOffersAeadSuitesInItsOwnOrderAndAnswersAreNeverCompressed) {
+  Start();
+  struct Case {
+    std::string what, offered;
+    bool agrees;
+    std::string agreed;
+  };
+  const std::vector<Case> cases = {
+      {"CBC with SHA-1", "ECDHE-ECDSA-AES128-SHA:ECDHE-ECDSA-AES256-SHA", false, ""},
+      {"CBC with SHA-256", "ECDHE-ECDSA-AES128-SHA256:ECDHE-ECDSA-AES256-SHA384", false, ""},
+      {"the client prefers ChaCha20", "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-ECDSA-AES128-GCM-SHA256", true,
+       "ECDHE-ECDSA-AES128-GCM-SHA256"},
+      {"the client prefers AES-256", "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-AES128-GCM-SHA256", true,
+       "ECDHE-ECDSA-AES128-GCM-SHA256"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawConnection conn;
+    EXPECT_EQ(conn.ConnectTls(server->Port(), c.offered, true), c.agrees) << conn.error;
+    if (c.agrees) {
+      EXPECT_EQ(conn.Cipher(), c.agreed);
+    }
+  }
+  const Raw r = Request(*server, cert, "POST", "/v1/signin", R"({"user": "squeezed", "token": "token-1"})", "",
+                        {"Accept-Encoding: br, gzip, deflate"});
+  EXPECT_EQ(r.status, 201);
+  EXPECT_EQ(r.Header("content-encoding"), "") << "an answer holding a session is never compressed";
+  EXPECT_NE(r.Header("strict-transport-security").find("max-age="), std::string::npos);
+}
+
+// The databases hold token hashes and sessions: only their owner may read them, also one
+// an older service made readable by all.
+TEST_F(Server, DatabasesAreTheOwnersOnly) {
+  auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+  };
+  Start();
+  SignInRaw("private");
+  EXPECT_EQ(modeOf(dir.File("service.db")), 0600);
+  EXPECT_EQ(modeOf(dir.File("service.db-wal")), 0600);
+  server->Kill(SIGTERM);
+
+  // The embedded form, on a file left readable by all.
+  const std::string data = dir.File("data");
+  std::filesystem::create_directories(data);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(service::EmbeddedDatabasePath(data).c_str(), &db), SQLITE_OK);
+  sqlite3_close(db);
+  ::chmod(service::EmbeddedDatabasePath(data).c_str(), 0644);
+  service::EmbeddedApi api(data, {.bcryptCost = 4});
+  EXPECT_EQ(modeOf(service::EmbeddedDatabasePath(data)), 0600);
 }
 
 }  // namespace

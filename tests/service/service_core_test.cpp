@@ -236,3 +236,49 @@ TEST_F(ServiceCore, RecordsOutliveTheConnection) {
 
 }  // namespace
 }  // namespace zk::service
+
+namespace zk::service {
+namespace {
+
+// A storage whose database has stopped answering, with the library's own words.
+class LockedStorage : public SqliteStorage {
+ public:
+  using SqliteStorage::SqliteStorage;
+  void AddScore(long long, const ScoreEntry&, long long) override { throw StorageError("database is locked"); }
+  std::vector<ScoreRecord> Top(int, int) override { throw StorageError("database is locked"); }
+  void SetData(long long, const std::string&, const std::string&) override { throw StorageError("database is locked"); }
+};
+
+// The player is told what could not be done; the database's own words go to the operator's log.
+TEST(ServiceFailures, SayWhatFailedAndKeepTheDatabasesWordsForTheLog) {
+  LockedStorage storage(":memory:");
+  std::vector<std::string> logged;
+  Service service(storage, {.bcryptCost = 4, .log = [&](const std::string& line) { logged.push_back(line); }});
+  SignedIn in;
+  ASSERT_TRUE(service.SignIn("sam", "token-1", in));
+  ScoreRecord best;
+  Leaderboard board;
+  struct Case {
+    std::string what;
+    Status status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"score", service.AddScore(in.account, {0, 5, "5", ""}, best),
+       "the service could not add the score: its records are unavailable; try again later"},
+      {"board", service.Board(0, 10, 0, board),
+       "the service could not read the leaderboard: its records are unavailable; try again later"},
+      {"data", service.SetData(in.account, "k", "v", false),
+       "the service could not store the data: its records are unavailable; try again later"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.status.kind, ErrorKind::kStorageFailed);
+    EXPECT_EQ(c.status.message, c.message);
+  }
+  ASSERT_EQ(logged.size(), cases.size());
+  EXPECT_EQ(logged[0], "could not add the score: database is locked");
+}
+
+}  // namespace
+}  // namespace zk::service

@@ -1,7 +1,13 @@
 #include "tests/service/service_helpers.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +82,81 @@ void ServerProcess::Kill(int signal) {
     waitpid(pid_, &status, 0);
   }
   pid_ = -1;
+}
+
+RawConnection::~RawConnection() {
+  if (ssl_) SSL_free(static_cast<SSL*>(ssl_));
+  if (ctx_) SSL_CTX_free(static_cast<SSL_CTX*>(ctx_));
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RawConnection::Connect(int port) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    error = "cannot connect";
+    return false;
+  }
+  // A server that never answers fails the handshake or the read instead of holding the test.
+  timeval limit{10, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  return true;
+}
+
+bool RawConnection::ConnectTls(int port, const std::string& ciphers, bool tls12Only) {
+  if (!Connect(port)) return false;
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  ctx_ = ctx;
+  SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);  // the suites are under test here, not the certificate
+  if (tls12Only) SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION);
+  if (!ciphers.empty() && SSL_CTX_set_cipher_list(ctx, ciphers.c_str()) != 1) {
+    error = "no such suites: " + ciphers;
+    return false;
+  }
+  SSL* ssl = SSL_new(ctx);
+  ssl_ = ssl;
+  SSL_set_fd(ssl, fd_);
+  if (SSL_connect(ssl) != 1) {
+    char text[256] = "the handshake failed";
+    if (const unsigned long e = ERR_get_error()) ERR_error_string_n(e, text, sizeof text);
+    ERR_clear_error();
+    error = text;
+    return false;
+  }
+  return true;
+}
+
+bool RawConnection::Send(const std::string& bytes) {
+  if (ssl_) return SSL_write(static_cast<SSL*>(ssl_), bytes.data(), static_cast<int>(bytes.size())) > 0;
+  return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+std::string RawConnection::ReceiveAll(double seconds) {
+  std::string out;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  char buffer[16384];
+  for (;;) {
+    if (!ssl_ || SSL_pending(static_cast<SSL*>(ssl_)) == 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    }
+    const int n = ssl_ ? SSL_read(static_cast<SSL*>(ssl_), buffer, sizeof buffer)
+                       : static_cast<int>(::recv(fd_, buffer, sizeof buffer, 0));
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ERR_clear_error();
+  return out;
+}
+
+std::string RawConnection::Cipher() const {
+  return ssl_ ? SSL_get_cipher_name(static_cast<SSL*>(ssl_)) : "";
 }
 
 bool PollUntil(const std::function<void()>& poll, const std::function<bool()>& done) {

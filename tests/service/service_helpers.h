@@ -35,6 +35,31 @@ class ServerProcess {
   int port_ = 0;
 };
 
+// A raw client connection to a server on 127.0.0.1: plain TCP, optionally TLS on top, for
+// sending bytes no well-behaved client would.
+class RawConnection {
+ public:
+  RawConnection() = default;
+  ~RawConnection();
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  // Connects without starting TLS.
+  bool Connect(int port);
+  // Connects and shakes hands; `ciphers` (OpenSSL's names) and `tls12Only` narrow what is
+  // offered. False, with `error`, when the handshake fails.
+  bool ConnectTls(int port, const std::string& ciphers = "", bool tls12Only = false);
+  bool Send(const std::string& bytes);
+  // What arrives until the server closes the connection or `seconds` pass.
+  std::string ReceiveAll(double seconds);
+  std::string Cipher() const;  // the suite agreed on
+  std::string error;
+
+ private:
+  int fd_ = -1;
+  void* ctx_ = nullptr;
+  void* ssl_ = nullptr;
+};
+
 // Calls `poll` until `done` holds or about ten seconds have passed; true when it held.
 bool PollUntil(const std::function<void()>& poll, const std::function<bool()>& done);
 

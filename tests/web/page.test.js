@@ -145,19 +145,90 @@ test('the game follows the page\'s size and goes fullscreen on request', async (
   }
 });
 
-test('the download button opens the configured page in a new tab', async () => {
+// A tab that opened is not said to be blocked; one the browser blocked is (played here by a
+// window.open that answers null, as a browser's popup blocker does).
+for (const { name, blocked } of [{ name: 'opens the configured page in a new tab', blocked: false },
+  { name: 'says so when the browser blocks the new tab', blocked: true }]) {
+  test(`the download button ${name}`, async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    if (blocked) await context.addInitScript(() => { window.open = () => null; });
+    try {
+      const page = await s.openGame(context, server.url);
+      await reachMenu(page);
+      const expected = JSON.parse(fs.readFileSync(path.join(s.root, 'assets', 'game.json'), 'utf8')).settings.DownloadPageURL;
+      // The configured page is answered here: nothing leaves the machine.
+      await context.route((url) => !s.isLoopback(url.href), (route) => route.fulfill({ body: 'elsewhere' }));
+      const tab = blocked ? null : context.waitForEvent('page');
+      await s.clickAt(page, 640, 525);  // "Get the full game"
+      if (tab) {
+        const opened = await tab;
+        await opened.waitForURL(expected);
+        assert.strictEqual(await opened.evaluate(() => window.opener), null, 'the new tab cannot reach back into the game');
+      }
+      await page.waitForFunction(() => window.zarnikPage.openedUrls.length > 0);
+      await s.waitFrames(page, 5);
+      assert.deepStrictEqual(await page.evaluate(() => window.zarnikPage.openedUrls), [expected]);
+      assert.deepStrictEqual(await page.evaluate(() => window.zarnikPage.notices),
+        blocked ? [`The browser blocked a new tab for ${expected}`] : []);
+      assert.strictEqual(await s.sceneName(page), MENU, 'the game stays where it was');
+      // The new tab's own address, answered above, is the one address off the machine it may ask
+      // (the browser connects ahead to its host).
+      const host = new URL(expected).host;
+      for (let i = browser.outside.length - 1; i >= 0; i--) {
+        if (new URL(browser.outside[i]).host.replace(/:443$/, '') === host) browser.outside.splice(i, 1);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('Home\'s screenshot is offered as a download of the picture', async () => {
+  const { context, page } = await freshPage('?scene=' + encodeURIComponent(PLAY));
+  try {
+    await s.waitFrames(page, 20);
+    const offered = page.waitForEvent('download');
+    await page.keyboard.press('Home');
+    const download = await offered;
+    assert.match(download.suggestedFilename(), /^Zarnik_\d+\.png$/);
+    const bytes = fs.readFileSync(await download.path());
+    assert.strictEqual(bytes.subarray(1, 4).toString(), 'PNG');
+    // The picture is the game's view, at the canvas's size.
+    assert.deepStrictEqual([bytes.readUInt32BE(16), bytes.readUInt32BE(20)], [1280, 720]);
+  } finally {
+    await context.close();
+  }
+});
+
+// The frame-time overlay's green line, counted over the whole page.
+async function overlayShare(page) {
+  const png = await page.screenshot();
+  const stats = await s.regionStats(page, png, [
+    { name: 'overlay', x: 0, y: 0, w: 1280, h: 720, test: 'g > 220 && r > 120 && r < 180 && b > 120 && b < 180' },
+  ]);
+  return stats.overlay;
+}
+
+test('F3 shows and hides the frame-time overlay, Alt+Enter enters and leaves fullscreen', async () => {
   const { context, page } = await freshPage();
   try {
     await reachMenu(page);
-    const expected = JSON.parse(fs.readFileSync(path.join(s.root, 'assets', 'game.json'), 'utf8')).settings.DownloadPageURL;
-    await context.route('**/*', (route) => (route.request().url().startsWith(server.url) ? route.continue() : route.fulfill({ body: 'elsewhere' })));
-    const tab = context.waitForEvent('page');
-    await s.clickAt(page, 640, 525);  // "Get the full game"
-    const opened = await tab;
-    await opened.waitForLoadState();
-    assert.strictEqual(opened.url(), expected);
-    assert.deepStrictEqual(await page.evaluate(() => window.zarnikPage.openedUrls), [expected]);
-    assert.strictEqual(await s.sceneName(page), MENU, 'the game stays where it was');
+    const shares = [];
+    for (let i = 0; i < 3; i++) {
+      shares.push(await overlayShare(page));
+      await page.keyboard.press('F3');
+      await s.waitFrames(page, 5);
+    }
+    // Its line is small: a hundred or so pixels of its green against none before and after.
+    assert.ok(shares[0] < 0.00001 && shares[2] < 0.00001, `no overlay before F3 nor after the second (${shares})`);
+    assert.ok(shares[1] > 0.00005, `the overlay after the first F3 (${shares})`);
+
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === window.Module.canvas);
+    await s.waitFrames(page, 5);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    assert.deepStrictEqual(await page.evaluate(() => window.zarnikPage.notices), []);
   } finally {
     await context.close();
   }

@@ -120,21 +120,52 @@ test('a ?service= address off this machine is refused on the page and the game p
   }
 });
 
-test('a page whose origin the service does not allow hears nothing, and is told what to do', async () => {
-  // The same page from another port is another origin.
-  const other = await s.startServer();
-  const context = await newContext();
-  try {
-    const page = await s.openGame(context, other.url, `?scene=${MENU}&service=${encodeURIComponent(service.url)}`);
-    await waitForLine(page, 'Session Check Failed');
-    await click(page, LEADERBOARDS);  // the leaderboard asks the service even without a sign-in
-    await page.waitForFunction(() => window.zarnikPage.notices.some((n) => n.includes('does not answer this page')),
-      null, { timeout: 30000 });
-    const notices = await page.evaluate(() => window.zarnikPage.notices);
-    assert.ok(notices.some((n) => n.includes(`open ${service.url}/v1/health once`)), notices.join('\n'));
-    assert.ok(logged('GET /v1/leaderboard 403') || logged('OPTIONS /v1/leaderboard 403'), service.lines.join('\n'));
-  } finally {
-    await context.close();
-    await other.close();
-  }
-});
+// A free loopback port that nothing listens on.
+async function closedPort() {
+  const net = require('node:net');
+  const probe = net.createServer();
+  await new Promise((r) => probe.listen(0, '127.0.0.1', r));
+  const { port } = probe.address();
+  await new Promise((r) => probe.close(r));
+  return port;
+}
+
+// The page is told which of the two it is: the service refused this page's origin (403), or
+// nothing answered (no server, or a certificate not yet accepted). Each notice says what to do.
+for (const { name, setup, said, logged: refusal } of [
+  {
+    name: 'a page whose origin the service does not allow is told the refusal and how to allow it',
+    // The same page from another port is another origin.
+    setup: async () => ({ pages: await s.startServer(), serviceUrl: service.url }),
+    said: (origin, url) => [`The game service at ${url} refuses this page (403: its address ${origin}`,
+      `Start the service with --allow-origin ${origin}`],
+    logged: true,
+  },
+  {
+    name: 'a service that does not answer is told as such, with the certificate to accept',
+    setup: async () => ({ pages: await s.startServer(), serviceUrl: `https://127.0.0.1:${await closedPort()}` }),
+    said: (origin, url) => [`The game service at ${url} does not answer this page`, `open ${url}/v1/health once`],
+    logged: false,
+  },
+]) {
+  test(name, async () => {
+    const { pages: other, serviceUrl } = await setup();
+    const context = await newContext();
+    try {
+      const page = await s.openGame(context, other.url, `?scene=${MENU}&service=${encodeURIComponent(serviceUrl)}`);
+      await waitForLine(page, 'Session Check Failed');
+      await click(page, LEADERBOARDS);  // the leaderboard asks the service even without a sign-in
+      await page.waitForFunction(() => window.zarnikPage.notices.some((n) => n.startsWith('The game service at')),
+        null, { timeout: 30000 });
+      const notices = (await page.evaluate(() => window.zarnikPage.notices)).filter((n) => n.startsWith('The game service at'));
+      assert.strictEqual(notices.length, 1, 'said once: ' + notices.join('\n'));
+      for (const part of said(other.url.replace(/\/$/, ''), serviceUrl)) assert.ok(notices[0].includes(part), `"${part}" in: ${notices[0]}`);
+      if (refusal) {
+        assert.ok(logged('GET /v1/leaderboard 403') || logged('OPTIONS /v1/leaderboard 403'), service.lines.join('\n'));
+      }
+    } finally {
+      await context.close();
+      await other.close();
+    }
+  });
+}

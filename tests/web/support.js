@@ -50,10 +50,80 @@ function chromiumPath() {
   throw new Error('no chromium on PATH: run scripts/install-deps.sh');
 }
 
+// Addresses a page of the tests may ask: this machine's loopback only.
+function isLoopback(address) {
+  let url;
+  try {
+    url = new URL(address);
+  } catch (_) {
+    return false;
+  }
+  if (!['http:', 'https:', 'ws:', 'wss:'].includes(url.protocol)) return true;  // data:, blob:, about: stay in the page
+  const host = url.hostname.replace(/^\[|\]$/g, '');
+  return host === 'localhost' || host === '::1' || /^127\.\d+\.\d+\.\d+$/.test(host);
+}
+
+// Chromium's own traffic switched off: no background networking, updates, sync, reports or
+// pings (Playwright adds its own such switches, the network time among them). What still
+// starts on its own (the component updater's check, the account lookups) is sent to a closed
+// loopback port instead of its maker's hosts, and every name but loopback's resolves to nothing.
+const nowhere = 'http://127.0.0.1:9/';
+const quietChromium = [
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--disable-default-apps', '--disable-domain-reliability', '--disable-client-side-phishing-detection',
+  '--disable-breakpad', '--no-pings', '--no-first-run', '--disable-quic', '--metrics-recording-only',
+  `--component-updater=url-source=${nowhere}`, `--gaia-url=${nowhere}`, `--google-apis-url=${nowhere}`, `--lso-url=${nowhere}`,
+  '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1',
+];
+
+// The router: Chromium sends every request for an address that is not loopback (its own traffic
+// included) through this proxy, which refuses it and writes it down; loopback goes straight to
+// its server, so the page's own exchanges keep their real answers (CORS included). Closing a
+// context fails when its pages asked any, naming them. A test that asks one on purpose takes
+// it out of `browser.outside` itself.
+async function startRouter() {
+  const outside = [];
+  const server = http.createServer((req, res) => {
+    outside.push(req.url);
+    res.writeHead(403, { 'Content-Type': 'text/plain' });
+    res.end('refused: the browser tests ask nothing off this machine');
+  });
+  server.on('connect', (req, socket) => {
+    outside.push('https://' + req.url + '/');
+    socket.end('HTTP/1.1 403 Forbidden\r\n\r\n');
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return { outside, port: server.address().port, close: () => new Promise((r) => server.close(r)) };
+}
+
+function confine(browser, router) {
+  browser.outside = router.outside;
+  const open = browser.newContext.bind(browser);
+  browser.newContext = async (options) => {
+    const context = await open(options);
+    const from = router.outside.length;
+    const close = context.close.bind(context);
+    context.close = async (...rest) => {
+      await close(...rest);
+      const asked = router.outside.slice(from);
+      if (asked.length) throw new Error('the page asked addresses off this machine: ' + asked.join(', '));
+    };
+    return context;
+  };
+  const shut = browser.close.bind(browser);
+  browser.close = async (...rest) => {
+    await shut(...rest);
+    await router.close();
+  };
+  return browser;
+}
+
 async function launch(extraArgs = []) {
-  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...extraArgs];
+  const router = await startRouter();
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...quietChromium,
+    `--proxy-server=http://127.0.0.1:${router.port}`, ...extraArgs];
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  return confine(await chromium.launch({ executablePath: chromiumPath(), headless: true, args }), router);
 }
 
 // Opens the page at `query` (e.g. "?scene=HTML%205") and waits for the game's first frame.
@@ -90,7 +160,7 @@ async function waitFrames(page, frames, timeout = 60000) {
   await page.waitForFunction((s) => Number(window.Module._zarnik_frame_count()) >= s, start + frames, { timeout });
 }
 
-module.exports = { root, site, startServer, launch, openGame, sceneName, waitForScene, waitFrames };
+module.exports = { root, site, startServer, launch, isLoopback, quietChromium, openGame, sceneName, waitForScene, waitFrames };
 
 // Colour statistics of screen regions in a PNG screenshot, counted in the page itself:
 // regions are {name, x, y, w, h, test} with `test` a JS expression over r, g, b.
@@ -189,3 +259,6 @@ function requireBuiltPage() {
 
 module.exports.shots = shots;
 module.exports.requireBuiltPage = requireBuiltPage;
+
+
+module.exports.startRouter = startRouter;

@@ -1,15 +1,18 @@
 // zarnik_assetgen: regenerates the pictures and sounds under assets/ (run by hand, output committed).
 //
-//   zarnik_assetgen --out assets [--seed N] [--font-dir DIR] [--videos-only] [--preview DIR]
-// --videos-only writes only assets/media and the menu music; --preview writes a still of each video beside it.
+//   zarnik_assetgen --out assets [--seed N] [--font-dir DIR] [--videos-only] [--combat-only] [--preview DIR]
+// --videos-only writes only assets/media and the menu music; --combat-only only the hands' and the
+// gun's models and the fight's marks; --preview writes a still of each video beside it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "boss_art.h"
+#include "combat_marks.h"
 #include "keyroom_art.h"
 #include "media_clips.h"
 #include "menu_music.h"
+#include "model_set.h"
 #include "picture_set.h"
 #include "show_art.h"
 #include "sound_set.h"
@@ -20,6 +23,7 @@ int main(int argc, char** argv) {
   unsigned seed = 20240611;
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";
   bool videosOnly = false;
+  bool combatOnly = false;
   std::string previewDir;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -31,10 +35,12 @@ int main(int argc, char** argv) {
       fontDir = argv[++i];
     } else if (arg == "--preview" && i + 1 < argc) {
       previewDir = argv[++i];
+    } else if (arg == "--combat-only") {
+      combatOnly = true;
     } else if (arg == "--videos-only") {
       videosOnly = true;
     } else {
-      std::fprintf(stderr, "usage: zarnik_assetgen --out ASSETS_DIR [--seed N] [--font-dir DIR] [--videos-only] [--preview DIR]\n");
+      std::fprintf(stderr, "usage: zarnik_assetgen --out ASSETS_DIR [--seed N] [--font-dir DIR] [--videos-only] [--combat-only] [--preview DIR]\n");
       return 2;
     }
   }
@@ -42,6 +48,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zarnik_assetgen --out ASSETS_DIR [--seed N] [--font-dir DIR]\n");
     return 2;
   }
+  const auto models = zarnik::assetgen::WriteModels(out);
+  const auto marks = zarnik::assetgen::WriteCombatMarks(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf");
+  std::printf("assetgen: wrote %zu models and %zu pictures of the fight\n", models.size(), marks.size());
+  if (combatOnly) return models.size() == 3 && marks.size() == 6 ? 0 : 1;
   const auto videos = zarnik::assetgen::WriteVideos(out + "/media", fontDir + "/DejaVuSans-Bold.ttf", seed, previewDir);
   if (videosOnly) {
     zarnik::assetgen::WriteMenuMusic(out + "/sounds", seed);

@@ -95,6 +95,29 @@
       page.openedUrls.push(url);
       if (!ok) page.notice('The browser blocked a new tab for ' + url);
     },
+    // A file of the game's (a screenshot) handed to the browser as a download.
+    downloads: [],
+    download(name, bytes, type) {
+      const address = URL.createObjectURL(new Blob([bytes], { type }));
+      const link = document.createElement('a');
+      link.href = address;
+      link.download = name;
+      link.style.display = 'none';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(address), 60000);
+      page.downloads.push(name);
+    },
+    // The game fills the screen, or leaves it (Alt+Enter in the game, the page's button).
+    fullscreen(on) {
+      if (on && !document.fullscreenElement && canvas.requestFullscreen) {
+        canvas.requestFullscreen().catch((e) => page.notice('Fullscreen was refused: ' + e.message));
+      } else if (!on && document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+      }
+      canvas.focus();
+    },
     // Player id -> the hidden <video> element playing its file; the game draws the element's
     // frames into the player's screen (web_video.cpp), so nothing of it shows on the page.
     players: new Map(),
@@ -173,12 +196,143 @@
     },
   };
   window.zarnikPage = page;
+
+  // Touch screens. From the first touch on, the page shows its touch controls while the game is
+  // played (the game holds the cursor then) and a try-again button on the death panel; menus
+  // and the pause menu are worked by tapping them, as clicks. The controls play a gamepad of
+  // their own in the game (web_window.cpp): the stick, drags that look, and pad buttons.
+  const touch = { on: false, mode: null };
+  page.touch = touch;
+  const touchLayer = $('touch');
+  const call = (name, ...args) => window.Module && window.Module['_' + name] && window.Module['_' + name](...args);
+  function showTouchMode() {
+    if (!touch.on || page.state !== 'running') return;
+    const mode = window.Module.UTF8ToString(window.Module._zarnik_touch_mode());
+    if (mode !== touch.mode) {
+      touch.mode = mode;
+      touchLayer.className = mode.startsWith('play') ? 'mode-play' : mode === 'dead' ? 'mode-dead' : '';
+      document.body.classList.toggle('touch-play', mode.startsWith('play'));
+      const armed = mode === 'play armed';
+      $('touch-attack').textContent = armed ? 'Shoot' : 'Punch';
+      $('touch-power').classList.toggle('hidden', armed);  // the power punch is bare-handed
+      $('touch-reload').classList.toggle('hidden', !armed);
+      if (!mode.startsWith('play')) releaseAll();
+    }
+    requestAnimationFrame(showTouchMode);
+  }
+  // The touches of the browser's own touch events never reach the game's canvas: a tap there
+  // comes to it as the click the browser makes of it, where the finger was.
+  for (const kind of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+    window.addEventListener(kind, (event) => {
+      if (!touch.on) {
+        touch.on = true;
+        touchLayer.classList.remove('hidden');
+        requestAnimationFrame(showTouchMode);
+      }
+      if (event.target === canvas) event.stopPropagation();
+    }, { capture: true, passive: true });
+  }
+  const held = new Map();  // pointer id -> what it holds: 'stick', 'look' or a button
+  function releaseAll() {
+    for (const [, what] of held) release(what);
+    held.clear();
+  }
+  function release(what) {
+    if (what === 'stick') {
+      call('zarnik_touch_stick', 0, 0);
+      $('touch-knob').style.transform = '';
+    } else if (what instanceof HTMLElement) {
+      call('zarnik_touch_button', Number(what.dataset.pad), 0);
+      what.classList.remove('held');
+    }
+  }
+  function stickTo(event) {
+    const base = $('touch-stick').getBoundingClientRect();
+    const radius = base.width / 2;
+    let x = (event.clientX - (base.left + radius)) / radius;
+    let y = (event.clientY - (base.top + radius)) / radius;
+    const length = Math.hypot(x, y);
+    if (length > 1) { x /= length; y /= length; }
+    call('zarnik_touch_stick', x, y);
+    $('touch-knob').style.transform = `translate(${x * radius}px, ${y * radius}px)`;
+  }
+  touchLayer.addEventListener('pointerdown', (event) => {
+    const button = event.target.closest('button');
+    const what = button || (event.target.closest('#touch-stick') ? 'stick' : event.target.id === 'touch-look' ? 'look' : null);
+    if (!what) return;
+    event.preventDefault();
+    touchLayer.setPointerCapture(event.pointerId);
+    if (what === 'look') {
+      held.set(event.pointerId, { look: [event.clientX, event.clientY] });
+    } else if (what === 'stick') {
+      held.set(event.pointerId, what);
+      stickTo(event);
+    } else {
+      held.set(event.pointerId, what);
+      button.classList.add('held');
+      call('zarnik_touch_button', Number(button.dataset.pad), 1);
+    }
+  });
+  touchLayer.addEventListener('pointermove', (event) => {
+    const what = held.get(event.pointerId);
+    if (what === 'stick') stickTo(event);
+    else if (what && what.look) {
+      call('zarnik_touch_look', event.clientX - what.look[0], event.clientY - what.look[1]);
+      what.look = [event.clientX, event.clientY];
+    }
+  });
+  for (const kind of ['pointerup', 'pointercancel']) {
+    touchLayer.addEventListener(kind, (event) => {
+      const what = held.get(event.pointerId);
+      if (what === undefined) return;
+      held.delete(event.pointerId);
+      release(what);
+    });
+  }
+  touchLayer.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // Mouse look. The game asks for the pointer lock during play (wantLock); the browser grants it
+  // only to a player's click or key, so the page asks at once (a click that resumed play may
+  // still count) and again from the next press on the canvas. That press only takes the lock:
+  // it never reaches the game, so it fires no shot. The browser ends the lock with Escape or
+  // when the tab loses the focus; the game then opens its pause menu (web_window.cpp).
+  let lockWanted = false;
+  let swallowRelease = -1;  // the mouse button whose press took the lock
+  function askLock() {
+    if (!lockWanted || touch.on || document.pointerLockElement === canvas || !canvas.requestPointerLock) return;
+    try {
+      const asked = canvas.requestPointerLock();
+      if (asked && asked.catch) asked.catch(() => { /* refused without a click: the next press asks */ });
+    } catch (_) { /* the same: the next press asks */ }
+  }
+  page.wantLock = (wanted) => {
+    lockWanted = wanted;
+    page.lockWanted = wanted;
+    if (wanted) askLock();
+    else if (document.pointerLockElement === canvas) document.exitPointerLock();
+  };
+  page.lockWanted = false;
+  window.addEventListener('mousedown', (event) => {
+    if (event.target !== canvas || !lockWanted || touch.on || document.pointerLockElement === canvas) return;
+    event.stopPropagation();
+    event.preventDefault();
+    swallowRelease = event.button;
+    canvas.focus();
+    askLock();
+  }, true);
+  window.addEventListener('mouseup', (event) => {
+    if (event.button !== swallowRelease) return;
+    swallowRelease = -1;
+    event.stopPropagation();
+  }, true);
   $('play-again').addEventListener('click', () => window.location.reload());
   // The whole game on the screen; Escape (the browser's own key) leaves it again.
-  $('fullscreen').addEventListener('click', () => {
-    canvas.requestFullscreen().catch((e) => page.notice('Fullscreen was refused: ' + e.message));
-    canvas.focus();
-  });
+  $('fullscreen').addEventListener('click', () => page.fullscreen(true));
+  // The game's own window keys are not the browser's: F3 (the frame-time overlay) finds no text
+  // on the page, and Alt+Enter (fullscreen) does nothing else.
+  window.addEventListener('keydown', (event) => {
+    if (event.key === 'F3' || (event.key === 'Enter' && event.altKey)) event.preventDefault();
+  }, true);
   document.addEventListener('fullscreenchange', () => {
     $('fullscreen').classList.toggle('hidden', !!document.fullscreenElement);
   });

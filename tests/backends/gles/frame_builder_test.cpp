@@ -179,56 +179,6 @@ TEST_F(FrameBuilderTest, CameraAndLightComeFromTheSceneMirrored) {
   EXPECT_EQ(frame.ambient, glm::vec3(0.1f, 0.2f, 0.3f));
 }
 
-// The hands and gun: "Fists" while unarmed, "Gun" while armed, nothing when holstered, the
-// right fist thrust forward in the middle of a punch and back at rest at its end.
-TEST_F(FrameBuilderTest, TheViewModelFollowsItsAnimator) {
-  const nlohmann::json part = {{"type", "MeshRenderer"}, {"mesh", "box"}, {"viewModel", true}};
-  fx->Build({{"name", "PlayerUI"},
-             {"components", {{{"type", "Animator"}, {"controller", "Hands"}}}},
-             {"children",
-              {{{"name", "Fists"},
-                {"children", {{{"name", "RightFist"}, {"position", {0.3, -0.3, 0.5}}, {"components", {part}}}}}},
-               {{"name", "Gun"}, {"position", {-0.3, -0.3, 0.6}}, {"components", {part}}}}}});
-  SceneObject* ui = zk::FindByName("PlayerUI");
-  ui->SetParent(cam, false);
-  SceneObject* right = zk::FindByName("RightFist");
-  auto* hands = ui->GetComponent<zk::Animator>();
-
-  const auto drawnZ = [&](const char* part) -> std::optional<float> {
-    const RenderFrame frame = Build();
-    const SceneObject* o = zk::FindByName(part);
-    for (const MeshDraw& d : frame.meshes) {
-      const glm::vec3 p(d.model[3]);
-      const glm::vec3 rest = glm::vec3(o->Position().x, o->Position().y, -o->Position().z);
-      if (glm::length(glm::vec2(p.x - rest.x, p.y - rest.y)) < 0.05f) return -p.z;
-    }
-    return std::nullopt;
-  };
-
-  fx->Step(1);
-  hands->SetBool("HasGun", true);
-  EXPECT_TRUE(drawnZ("Gun").has_value());
-  EXPECT_FALSE(drawnZ("RightFist").has_value()) << "armed: the fists are put away";
-
-  hands->SetBool("HasGun", false);
-  hands->SetTrigger("HandPunch");
-  fx->StepSeconds(0.3);  // the middle of a 0.6 s punch
-  ASSERT_EQ(hands->CurrentState(), "HandPunch");
-  const float restZ = right->Position().z;
-  const auto mid = drawnZ("RightFist");
-  ASSERT_TRUE(mid.has_value());
-  EXPECT_GT(*mid, restZ + 0.2f) << "the fist is thrust forward mid-punch";
-  EXPECT_FALSE(drawnZ("Gun").has_value());
-  fx->StepSeconds(0.4);
-  EXPECT_NE(hands->CurrentState(), "HandPunch");
-  EXPECT_NEAR(drawnZ("RightFist").value_or(-100), restZ, 1e-4f) << "back at rest after the punch";
-
-  hands->SetBool("Holester", true);
-  fx->Step(1);
-  ASSERT_EQ(hands->CurrentState(), "Holster");
-  EXPECT_TRUE(Build().meshes.empty()) << "holstered: nothing of the view model is drawn";
-}
-
 TEST_F(FrameBuilderTest, TheDamageFlashFadesOverItsState) {
   fx->Build({{"name", "DamageFlash"},
              {"components",

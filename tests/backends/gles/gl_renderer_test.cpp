@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -126,6 +127,82 @@ TEST_F(RendererTest, FacesTurnedToTheLightAreLitAndOthersGetOnlyAmbient) {
   const glm::ivec4 shaded = Center();
   EXPECT_COLOR_NEAR(lit, glm::ivec4(255, 255, 255, 255), 2);
   EXPECT_COLOR_NEAR(shaded, glm::ivec4(51, 51, 51, 255), 2);
+}
+
+// A floor facing the camera, lit by a sun slanting from the left, and a box that stands in its
+// light: the floor's middle is in the box's shadow, unless shadows are off.
+TEST_F(RendererTest, TheSunCastsAShadowUnlessShadowsAreOff) {
+  MeshDraw floor = Quad({0, 0, -6}, 6.0f, glm::vec4(1));
+  floor.unlit = false;
+  MeshDraw box;
+  box.mesh = MeshKind::Box;
+  box.model = glm::scale(glm::translate(glm::mat4(1.0f), {-1.0f, 0, -4}), glm::vec3(0.6f));
+  frame_.meshes = {floor, box};
+  frame_.light.direction = {0.5f, 0, -1};
+  const struct {
+    bool option, sceneCasts, shadowed;
+  } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  glm::ivec4 lit{0};
+  for (const auto& c : cases) {
+    frame_.shadows = c.option;
+    frame_.light.shadows = c.sceneCasts;
+    const glm::ivec4 middle = Center();
+    EXPECT_EQ(renderer_->LastStats().shadowDraws > 0, c.shadowed) << "a shadow pass only when both allow it";
+    if (c.shadowed) {
+      EXPECT_LT(middle.r, 150) << "in the box's shadow";
+    } else {
+      lit = middle;
+    }
+  }
+  EXPECT_GT(lit.r, 200) << "in the sun";
+  // Away from the box's shadow the floor is lit whether shadows are drawn or not.
+  frame_.shadows = frame_.light.shadows = true;
+  EXPECT_GT(Pixel(Render(), 92, 48).r, 200);
+}
+
+TEST_F(RendererTest, PointLightsFogAndBrightnessChangeWhatTheWorldLooksLike) {
+  MeshDraw wall = Quad({0, 0, -4}, 1.0f, glm::vec4(1));
+  wall.unlit = false;
+  frame_.meshes = {wall};
+  frame_.light.color = glm::vec3(0.0f);  // only the ambient and the lamps
+  frame_.ambient = glm::vec3(0.2f);
+  const int dark = Center().r;
+  frame_.pointLights = {{{0, 0, -3.5f}, {0.6f, 0.6f, 0.6f}, 5.0f}};
+  const int lamp = Center().r;
+  EXPECT_GT(lamp, dark + 40) << "a lamp in front of the wall lights it";
+  frame_.pointLights.clear();
+  frame_.fog = {0, 0, 1, 1};
+  frame_.fogStart = 1;
+  frame_.fogEnd = 3;
+  // Beyond the fog's end only the fog is seen.
+  EXPECT_COLOR_NEAR(Center(), glm::ivec4(0, 0, 255, 255), 3);
+  frame_.fog = glm::vec4(0.0f);
+  frame_.brightness = 1.5f;
+  EXPECT_NEAR(Center().r, dark * 1.5, 3);
+}
+
+TEST_F(RendererTest, AModelsPartIsDrawnAndAMissingModelOnlyReported) {
+  // One part: a square facing +z, 1 unit wide, as the asset tool writes it.
+  std::filesystem::create_directories(assets_ / "models");
+  std::ofstream(assets_ / "models/square.json") << R"({"parts": [{"name": "face", "color": [0, 1, 0],
+    "vertices": [-0.5,-0.5,0, 0,0,1,  0.5,-0.5,0, 0,0,1,  0.5,0.5,0, 0,0,1,  -0.5,0.5,0, 0,0,1],
+    "indices": [0,1,2, 0,2,3]}]})";
+  MeshDraw d;
+  d.modelFile = "models/square.json";
+  d.part = 0;
+  d.model = glm::translate(glm::mat4(1.0f), {0, 0, -2});
+  d.baseColor = {0, 1, 0, 1};
+  d.unlit = true;
+  frame_.meshes = {d};
+  // Drawn where it stands, facing the camera (not culled away).
+  EXPECT_COLOR_NEAR(Center(), glm::ivec4(0, 255, 0, 255), 2);
+  d.modelFile = "models/none.json";
+  frame_.meshes = {d};
+  Render();
+  EXPECT_EQ(Center(), glm::ivec4(0, 0, 0, 255));
+  int reports = 0;
+  for (const std::string& l : log_) reports += l.find("models/none.json") != std::string::npos;
+  EXPECT_EQ(reports, 1);
 }
 
 TEST_F(RendererTest, AQuadSeenFromBehindIsLitLikeItsFront) {

@@ -1,6 +1,8 @@
 // UI anchoring: anchored rectangles against a parent, and the UI scale of a window.
 #include "backends/gles/ui_layout.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace zk::desktop {
@@ -57,6 +59,11 @@ TEST(UiScale, FollowsTheWindowAgainstTheReferenceResolution) {
   EXPECT_NEAR(UiScale({2560, 720}), 1.41421356f, 1e-5f);
   EXPECT_FLOAT_EQ(UiScale({2560, 720}, kReferenceResolution, 0.0f), 2.0f);
   EXPECT_FLOAT_EQ(UiScale({2560, 720}, kReferenceResolution, 1.0f), 1.0f);
+  // Taller than wide: the width counts three quarters, so a phone held upright draws the
+  // interface smaller than the plain blend would (0.43 instead of 0.60 at 390x844).
+  EXPECT_NEAR(UiScale({390, 844}), std::exp2(0.75f * std::log2(390.0f / 1280) + 0.25f * std::log2(844.0f / 720)), 1e-5f);
+  EXPECT_NEAR(UiScale({390, 844}, kReferenceResolution, 0.0f), 390.0f / 1280, 1e-5f);
+  EXPECT_NEAR(UiScale({844, 390}), std::sqrt(844.0f / 1280 * 390.0f / 720), 1e-5f);
   // A minimised window must not give a zero or infinite scale.
   EXPECT_FLOAT_EQ(UiScale({0, 0}), 1.0f);
 }

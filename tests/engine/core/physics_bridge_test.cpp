@@ -105,6 +105,77 @@ TEST(PhysicsBridge, AgentWalksToItsDestinationAndTouchesThePlayer) {
   EXPECT_LT(glm::length(ad->Position() - at), 0.3f) << "a stopped agent stays";
 }
 
+// A chaser asks for its target every frame, and a target that is nudged about (the player
+// pushed by the chaser itself) must not keep it waiting for a path it already has.
+TEST(PhysicsBridge, AskingAgainForThePlaceThePathLeadsToLeavesNoPathPending) {
+  struct Case {
+    const char* what;
+    Vec3 again;
+    bool pending;
+  };
+  const Case cases[] = {
+      {"the very same point", {0.1f, 0, 0.1f}, false},
+      {"a nudge within the destination's cell", {0.12f, 0, 0.15f}, false},
+      {"a point a few cells away", {0, 0, 2}, true},
+      {"a point across the room", {8, 0, -6}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Fixture fx;
+    fx.Build(nlohmann::json::parse(kRoom));
+    auto roots = fx.Build(nlohmann::json::parse(R"({"name": "Ad", "position": [0, 0, -8], "components": [
+        {"type": "NavAgent", "speed": 3, "radius": 0.3}]})"));
+    auto* agent = roots.at(0)->GetComponent<NavAgent>();
+    fx.Step(1);
+    agent->SetDestination({0.1f, 0, 0.1f});
+    fx.Step(2);
+    ASSERT_FALSE(agent->PathPending());
+    agent->SetDestination(c.again);
+    EXPECT_EQ(agent->PathPending(), c.pending) << "before the next step";
+    fx.Step(1);
+    EXPECT_FALSE(agent->PathPending()) << "ready after the step either way";
+  }
+}
+
+// The player's body carries a walker and a rigid body for the boss's throws; whichever the scene
+// lists first, the body has the rigid body's mass and drag.
+TEST(PhysicsBridge, ABodysMassAndDragDoNotDependOnTheOrderOfItsComponents) {
+  const char* walker = R"({"type": "FirstPersonController", "walkSpeed": 4})";
+  const char* capsule = R"({"type": "CapsuleCollider", "radius": 0.4, "height": 1.8})";
+  const char* rigid = R"({"type": "RigidBody", "isKinematic": true, "mass": 4, "drag": 0.6})";
+  struct Case {
+    const char* what;
+    std::vector<const char*> components;
+  };
+  const Case cases[] = {
+      {"rigid body first", {rigid, walker, capsule}},
+      {"walker first", {walker, capsule, rigid}},
+      {"collider between", {walker, rigid, capsule}},
+  };
+  std::vector<float> travelled;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Fixture fx;
+    std::string list;
+    for (const char* comp : c.components) list += (list.empty() ? "" : ",") + std::string(comp);
+    fx.Build(nlohmann::json::parse(R"({"objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
+      {"name": "FPSController", "tag": "Player", "position": [0, 1, 0], "components": [)" + list + "]}]}"));
+    fx.Step(2);
+    SceneObject* body = FindByName("FPSController");
+    auto* rb = body->GetComponent<RigidBody>();
+    body->GetComponent<FirstPersonController>()->SetEnabled(false);
+    rb->SetKinematic(false);
+    rb->AddImpulse({20, 5, 10});
+    fx.Step(1);
+    EXPECT_NEAR(rb->Velocity().x, 20.0f / 4, 0.5f) << "impulse over the body's mass";
+    fx.StepSeconds(3);
+    travelled.push_back(glm::length(Vec3(body->Position().x, 0, body->Position().z)));
+    EXPECT_LT(travelled.back(), 6.0f) << "drag and the floor stop a body of mass 4 within a few units";
+  }
+  for (float t : travelled) EXPECT_FLOAT_EQ(t, travelled.front());
+}
+
 // An agent placed turned keeps facing that way while it stands, then turns to where it goes.
 TEST(PhysicsBridge, AnAgentKeepsItsPlacedFacingUntilItMoves) {
   test::Fixture fx;

@@ -109,6 +109,39 @@ TEST(SceneLoader, SetReachesAComponentOfATemplatesChildByPath) {
   EXPECT_NE(error.find("Body/Nose/Holder"), std::string::npos) << error;
 }
 
+// "set" switches a part of a template copy on or off by its path; any other value for a part
+// is refused with the file and the path named.
+TEST(SceneLoader, SetSwitchesAPartOfATemplateCopyOnOrOff) {
+  TempAssets assets;
+  assets.Write("templates/Hud.json", R"({"name": "Hud", "children": [
+      {"name": "Icons", "children": [{"name": "Icon_0"}, {"name": "Icon_1"}]},
+      {"name": "Hidden", "active": false}]})");
+  assets.Write("scenes/Test.json", R"({"objects": [{"template": "Hud", "set": {
+      "Icons/Icon_1": {"active": false}, "Hidden": {"active": true}}}]})");
+  test::Fixture fx({.assetsDir = assets.Path()});
+  ASSERT_TRUE(fx.World().LoadScene("Test"));
+  EXPECT_TRUE(FindByName("Icon_0")->ActiveSelf());
+  EXPECT_FALSE(FindByName("Icon_1")->ActiveSelf());
+  EXPECT_TRUE(FindByName("Hidden")->ActiveSelf());
+  struct Bad {
+    const char* set;
+    const char* mentions;
+  };
+  const Bad bad[] = {
+      {R"({"Icons/Icon_1": {"active": "no"}})", "must be true or false"},
+      {R"({"Icons/Icon_1": {"active": false, "HP": 3}})", "takes only"},
+      {R"({"Icons/Icon_7": {"active": false}})", "Icons/Icon_7"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.set);
+    assets.Write("scenes/Bad.json", std::string(R"({"objects": [{"template": "Hud", "set": )") + b.set + "}]}");
+    std::string error;
+    EXPECT_FALSE(fx.World().LoadScene("Bad", &error));
+    EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(b.mentions), std::string::npos) << error;
+  }
+}
+
 TEST(SceneLoader, EachFaultGivesOneErrorNamingFileObjectAndFieldAndLeavesTheOldScene) {
   struct Case {
     const char* what;

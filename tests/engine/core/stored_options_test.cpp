@@ -130,6 +130,46 @@ TEST(StoredOptions, ValuesAreKeptWithinBoundsAndSurviveARestart) {
   EXPECT_EQ(doc["mouse"]["invertY"], true);
 }
 
+TEST(StoredOptions, LookQualityComfortAndColourHelpSurviveARestartWithinTheirBounds) {
+  const struct {
+    const char* name;
+    float PlayerOptions::*field;
+    float asked, kept;
+  } cases[] = {
+      {"brightness", &PlayerOptions::brightness, 3.0f, 1.5f},
+      {"brightness", &PlayerOptions::brightness, 0.7f, 0.7f},
+      {"renderScale", &PlayerOptions::renderScale, 0.1f, 0.5f},
+      {"renderScale", &PlayerOptions::renderScale, 0.75f, 0.75f},
+      {"headBob", &PlayerOptions::headBob, 0.0f, 0.0f},
+      {"cameraKick", &PlayerOptions::cameraKick, -2.0f, 0.0f},
+      {"screenFlashes", &PlayerOptions::screenFlashes, 0.4f, 0.4f},
+  };
+  for (const auto& c : cases) {
+    Folder f;
+    {
+      auto o = f.Open();
+      PlayerOptions v = o->Values();
+      EXPECT_FLOAT_EQ(v.*c.field, 1.0f) << c.name << ": full by default";
+      v.*c.field = c.asked;
+      v.shadows = false;
+      v.colorBlind = true;
+      o->SetValues(v);
+      EXPECT_FLOAT_EQ(o->Values().*c.field, c.kept) << c.name;
+    }
+    auto o = f.Open();
+    EXPECT_FLOAT_EQ(o->Values().*c.field, c.kept) << c.name << " after a restart";
+    EXPECT_FALSE(o->Values().shadows);
+    EXPECT_TRUE(o->Values().colorBlind);
+  }
+  // A file written by hand out of bounds is brought back into them.
+  Folder f;
+  f.Write("options.json", R"({"renderScale": 4, "headBob": -1, "shadows": "no"})");
+  auto o = f.Open();
+  EXPECT_FLOAT_EQ(o->Values().renderScale, 1.0f);
+  EXPECT_FLOAT_EQ(o->Values().headBob, 0.0f);
+  EXPECT_TRUE(o->Values().shadows) << "a value of the wrong kind keeps the default";
+}
+
 TEST(StoredOptions, DamagedFilesAreReportedOnceAndKeptAside) {
   Folder f;
   f.Write("bindings.json", "{\"buttons\": ");
