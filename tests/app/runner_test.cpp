@@ -264,8 +264,8 @@ TEST(HeadlessRunner, TheDumpPlacesEachShownWidgetOnTheRunsScreen) {
   EXPECT_GT(lines[1].get<double>(), 214);
   EXPECT_LT(lines[1].get<double>() + lines[3].get<double>(), 266);
   EXPECT_NEAR(lines[0].get<double>() + lines[2].get<double>() / 2, 230, 1) << "centred in its button";
-  // On a phone held upright the scale is the geometric mean of the two ratios.
-  const double scale = std::sqrt((390.0 / 1280.0) * (844.0 / 720.0));
+  // On a phone held upright the width counts three quarters of the scale.
+  const double scale = std::pow(390.0 / 1280.0, 0.75) * std::pow(844.0 / 720.0, 0.25);
   const json phone = widget(tall, "Canvas/Story Button", "Text")["rect"];
   EXPECT_NEAR(phone[2].get<double>(), 300 * scale, 1e-3);
   EXPECT_NEAR(phone[1].get<double>(), 422 - (120 + 26) * scale, 1e-3);
