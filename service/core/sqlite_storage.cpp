@@ -29,6 +29,8 @@ enum Stmt {
   kPurgeSessions,
   kSetDevice,
   kGetDevice,
+  kSpendBudget,
+  kSchemaVersionOf,
   kBegin,
   kCommit,
   kRollback,
@@ -63,6 +65,12 @@ const char* const kSql[kCount] = {  // one per Stmt, in its order
     "DELETE FROM sessions WHERE account_id = ?1 AND expires_at <= strftime('%s','now')",
     "INSERT INTO device (slot, account_id) VALUES (1, ?1) ON CONFLICT(slot) DO UPDATE SET account_id = excluded.account_id",
     "SELECT account_id FROM device WHERE slot = 1",
+    "INSERT INTO rate_budgets (key, tokens, at) VALUES (?1, ?3 - 1, (julianday('now') - 2440587.5) * 86400.0) "
+    "ON CONFLICT(key) DO UPDATE SET "
+    "tokens = MIN(?3, tokens + ((julianday('now') - 2440587.5) * 86400.0 - at) * ?2) - 1, "
+    "at = (julianday('now') - 2440587.5) * 86400.0 "
+    "WHERE MIN(?3, tokens + ((julianday('now') - 2440587.5) * 86400.0 - at) * ?2) >= 1 RETURNING tokens",
+    "SELECT COALESCE(MAX(version), 0) FROM schema_version",
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
@@ -91,6 +99,15 @@ const char* const kSchema =
     "  account_id INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
     "  PRIMARY KEY (account_id, key)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS device (slot INTEGER PRIMARY KEY, account_id INTEGER NOT NULL);";
+
+// Each step brings the schema one version on; a database records the versions it has had. The
+// first is the schema as it stood before versions were kept, so it is safe on such a database.
+const char* const kMigrations[] = {
+    kSchema,
+    "CREATE TABLE IF NOT EXISTS rate_budgets (key TEXT PRIMARY KEY, tokens REAL NOT NULL, at REAL NOT NULL) "
+    "WITHOUT ROWID;",
+};
+static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == kSchemaVersion, "one step per version");
 }  // namespace
 
 // One prepared statement: bound, stepped and reset by its user.
@@ -102,6 +119,8 @@ class SqliteStorage::Statement {
   }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement& Bind(int i, long long v) { return Check(sqlite3_bind_int64(stmt_, i, v)); }
+  Statement& Bind(int i, int v) { return Bind(i, static_cast<long long>(v)); }
+  Statement& Bind(int i, double v) { return Check(sqlite3_bind_double(stmt_, i, v)); }
   Statement& Bind(int i, const std::string& v) {
     return Check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
   }
@@ -171,7 +190,7 @@ SqliteStorage::SqliteStorage(const std::string& path, bool fullSync) : path_(pat
     Exec("PRAGMA journal_mode=WAL");
     Exec(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
-    Exec(kSchema);
+    Migrate();
     for (int i = 0; i < kCount; ++i) statements_[i] = std::make_unique<Statement>(db_, kSql[i]);
   } catch (...) {
     for (auto& s : statements_) s.reset();
@@ -184,6 +203,36 @@ SqliteStorage::SqliteStorage(const std::string& path, bool fullSync) : path_(pat
 SqliteStorage::~SqliteStorage() {
   for (auto& s : statements_) s.reset();
   if (db_) sqlite3_close(db_);
+}
+
+int SqliteStorage::QueryInt(const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  int v = 0;
+  if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    v = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  return v;
+}
+
+void SqliteStorage::Migrate() {
+  // The write lock first: of several servers opening the file at once, one migrates and the
+  // others find it done.
+  Exec("BEGIN IMMEDIATE");
+  try {
+    Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    const int at = QueryInt("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    if (at > kSchemaVersion)
+      throw StorageError("the database " + path_ + " was made by a newer zarnik-service (schema " +
+                         std::to_string(at) + ", this one knows " + std::to_string(kSchemaVersion) + ")");
+    for (int v = at; v < kSchemaVersion; ++v) {
+      Exec(kMigrations[v]);
+      Exec(("INSERT INTO schema_version (version) VALUES (" + std::to_string(v + 1) + ")").c_str());
+    }
+    Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 void SqliteStorage::Exec(const char* sql) {
@@ -373,6 +422,53 @@ long long SqliteStorage::DeviceAccount() {
   std::lock_guard lock(mutex_);
   Use u{Prepared(kGetDevice)};
   return u->Step() ? u->Int(0) : 0;
+}
+
+bool SqliteStorage::SpendBudget(const std::string& key, double perSecond, double burst) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kSpendBudget)};
+  u->Bind(1, key).Bind(2, perSecond).Bind(3, burst);
+  return u->Step();
+}
+
+int SqliteStorage::SchemaVersion() {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kSchemaVersionOf)};
+  return u->Step() ? static_cast<int>(u->Int(0)) : 0;
+}
+
+bool SqliteStorage::Reachable() {
+  std::lock_guard lock(mutex_);
+  return QueryInt("SELECT 1") == 1;
+}
+
+void SqliteStorage::Backup(const std::string& from, const std::string& to) {
+  sqlite3* source = nullptr;
+  sqlite3* target = nullptr;
+  auto fail = [&](const std::string& what) {
+    const std::string why = what + ": " + (target ? sqlite3_errmsg(target) : source ? sqlite3_errmsg(source) : "");
+    sqlite3_close(source);
+    sqlite3_close(target);
+    throw StorageError(why);
+  };
+  if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    fail("cannot open the database " + from);
+  struct stat st {};
+  if (::stat(to.c_str(), &st) == 0) fail("the backup " + to + " exists already; name a new file");
+  KeepOwnerOnly(to);
+  if (sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    fail("cannot make the backup " + to);
+  sqlite3_busy_timeout(source, 5000);
+  sqlite3_backup* b = sqlite3_backup_init(target, "main", source, "main");
+  if (!b) fail("cannot start the backup");
+  int rc;
+  // A few pages at a time, so that servers writing meanwhile are not held up for long.
+  while ((rc = sqlite3_backup_step(b, 256)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+    sqlite3_sleep(rc == SQLITE_OK ? 0 : 10);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) fail("the backup failed");
+  sqlite3_close(source);
+  sqlite3_close(target);
 }
 
 }  // namespace zk::service

@@ -39,6 +39,13 @@ class SqliteStorage : public Storage {
   std::optional<std::string> GetData(long long account, const std::string& key) override;
   void SetDeviceAccount(long long account) override;
   long long DeviceAccount() override;
+  bool SpendBudget(const std::string& key, double perSecond, double burst) override;
+  int SchemaVersion() override;
+  bool Reachable() override;
+
+  // Copies the database at `from` to a new file `to` (owner-only) while servers may go on
+  // using it: SQLite's online backup, a consistent copy. Throws StorageError.
+  static void Backup(const std::string& from, const std::string& to);
 
   // The journal mode the file runs in ("wal").
   std::string JournalMode();
@@ -47,12 +54,15 @@ class SqliteStorage : public Storage {
 
  private:
   void Exec(const char* sql);
+  int QueryInt(const char* sql);
+  // Brings the schema to this build's version, once, under the database's write lock.
+  void Migrate();
   Statement& Prepared(int which);
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::string path_;
-  std::unique_ptr<Statement> statements_[24];
+  std::unique_ptr<Statement> statements_[26];
 };
 
 }  // namespace zk::service

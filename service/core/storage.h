@@ -74,6 +74,18 @@ class Storage {
   // The account signed in on this device (the embedded form); 0 for none.
   virtual void SetDeviceAccount(long long account) = 0;
   virtual long long DeviceAccount() = 0;
+
+  // Spends one from the budget under `key` (a bucket of `burst`, refilled at `perSecond` on
+  // the database's clock), shared by every server on this database; false when it is spent.
+  virtual bool SpendBudget(const std::string& key, double perSecond, double burst) = 0;
+
+  // The schema version the store is at (every migration of this build applied), and whether
+  // it answers now.
+  virtual int SchemaVersion() = 0;
+  virtual bool Reachable() = 0;
 };
+
+// The schema version this build brings its stores to.
+constexpr int kSchemaVersion = 2;
 
 }  // namespace zk::service

@@ -2,7 +2,10 @@
 // log; the routes themselves are registered by resource in the *_routes.cpp files.
 #include "service/server/http_api.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include <nlohmann/json.hpp>
 
@@ -66,11 +69,16 @@ bool HttpApi::OriginAllowed(const std::string& origin) const {
 HttpApi::HttpApi(Service& service, HttpOptions options)
     : service_(service),
       options_(options),
-      perAccount_(options.requestsPerSecond, options.requestBurst),
-      perSignIn_(options.signInsPerSecond, options.signInBurst),
-      newAccounts_(options.newAccountsPerSecond, options.newAccountBurst),
-      perAddress_(options.anonymousPerSecond, options.anonymousBurst) {
+      perAccount_{{options.requestsPerSecond, options.requestBurst}, options.requestsPerSecond, options.requestBurst,
+                  "account"},
+      perSignIn_{{options.signInsPerSecond, options.signInBurst}, options.signInsPerSecond, options.signInBurst,
+                 "sign-in"},
+      newAccounts_{{options.newAccountsPerSecond, options.newAccountBurst}, options.newAccountsPerSecond,
+                   options.newAccountBurst, "new-account"},
+      perAddress_{{options.anonymousPerSecond, options.anonymousBurst}, options.anonymousPerSecond,
+                  options.anonymousBurst, "address"} {
   RegisterHealthRoutes();
+  RegisterOperatorRoutes();
   RegisterSessionRoutes();
   RegisterTrophyRoutes();
   RegisterScoreRoutes();
@@ -92,8 +100,23 @@ Handler HttpApi::RequireSession(SignedInHandler handler, Budget budget) {
   };
 }
 
+bool HttpApi::Spend(Allowance& allowance, const std::string& key) {
+  bool allowed = true;
+  if (!options_.sharedBudgets) {
+    allowed = allowance.local.Allow(key);
+  } else {
+    try {
+      allowed = service_.GetStorage().SpendBudget(key, allowance.perSecond, allowance.burst);
+    } catch (const std::exception&) {
+      allowed = true;  // the request itself will meet the failing database and say so
+    }
+  }
+  if (!allowed && options_.metrics) options_.metrics->CountRefusal(allowance.name);
+  return allowed;
+}
+
 bool HttpApi::WithinAccountBudget(long long account, HttpResponse& res) {
-  if (perAccount_.Allow("a" + std::to_string(account))) return true;
+  if (Spend(perAccount_, "a" + std::to_string(account))) return true;
   Reply(res, Status::Error(ErrorKind::kTooManyRequests, "too many requests from this account; wait a moment"));
   return false;
 }
@@ -102,7 +125,55 @@ void HttpApi::RegisterHealthRoutes() { router_.Get("/v1/health", Open(&HttpApi::
 
 void HttpApi::Health(const HttpRequest&, HttpResponse& res) { Answer(res, 200, {{"ok", true}}); }
 
+void HttpApi::RegisterOperatorRoutes() {
+  router_.Get("/v1/ready", Open(&HttpApi::Ready));
+  if (options_.metrics) router_.Get("/metrics", Open(&HttpApi::ServeMetrics));
+}
+
+// Ready to take players: the database answers and has this build's schema.
+void HttpApi::Ready(const HttpRequest&, HttpResponse& res) {
+  Storage& storage = service_.GetStorage();
+  if (!storage.Reachable()) return Fail(res, 503, "the database cannot be reached");
+  int version = 0;
+  try {
+    version = storage.SchemaVersion();
+  } catch (const std::exception&) {
+    return Fail(res, 503, "the database cannot be reached");
+  }
+  if (version != kSchemaVersion) return Fail(res, 503, "the database's schema is not this service's");
+  Answer(res, 200, {{"ready", true}, {"schema", version}});
+}
+
+void HttpApi::ServeMetrics(const HttpRequest&, HttpResponse& res) {
+  res.status = 200;
+  res.SetContent(options_.metrics->Render(), "text/plain; version=0.0.4");
+}
+
+void HttpApi::Record(const HttpRequest& req, const HttpResponse& res, const std::string& route, double seconds) {
+  if (options_.metrics) options_.metrics->CountRequest(route, res.status, seconds);
+  if (!options_.logRequests) return;
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char stamp[96];
+  const long ms = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms);
+  const json line = {{"time", stamp},
+                     {"method", req.method.substr(0, 16)},
+                     {"route", route},
+                     {"path", req.path.substr(0, 200)},
+                     {"status", res.status},
+                     {"ms", std::round(seconds * 1e6) / 1e3}};
+  // Whatever a request's path holds, the line stays one line of valid JSON.
+  std::fprintf(stderr, "%s\n", line.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
+}
+
 void HttpApi::Handle(const HttpRequest& req, HttpResponse& res) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string route = "other";
   // Pages in browsers: an allowed origin's requests go on with the origin named in the answer,
   // and its preflights are answered here; any other origin's are refused before they do anything.
   const bool fromPage = req.HasHeader("Origin");
@@ -122,6 +193,7 @@ void HttpApi::Handle(const HttpRequest& req, HttpResponse& res) {
       case Router::Match::kNoPath: res.status = 404; break;
       case Router::Match::kNoMethod: res.status = 405; break;
       case Router::Match::kFound:
+        route = req.path;
         try {
           (*handler)(req, res);
         } catch (const std::exception&) {
@@ -131,8 +203,7 @@ void HttpApi::Handle(const HttpRequest& req, HttpResponse& res) {
     }
     if (res.status >= 400 && res.body.empty()) Fail(res, res.status, DefaultMessage(res.status));
   }
-  if (options_.logRequests)
-    std::fprintf(stderr, "zarnik-service: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+  Record(req, res, route, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void HttpApi::Refuse(const HttpRequest& req, int status, const std::string& message, HttpResponse& res) {
@@ -145,8 +216,7 @@ void HttpApi::Refuse(const HttpRequest& req, int status, const std::string& mess
     // An allowed page reads the error too (a body too large is refused before any handler).
     if (fromPage) AllowPage(res, origin);
   }
-  if (options_.logRequests)
-    std::fprintf(stderr, "zarnik-service: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+  Record(req, res, "other", 0);
 }
 
 }  // namespace zk::service

@@ -33,6 +33,7 @@
 
 #include "service/core/rate_limiter.h"
 #include "service/core/service.h"
+#include "service/server/metrics.h"
 #include "service/server/router.h"
 
 namespace zk::service {
@@ -47,7 +48,13 @@ struct HttpOptions {
   double newAccountBurst = 30;
   double anonymousPerSecond = 20;  // per network address, for reads without an account
   double anonymousBurst = 40;
-  bool logRequests = false;        // method, path and status only: never a body or a header
+  // The budgets are kept in the storage, one for every server on the database; otherwise in
+  // this process.
+  bool sharedBudgets = false;
+  // One JSON line on stderr per request: its time, method, route, path, status and duration;
+  // never a body or a header.
+  bool logRequests = false;
+  Metrics* metrics = nullptr;      // counted into when given, and served at /metrics
   std::vector<std::string> allowedOrigins;  // "http://localhost:8080": pages that may call it
 };
 
@@ -81,6 +88,7 @@ class HttpApi {
   Handler Open(OpenHandler handler);
 
   void RegisterHealthRoutes();
+  void RegisterOperatorRoutes();
   void RegisterSessionRoutes();
   void RegisterTrophyRoutes();
   void RegisterScoreRoutes();
@@ -88,6 +96,10 @@ class HttpApi {
   void RegisterDataRoutes();
 
   void Health(const HttpRequest& req, HttpResponse& res);
+  void Ready(const HttpRequest& req, HttpResponse& res);
+  void ServeMetrics(const HttpRequest& req, HttpResponse& res);
+  // The request log's line and the metrics' count of one answered request.
+  void Record(const HttpRequest& req, const HttpResponse& res, const std::string& route, double seconds);
   void SignIn(const HttpRequest& req, HttpResponse& res);
   void GetSession(const Caller& caller, const HttpRequest& req, HttpResponse& res);
   void SignOut(const Caller& caller, const HttpRequest& req, HttpResponse& res);
@@ -105,10 +117,17 @@ class HttpApi {
   Service& service_;
   HttpOptions options_;
   Router router_;
-  RateLimiter perAccount_;
-  RateLimiter perSignIn_;
-  RateLimiter newAccounts_;
-  RateLimiter perAddress_;
+  // A request budget: in this process, or the storage's shared one.
+  struct Allowance {
+    RateLimiter local;
+    double perSecond, burst;
+    const char* name;  // for the metrics
+  };
+  bool Spend(Allowance& allowance, const std::string& key);
+  Allowance perAccount_;
+  Allowance perSignIn_;
+  Allowance newAccounts_;
+  Allowance perAddress_;
 };
 
 }  // namespace zk::service

@@ -10,22 +10,34 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "service/core/pg_storage.h"
 #include "service/core/sqlite_storage.h"
+#include "service/server/config_file.h"
 #include "service/server/http_api.h"
 #include "service/server/http_server.h"
+#include "service/server/timed_storage.h"
 #include "service/server/tls.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: zarnik-service [--db FILE] [--host ADDRESS] [--port N]\n"
+    "usage: zarnik-service [--config FILE] [--db FILE|URL] [--host ADDRESS] [--port N]\n"
     "                      (--cert FILE --key FILE | --self-signed CERT_OUT)\n"
-    "                      [--threads N] [--keep-alive N] [--full-sync] [--rate N] [--rate-address N]\n"
+    "                      [--threads N] [--keep-alive N] [--full-sync] [--shared-budgets]\n"
+    "                      [--rate N] [--rate-address N]\n"
     "                      [--new-accounts N]\n"
     "                      [--bcrypt-cost N]\n"
     "                      [--log-requests] [--allow-origin ORIGIN]...\n"
-    "  --db FILE            the database (default zarnik-service.db; made when missing)\n"
+    "       zarnik-service backup FILE [--db FILE]\n"
+    "  --config FILE        settings, one \"key = value\" a line with these flags' names as keys\n"
+    "                       (\"port = 8443\", \"log-requests = true\"); the command line wins\n"
+    "  backup FILE          copy the SQLite database to FILE while servers may be using it\n"
+    "                       (a PostgreSQL database is backed up with pg_dump)\n"
+    "  --db FILE|URL        the database: an SQLite file (default zarnik-service.db; made when\n"
+    "                       missing), or a PostgreSQL one, postgresql://USER@HOST:PORT/DB,\n"
+    "                       which several servers may share\n"
     "  --host ADDRESS       where to listen (default 127.0.0.1)\n"
     "  --port N             the port (default 8443; 0 picks a free one)\n"
     "  --cert, --key        the server's certificate chain and private key, PEM\n"
@@ -35,15 +47,24 @@ const char* kUsage =
     "                       least 4); open connections waiting for a request take none\n"
     "  --keep-alive N       requests on one connection before it is closed (default 1000)\n"
     "  --full-sync          every write waits for the disk (survives power loss, slower)\n"
+    "  --shared-budgets     keep the request budgets in the database, one for every server on\n"
+    "                       it (always so on PostgreSQL; for several servers on one SQLite file)\n"
     "  --rate N             requests per second allowed per account (default 50)\n"
     "  --rate-address N     leaderboard reads per second without an account, per network\n"
     "                       address (default 20)\n"
     "  --new-accounts N     new accounts per hour from one network address (default 30)\n"
     "  --bcrypt-cost N      cost of new token hashes, 4 to 16 (default 10)\n"
-    "  --log-requests       one line per request: method, path, status\n"
+    "  --log-requests       one JSON line per request on stderr: time, method, route, path,\n"
+    "                       status, milliseconds (never a body or a header)\n"
     "  --allow-origin ORIGIN  a web page that may call the service from a browser, as the\n"
     "                       browser names it (http://localhost:8080); repeat for more.\n"
     "                       Without it no page may; the game's own client is not a page\n";
+
+// The settings a --config file may hold: the flags' names.
+const std::vector<std::string> kConfigKeys = {"db",   "host",         "port",         "cert",         "key",
+                                              "self-signed", "threads", "rate", "rate-address", "new-accounts",
+                                              "keep-alive", "bcrypt-cost", "allow-origin"};
+const std::vector<std::string> kConfigFlags = {"full-sync", "shared-budgets", "log-requests"};
 
 bool ParseInt(const char* text, int lo, int hi, int& out) {
   char* end = nullptr;
@@ -56,19 +77,46 @@ bool ParseInt(const char* text, int lo, int hi, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string db = "zarnik-service.db", host = "127.0.0.1", cert, key, selfSigned;
+  std::string db = "zarnik-service.db", host = "127.0.0.1", cert, key, selfSigned, backupTo;
   int newAccounts = 30;
-  int port = 8443, threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency())), rate = 50, rateAddress = 20, cost = 10, keepAlive = 1000;
+  int port = 8443, threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency())), rate = 50,
+      rateAddress = 20, cost = 10, keepAlive = 1000;
   bool fullSync = false;
   zk::service::HttpOptions http;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+  std::vector<std::string> command(argv + 1, argv + argc);
+  if (!command.empty() && command[0] == "backup") {
+    if (command.size() < 2 || command[1].rfind("--", 0) == 0) {
+      std::cerr << "zarnik-service: backup needs the file to write: zarnik-service backup FILE [--db FILE]\n";
+      return 2;
+    }
+    backupTo = command[1];
+    command.erase(command.begin(), command.begin() + 2);
+  }
+  // A settings file's lines come first, so that the command line has the last word.
+  std::vector<std::string> args;
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    if (command[i] != "--config") continue;
+    std::string error;
+    if (i + 1 >= command.size() ||
+        !zk::service::ReadConfigFile(command[i + 1], kConfigKeys, kConfigFlags, args, error)) {
+      std::cerr << "zarnik-service: --config: " << (error.empty() ? "needs a file" : error) << "\n";
+      return 2;
+    }
+    command.erase(command.begin() + static_cast<long>(i), command.begin() + static_cast<long>(i) + 2);
+    --i;
+  }
+  args.insert(args.end(), command.begin(), command.end());
+  const int count = static_cast<int>(args.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string a = args[static_cast<std::size_t>(i)];
     auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
+      if (i + 1 >= count) return false;
+      out = args[static_cast<std::size_t>(++i)];
       return true;
     };
-    auto number = [&](int lo, int hi, int& out) { return i + 1 < argc && ParseInt(argv[++i], lo, hi, out); };
+    auto number = [&](int lo, int hi, int& out) {
+      return i + 1 < count && ParseInt(args[static_cast<std::size_t>(++i)].c_str(), lo, hi, out);
+    };
     bool ok = true;
     if (a == "--db") ok = value(db);
     else if (a == "--host") ok = value(host);
@@ -83,6 +131,7 @@ int main(int argc, char** argv) {
     else if (a == "--keep-alive") ok = number(1, 100000, keepAlive);
     else if (a == "--bcrypt-cost") ok = number(4, 16, cost);
     else if (a == "--full-sync") fullSync = true;
+    else if (a == "--shared-budgets") http.sharedBudgets = true;
     else if (a == "--log-requests") http.logRequests = true;
     else if (a == "--allow-origin") {
       std::string origin, error;
@@ -105,6 +154,20 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!backupTo.empty()) {
+    if (zk::service::PgStorage::IsAddress(db)) {
+      std::cerr << "zarnik-service: backup copies SQLite files; back a PostgreSQL database up with pg_dump\n";
+      return 2;
+    }
+    try {
+      zk::service::SqliteStorage::Backup(db, backupTo);
+    } catch (const std::exception& e) {
+      std::cerr << "zarnik-service: " << e.what() << "\n";
+      return 1;
+    }
+    std::cout << "zarnik-service: backed " << db << " up to " << backupTo << std::endl;
+    return 0;
+  }
   if (selfSigned.empty() == (cert.empty() || key.empty())) {
     std::cerr << "zarnik-service: give either --cert and --key, or --self-signed\n" << kUsage;
     return 2;
@@ -118,15 +181,24 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  std::unique_ptr<zk::service::SqliteStorage> storage;
+  std::unique_ptr<zk::service::Storage> storage;
   try {
-    storage = std::make_unique<zk::service::SqliteStorage>(db, fullSync);
+    if (zk::service::PgStorage::IsAddress(db)) {
+      // Several servers may share this database: the budgets are kept in it.
+      storage = std::make_unique<zk::service::PgStorage>(db, threads + 1);
+      http.sharedBudgets = true;
+    } else {
+      storage = std::make_unique<zk::service::SqliteStorage>(db, fullSync);
+    }
   } catch (const std::exception& e) {
     std::cerr << "zarnik-service: " << e.what() << "\n";
     return 1;
   }
+  zk::service::Metrics metrics;
+  zk::service::TimedStorage timed(*storage, metrics);
+  http.metrics = &metrics;
   zk::service::Service service(
-      *storage, {.bcryptCost = cost, .log = [](const std::string& what) { std::cerr << "zarnik-service: " << what << "\n"; }});
+      timed, {.bcryptCost = cost, .log = [](const std::string& what) { std::cerr << "zarnik-service: " << what << "\n"; }});
   http.requestsPerSecond = rate;
   http.requestBurst = rate * 2.0;
   http.anonymousPerSecond = rateAddress;
@@ -158,7 +230,7 @@ int main(int argc, char** argv) {
                                   [&api](const auto& req, int status, const std::string& message, auto& res) {
                                     api.Refuse(req, status, message, res);
                                   },
-                                  {}});
+                                  [&metrics](int delta) { metrics.Connections(delta); }});
   const int bound = server.Listen(error);
   if (bound <= 0) {
     std::cerr << "zarnik-service: " << error << "\n";

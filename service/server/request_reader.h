@@ -48,7 +48,7 @@ class RequestReader {
  private:
   Result Refuse(int status, std::string message);
   bool ParseHead(const std::string& head, HttpRequest& out);
-  // Decodes chunks from the buffer past `bodyAt_`; kNeedMore until the last chunk is in.
+  // Decodes chunks from the buffer past the head; kNeedMore until the last chunk is in.
   Result ReadChunks(HttpRequest& out);
 
   RequestLimits limits_;
@@ -56,7 +56,6 @@ class RequestReader {
   // The request being read: its head is parsed once, then its body waited for.
   bool haveHead_ = false;
   HttpRequest pending_;
-  std::size_t bodyAt_ = 0;  // where the body begins in the buffer
   bool chunked_ = false;
   std::size_t contentLength_ = 0;
   std::size_t chunkScan_ = 0;  // chunked: how far the buffer has been decoded

@@ -40,7 +40,7 @@ void HttpApi::ReadLeaderboard(const HttpRequest& req, HttpResponse& res) {
   if (!caller.session.empty() && !Reply(res, service_.Authenticate(caller.session, caller.account, caller.user)))
     return;
   if (caller.account != 0 && !WithinAccountBudget(caller.account, res)) return;
-  if (caller.account == 0 && !perAddress_.Allow("p" + req.remoteAddress)) {
+  if (caller.account == 0 && !Spend(perAddress_, "p" + req.remoteAddress)) {
     Reply(res, Status::Error(ErrorKind::kTooManyRequests, "too many requests from this address; wait a moment"));
     return;
   }

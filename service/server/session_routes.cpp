@@ -22,12 +22,12 @@ void HttpApi::SignIn(const HttpRequest& req, HttpResponse& res) {
   // token is slow, and nobody spending that budget elsewhere keeps the name's owner out.
   std::string folded = user;
   for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!perSignIn_.Allow("s" + folded + " " + req.remoteAddress)) {
+  if (!Spend(perSignIn_, "s" + folded + " " + req.remoteAddress)) {
     Reply(res, Status::Error(ErrorKind::kTooManyRequests, "too many sign-ins for this name; wait a moment"));
     return;
   }
   SignedIn out;
-  const auto mayRegister = [&] { return newAccounts_.Allow("n" + req.remoteAddress); };
+  const auto mayRegister = [&] { return Spend(newAccounts_, "n" + req.remoteAddress); };
   if (!Reply(res, service_.SignIn(user, token, out, mayRegister))) return;
   Answer(res, out.created ? 201 : 200, {{"user", out.user}, {"session", out.session}, {"created", out.created}});
 }

@@ -8,6 +8,7 @@
 #include "service/device/embedded_api.h"
 #include "service/device/service_device.h"
 #include "tests/service/service_helpers.h"
+#include "tests/service/stores.h"
 
 namespace zk::test {
 namespace {
@@ -15,17 +16,22 @@ namespace {
 using service::ServiceWindows;
 using Control = ServiceWindows::Control;
 
-enum class Form { Embedded, Server };
+enum class Form { Embedded, Server, ServerOnPostgres };
 
 class Flows : public ::testing::TestWithParam<Form> {
  protected:
   TempDir dir;
+  StoreUnderTest records{GetParam() == Form::ServerOnPostgres ? Store::kPostgres : Store::kSqlite, dir, "server.db"};
   std::unique_ptr<ServerProcess> server;
   std::string signedInName;
 
+  void SetUp() override {
+    if (!records.Available()) GTEST_SKIP() << records.Why();
+  }
+
   std::shared_ptr<service::AsyncApi> MakeApi() {
     if (GetParam() == Form::Embedded) return std::make_shared<service::EmbeddedApi>(dir.Path(), service::ServiceOptions{.bcryptCost = 4});
-    if (!server) server = std::make_unique<ServerProcess>(dir.File("server.db"), dir.File("cert.pem"));
+    if (!server) server = std::make_unique<ServerProcess>(records.Address(), dir.File("cert.pem"));
     return std::make_shared<native::ServiceClient>(
         native::ServiceClient::Options{server->Url(), dir.File("cert.pem"), dir.File("service-session")});
   }
@@ -187,8 +193,12 @@ TEST_P(Flows, ASignedInDeviceSaysAsWhomAndSignsOut) {
   EXPECT_TRUE(w.SignIn().signedInAs.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, Flows, ::testing::Values(Form::Embedded, Form::Server),
-                         [](const auto& info) { return info.param == Form::Embedded ? "Embedded" : "Server"; });
+INSTANTIATE_TEST_SUITE_P(BothForms, Flows, ::testing::Values(Form::Embedded, Form::Server, Form::ServerOnPostgres),
+                         [](const auto& info) {
+                           return info.param == Form::Embedded ? "Embedded"
+                                  : info.param == Form::Server ? "Server"
+                                                               : "ServerOnPostgres";
+                         });
 
 }  // namespace
 }  // namespace zk::test

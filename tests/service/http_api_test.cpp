@@ -199,3 +199,26 @@ TEST(HttpApi, SignInBudgetsAreByNameAndAddressAndNewAccountsByAddress) {
 
 }  // namespace
 }  // namespace zk::test
+
+namespace zk::test {
+namespace {
+
+// A database that has gone away.
+class GoneStorage : public service::SqliteStorage {
+ public:
+  GoneStorage() : SqliteStorage(":memory:") {}
+  bool Reachable() override { return false; }
+};
+
+TEST(HttpApi, IsNotReadyWithoutItsDatabase) {
+  GoneStorage storage;
+  service::Service service(storage, {.bcryptCost = 4});
+  service::HttpApi api(service, {});
+  const MemoryExchange x = ServeBytes(api, "GET /v1/ready HTTP/1.1\r\n\r\nGET /v1/health HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(StatusLines(x.out), (std::vector<std::string>{"HTTP/1.1 503 Service Unavailable", "HTTP/1.1 200 OK"}))
+      << "alive, but not ready";
+  EXPECT_EQ(Bodies(x.out)[0], R"({"error":"the database cannot be reached"})");
+}
+
+}  // namespace
+}  // namespace zk::test

@@ -23,6 +23,7 @@
 #include "service/device/embedded_api.h"
 #include "service/server/http_api.h"
 #include "tests/service/service_helpers.h"
+#include "tests/service/stores.h"
 
 namespace zk::test {
 namespace {
@@ -30,70 +31,19 @@ namespace {
 using nlohmann::json;
 using native::ServiceClient;
 
-struct Raw {
-  long status = 0;
-  json body;
-  std::map<std::string, std::string> headers;  // names in small letters
-  std::string Header(const std::string& name) const {
-    auto it = headers.find(name);
-    return it == headers.end() ? std::string() : it->second;
-  }
-};
-
-// One blocking request with a body as it stands (the game's client only sends valid JSON),
-// with `extraHeaders` ("Name: value") such as a browser's Origin.
-Raw Request(const ServerProcess& server, const std::string& cert, const std::string& method, const std::string& path,
-            const std::string& body, const std::string& session = "", const std::vector<std::string>& extraHeaders = {}) {
-  CURL* c = curl_easy_init();
-  std::string answer;
-  Raw r;
-  const std::string url = server.Url() + path;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_CAINFO, cert.c_str());
-  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  if (!session.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + session).c_str());
-  for (const std::string& h : extraHeaders) headers = curl_slist_append(headers, h.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  if (!body.empty() || method == "POST") {
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  }
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, std::size_t s, std::size_t n, void* u) {
-    static_cast<std::string*>(u)->append(d, s * n);
-    return s * n;
-  });
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, +[](char* d, std::size_t s, std::size_t n, void* u) {
-    const std::string line(d, s * n);
-    const std::size_t colon = line.find(':');
-    if (colon != std::string::npos) {
-      std::string name = line.substr(0, colon);
-      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      std::string value = line.substr(colon + 1);
-      while (!value.empty() && (value.front() == ' ')) value.erase(0, 1);
-      while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
-      static_cast<Raw*>(u)->headers[name] = value;
-    }
-    return s * n;
-  });
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &r);
-  if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(c);
-  r.body = json::parse(answer, nullptr, false);
-  return r;
-}
-
-class Server : public ::testing::Test {
+// The server on each store; tests of what only an SQLite file has are SqliteServer's.
+class Server : public ::testing::TestWithParam<Store> {
  protected:
   TempDir dir;
+  StoreUnderTest records{GetParam(), dir};
   std::string cert = dir.File("cert.pem");
   std::unique_ptr<ServerProcess> server;
 
+  void SetUp() override {
+    if (!records.Available()) GTEST_SKIP() << records.Why();
+  }
   void Start(std::vector<std::string> extra = {}) {
-    server = std::make_unique<ServerProcess>(dir.File("service.db"), cert, std::move(extra));
+    server = std::make_unique<ServerProcess>(records.Address(), cert, std::move(extra));
     ASSERT_TRUE(server->Running()) << server->startError;
   }
   std::unique_ptr<ServiceClient> Client(const std::string& sessionFile = "") {
@@ -106,14 +56,14 @@ class Server : public ::testing::Test {
   }
 };
 
-TEST_F(Server, RefusesAddressesThatAreNotHttps) {
+TEST(ServerClient, RefusesAddressesThatAreNotHttps) {
   std::string error;
   EXPECT_FALSE(ServiceClient::CheckUrl("http://127.0.0.1:8443", error));
   EXPECT_EQ(error, "the service address must begin with https:// (got \"http://127.0.0.1:8443\")");
   EXPECT_TRUE(ServiceClient::CheckUrl("https://games.example:8443", error));
 }
 
-TEST_F(Server, BadInputGetsAJsonErrorAndStoresNothing) {
+TEST_P(Server, BadInputGetsAJsonErrorAndStoresNothing) {
   Start();
   const std::string session = SignInRaw("keeper");
   ASSERT_EQ(session.size(), 64u);
@@ -163,7 +113,8 @@ TEST_F(Server, BadInputGetsAJsonErrorAndStoresNothing) {
 
   // Nothing of the above was kept.
   server->Kill(SIGTERM);
-  service::SqliteStorage storage(dir.File("service.db"));
+  const std::unique_ptr<service::Storage> kept = records.Open();
+  service::Storage& storage = *kept;
   const auto keeper = storage.FindAccount("keeper");
   ASSERT_TRUE(keeper);
   EXPECT_FALSE(storage.FindAccount("nobody"));
@@ -191,7 +142,7 @@ std::string Deflated(const std::string& text) {
   return out;
 }
 
-TEST_F(Server, AnswersAreWholeAndBodiesAreTakenAsSent) {
+TEST_P(Server, AnswersAreWholeAndBodiesAreTakenAsSent) {
   Start();
   struct Case {
     std::string what, method, path, body;
@@ -222,12 +173,13 @@ TEST_F(Server, AnswersAreWholeAndBodiesAreTakenAsSent) {
                             {"Content-Encoding: identity"});
   EXPECT_EQ(plain.status, 201) << "an identity coding is no coding";
   server->Kill(SIGTERM);
-  service::SqliteStorage storage(dir.File("service.db"));
+  const std::unique_ptr<service::Storage> kept = records.Open();
+  service::Storage& storage = *kept;
   EXPECT_FALSE(storage.FindAccount("packed"));
   EXPECT_TRUE(storage.FindAccount("plain"));
 }
 
-TEST_F(Server, EachAccountHasARequestBudget) {
+TEST_P(Server, EachAccountHasARequestBudget) {
   Start({"--rate", "1"});
   const std::string session = SignInRaw("busy");
   // A burst of two, refilled at one a second: a quick run of requests meets the limit.
@@ -251,7 +203,7 @@ TEST_F(Server, EachAccountHasARequestBudget) {
   EXPECT_EQ(last, 429);
 }
 
-TEST_F(Server, ReadsWithoutAnAccountHaveABudgetPerAddress) {
+TEST_P(Server, ReadsWithoutAnAccountHaveABudgetPerAddress) {
   Start({"--rate-address", "1"});
   // A burst of two, refilled at one a second.
   long last = 0;
@@ -270,7 +222,9 @@ TEST_F(Server, ReadsWithoutAnAccountHaveABudgetPerAddress) {
   EXPECT_EQ(Request(*server, cert, "GET", "/v1/leaderboard?table=0&limit=10", "", SignInRaw("reader")).status, 200);
 }
 
-TEST_F(Server, TheClientKeepsItsSessionAndForgetsARefusedOne) {
+class SqliteServer : public Server {};
+
+TEST_P(SqliteServer, TheClientKeepsItsSessionAndForgetsARefusedOne) {
   Start();
   const std::string file = dir.File("data/service-session");
   {
@@ -304,7 +258,7 @@ TEST_F(Server, TheClientKeepsItsSessionAndForgetsARefusedOne) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(Server, AStoppedServerGivesNoAnswerAndFailedRequests) {
+TEST_P(Server, AStoppedServerGivesNoAnswerAndFailedRequests) {
   Start();
   const std::string url = server->Url();
   server->Kill(SIGKILL);
@@ -324,7 +278,7 @@ TEST_F(Server, AStoppedServerGivesNoAnswerAndFailedRequests) {
 
 // Scores and trophies are posted in a stream; the server is killed without warning in the
 // middle. Every write the server acknowledged is in the database after a restart.
-TEST_F(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
+TEST_P(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
   Start({"--rate", "100000"});
   auto client = Client();
   bool signedIn = false;
@@ -358,19 +312,22 @@ TEST_F(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
   ASSERT_TRUE(PollUntil([&] { client->Poll(); }, [&] { return client->InFlight() == 0; }));
   ASSERT_GT(ackedTrophies.size(), 0u);
 
-  Start();  // the restart recovers the write-ahead log
+  Start();  // the restart recovers SQLite's write-ahead log
   server->Kill(SIGTERM);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(dir.File("service.db").c_str(), &db), SQLITE_OK);
-  std::set<int> storedScores, storedTrophies;
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "SELECT value FROM scores", -1, &s, nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW) storedScores.insert(sqlite3_column_int(s, 0));
-  sqlite3_finalize(s);
-  sqlite3_prepare_v2(db, "SELECT trophy_id FROM trophies", -1, &s, nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW) storedTrophies.insert(sqlite3_column_int(s, 0));
-  sqlite3_finalize(s);
-  sqlite3_close(db);
+  auto stored = [&](const std::string& column, const std::string& table) {
+    const std::string list = records.Query(GetParam() == Store::kSqlite
+                                               ? "SELECT group_concat(" + column + ") FROM " + table
+                                               : "SELECT string_agg(" + column + "::text, ',') FROM " + table);
+    std::set<int> out;
+    for (std::size_t at = 0; at < list.size();) {
+      std::size_t end = list.find(',', at);
+      if (end == std::string::npos) end = list.size();
+      out.insert(std::atoi(list.substr(at, end - at).c_str()));
+      at = end + 1;
+    }
+    return out;
+  };
+  const std::set<int> storedScores = stored("value", "scores"), storedTrophies = stored("trophy_id", "trophies");
   for (int v : ackedScores) EXPECT_TRUE(storedScores.count(v)) << "acknowledged score " << v << " lost";
   for (int id : ackedTrophies) EXPECT_TRUE(storedTrophies.count(id)) << "acknowledged trophy " << id << " lost";
 }
@@ -378,7 +335,7 @@ TEST_F(Server, NoAcknowledgedWriteIsLostWhenTheServerIsKilled) {
 // Browsers: pages of the allowed origins get answers they may read (preflights included);
 // any other page is refused before the service does anything; the game's client sends no
 // Origin and is unaffected.
-TEST_F(Server, AnswersPagesOfAllowedOriginsOnly) {
+TEST_P(Server, AnswersPagesOfAllowedOriginsOnly) {
   Start({"--allow-origin", "http://localhost:8080", "--allow-origin", "http://127.0.0.1:9000"});
   const std::string session = SignInRaw("keeper");
   ASSERT_EQ(session.size(), 64u);
@@ -446,7 +403,7 @@ TEST_F(Server, AnswersPagesOfAllowedOriginsOnly) {
   EXPECT_EQ(board.body["top"][0].value("value", 0), 7);
 }
 
-TEST_F(Server, AnswersNoPageUnlessOriginsAreAllowed) {
+TEST_P(Server, AnswersNoPageUnlessOriginsAreAllowed) {
   Start();
   EXPECT_EQ(Request(*server, cert, "GET", "/v1/health", "").status, 200);
   for (const std::string method : {"GET", "OPTIONS"}) {
@@ -489,7 +446,7 @@ TEST(ServerOrigins, OnlyPlainOriginsMayBeAllowed) {
 // Connections that never start TLS, that shake hands and say nothing, that stop halfway
 // through a request's headers or its body: with two workers and hundreds of them open, every
 // request is still answered.
-TEST_F(Server, SilentAndSlowConnectionsTakeNoWorker) {
+TEST_P(Server, SilentAndSlowConnectionsTakeNoWorker) {
   Start({"--threads", "2"});
   std::vector<std::unique_ptr<RawConnection>> idle;
   auto open = [&](int count, const std::string& send, bool tls) {
@@ -516,7 +473,7 @@ TEST_F(Server, SilentAndSlowConnectionsTakeNoWorker) {
 
 // Over the wire as in memory: a body past the cap is refused before it ends, and requests sent
 // back to back are answered in order.
-TEST_F(Server, RefusesLongBodiesBeforeTheyEndAndAnswersPipelinedRequests) {
+TEST_P(Server, RefusesLongBodiesBeforeTheyEndAndAnswersPipelinedRequests) {
   Start();
   {
     RawConnection c;
@@ -542,7 +499,7 @@ TEST_F(Server, RefusesLongBodiesBeforeTheyEndAndAnswersPipelinedRequests) {
 
 // Only forward-secret AEAD suites, the server's preference first; answers are never
 // compressed, and say that the service is HTTPS only.
-TEST_F(Server, TlsOffersAeadSuitesInItsOwnOrderAndAnswersAreNeverCompressed) {
+TEST_P(Server, TlsOffersAeadSuitesInItsOwnOrderAndAnswersAreNeverCompressed) {
   Start();
   struct Case {
     std::string what, offered;
@@ -574,7 +531,7 @@ TEST_F(Server, TlsOffersAeadSuitesInItsOwnOrderAndAnswersAreNeverCompressed) {
 
 // The databases hold token hashes and sessions: only their owner may read them, also one
 // an older service made readable by all.
-TEST_F(Server, DatabasesAreTheOwnersOnly) {
+TEST_P(SqliteServer, DatabasesAreTheOwnersOnly) {
   auto modeOf = [](const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
@@ -595,6 +552,11 @@ TEST_F(Server, DatabasesAreTheOwnersOnly) {
   service::EmbeddedApi api(data, {.bcryptCost = 4});
   EXPECT_EQ(modeOf(service::EmbeddedDatabasePath(data)), 0600);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Server, ::testing::Values(Store::kSqlite, Store::kPostgres),
+                         [](const auto& info) { return StoreName(info.param); });
+INSTANTIATE_TEST_SUITE_P(File, SqliteServer, ::testing::Values(Store::kSqlite),
+                         [](const auto& info) { return StoreName(info.param); });
 
 }  // namespace
 }  // namespace zk::test

@@ -1,26 +1,41 @@
-// The service's logic on its SQLite storage: accounts and tokens, trophies, the score table,
-// the data store, and refused input that leaves nothing behind.
+// The service's logic on each of its stores (an SQLite file, a PostgreSQL database): accounts
+// and tokens, trophies, the score table, the data store, refused input that leaves nothing
+// behind, and the schema's migrations.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <thread>
 
 #include "service/core/catalogue.h"
 #include "service/core/secrets.h"
 #include "service/core/service.h"
 #include "service/core/sqlite_storage.h"
 #include "tests/service/service_helpers.h"
+#include "tests/service/stores.h"
 #include "vocabulary/trophies.h"
 
 namespace zk::service {
 namespace {
 
-class ServiceCore : public ::testing::Test {
+using test::Store;
+
+class ServiceCore : public ::testing::TestWithParam<Store> {
  protected:
   test::TempDir dir;
-  SqliteStorage storage{dir.File("s.db")};
+  test::StoreUnderTest records{GetParam(), dir, "s.db"};
+  std::unique_ptr<Storage> store = records.Open();
+  Storage& storage = *store;
   Service service{storage, {.bcryptCost = 4}};
+
+  void SetUp() override {
+    if (!records.Available()) GTEST_SKIP() << records.Why();
+  }
+  std::unique_ptr<Storage> Open() { return records.Open(); }
+  std::string Query(const std::string& sql) { return records.Query(sql); }
 
   SignedIn SignInOk(const std::string& user, const std::string& token = "token-1") {
     SignedIn out;
@@ -29,7 +44,7 @@ class ServiceCore : public ::testing::Test {
   }
 };
 
-TEST_F(ServiceCore, TheCatalogueIsTheGamesNineteenTrophies) {
+TEST_P(ServiceCore, TheCatalogueIsTheGamesNineteenTrophies) {
   ASSERT_EQ(Catalogue().size(), trophies::kTable.size());
   for (std::size_t i = 0; i < Catalogue().size(); ++i) {
     EXPECT_EQ(Catalogue()[i].id, trophies::kTable[i].serviceId);
@@ -38,10 +53,12 @@ TEST_F(ServiceCore, TheCatalogueIsTheGamesNineteenTrophies) {
   }
   EXPECT_NE(FindTrophy(111199), nullptr);
   EXPECT_EQ(FindTrophy(109956), nullptr);
-  EXPECT_EQ(storage.JournalMode(), "wal");
+  if (auto* file = dynamic_cast<SqliteStorage*>(&storage)) {
+    EXPECT_EQ(file->JournalMode(), "wal");
+  }
 }
 
-TEST_F(ServiceCore, FirstSignInRegistersTheNameAndLaterOnesCheckTheToken) {
+TEST_P(ServiceCore, FirstSignInRegistersTheNameAndLaterOnesCheckTheToken) {
   const SignedIn first = SignInOk("alice", "s3cret-token");
   EXPECT_TRUE(first.created);
   EXPECT_EQ(first.session.size(), 64u);
@@ -68,7 +85,7 @@ TEST_F(ServiceCore, FirstSignInRegistersTheNameAndLaterOnesCheckTheToken) {
   EXPECT_TRUE(service.Authenticate(again.session, account, user)) << "the other session stays";
 }
 
-TEST_F(ServiceCore, NoTokenIsKeptInTheClear) {
+TEST_P(ServiceCore, NoTokenIsKeptInTheClear) {
   const SignedIn s = SignInOk("bob", "PlainTokenText");
   const std::optional<AccountRecord> a = storage.FindAccount("bob");
   ASSERT_TRUE(a);
@@ -84,7 +101,7 @@ TEST_F(ServiceCore, NoTokenIsKeptInTheClear) {
   }
 }
 
-TEST_F(ServiceCore, TrophiesUnlockOnceAndUnknownIdsAreRefused) {
+TEST_P(ServiceCore, TrophiesUnlockOnceAndUnknownIdsAreRefused) {
   const SignedIn s = SignInOk("carol");
   bool isNew = false;
   ASSERT_TRUE(service.UnlockTrophy(s.account, 109967, isNew));
@@ -106,7 +123,7 @@ TEST_F(ServiceCore, TrophiesUnlockOnceAndUnknownIdsAreRefused) {
   EXPECT_EQ(storage.Trophies(s.account).size(), 1u);
 }
 
-TEST_F(ServiceCore, TheLeaderboardRanksEachPlayersBest) {
+TEST_P(ServiceCore, TheLeaderboardRanksEachPlayersBest) {
   const SignedIn a = SignInOk("ann"), b = SignInOk("ben"), c = SignInOk("cid");
   ScoreRecord best;
   ASSERT_TRUE(service.AddScore(a.account, ScoreEntry{0, 500, "500", "Cheating? No."}, best));
@@ -137,7 +154,7 @@ TEST_F(ServiceCore, TheLeaderboardRanksEachPlayersBest) {
   EXPECT_EQ(service.Board(0, 101, 0, board).kind, ErrorKind::kInvalidInput);
 }
 
-TEST_F(ServiceCore, TheDataStoreKeepsGlobalAndPerPlayerValuesApart) {
+TEST_P(ServiceCore, TheDataStoreKeepsGlobalAndPerPlayerValuesApart) {
   const SignedIn a = SignInOk("tester1"), b = SignInOk("tester2");
   ASSERT_TRUE(service.SetData(a.account, "Area_51_Tester", "tester1", true));
   ASSERT_TRUE(service.SetData(b.account, "Area_51_Tester", "tester2", true));
@@ -151,7 +168,7 @@ TEST_F(ServiceCore, TheDataStoreKeepsGlobalAndPerPlayerValuesApart) {
 }
 
 // Each refused input names its fault and stores nothing.
-TEST_F(ServiceCore, BadInputIsRefusedWithAClearMessage) {
+TEST_P(ServiceCore, BadInputIsRefusedWithAClearMessage) {
   struct Case {
     std::string user, token, message;
   };
@@ -194,36 +211,27 @@ TEST_F(ServiceCore, BadInputIsRefusedWithAClearMessage) {
   EXPECT_EQ(v, "it's \"fine\"");
 }
 
-TEST_F(ServiceCore, ExpiredSessionsAreRefusedAndClearedAtTheNextSignIn) {
+TEST_P(ServiceCore, ExpiredSessionsAreRefusedAndClearedAtTheNextSignIn) {
   const SignedIn s = SignInOk("gus");
   storage.AddSession(Digest("old-session"), s.account, NowSeconds() - 10);
   long long account = 0;
   std::string user;
   EXPECT_EQ(service.Authenticate("old-session", account, user).kind, ErrorKind::kNotSignedIn);
-  auto sessions = [&] {
-    sqlite3* db = nullptr;
-    sqlite3_open(dir.File("s.db").c_str(), &db);
-    sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sessions", -1, &q, nullptr);
-    sqlite3_step(q);
-    const int n = sqlite3_column_int(q, 0);
-    sqlite3_finalize(q);
-    sqlite3_close(db);
-    return n;
-  };
+  auto sessions = [&] { return std::atoi(Query("SELECT COUNT(*) FROM sessions").c_str()); };
   EXPECT_EQ(sessions(), 2);
   SignInOk("gus");
   EXPECT_EQ(sessions(), 2) << "the expired one went, the new one came";
   EXPECT_TRUE(service.Authenticate(s.session, account, user));
 }
 
-TEST_F(ServiceCore, RecordsOutliveTheConnection) {
+TEST_P(ServiceCore, RecordsOutliveTheConnection) {
   const SignedIn s = SignInOk("frank");
   bool isNew = false;
   ScoreRecord best;
   ASSERT_TRUE(service.UnlockTrophy(s.account, 111199, isNew));
   ASSERT_TRUE(service.AddScore(s.account, ScoreEntry{0, 77, "77", "Cheating? No."}, best));
-  SqliteStorage reopened(dir.File("s.db"));
+  std::unique_ptr<Storage> again_ = Open();
+  Storage& reopened = *again_;
   Service again(reopened, {.bcryptCost = 4});
   long long account = 0;
   std::string user;
@@ -233,6 +241,58 @@ TEST_F(ServiceCore, RecordsOutliveTheConnection) {
   ASSERT_TRUE(reopened.BestOf(0, account));
   EXPECT_EQ(reopened.BestOf(0, account)->value, 77);
 }
+
+// The schema is brought up to date once, whoever opens the store first, also when several
+// open it at the same moment; a store made before versions were kept is brought up too.
+TEST_P(ServiceCore, TheSchemaIsMigratedOnceUnderALock) {
+  const test::StoreUnderTest fresh(GetParam(), dir, "fresh.db");
+  std::vector<std::unique_ptr<Storage>> opened(6);
+  std::vector<std::thread> openers;
+  std::atomic<int> failures{0};
+  for (auto& o : opened)
+    openers.emplace_back([&] {
+      try {
+        o = fresh.Open();
+      } catch (const StorageError&) {
+        ++failures;
+      }
+    });
+  for (std::thread& t : openers) t.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(fresh.Query("SELECT COUNT(*) FROM schema_version"), std::to_string(kSchemaVersion));
+  for (const auto& o : opened) {
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->SchemaVersion(), kSchemaVersion);
+  }
+  // Records made through one opener are seen by the others.
+  ASSERT_NE(opened[0]->CreateAccount("early", "hash"), 0);
+  EXPECT_TRUE(opened[5]->FindAccount("EARLY"));
+}
+
+TEST(SchemaVersions, AFileMadeBeforeVersionsIsBroughtUpToDateKeepingItsRecords) {
+  test::TempDir dir;
+  const std::string path = dir.File("old.db");
+  {
+    // The schema as the first service made it, with one player.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+                           " token_hash TEXT NOT NULL, created_at INTEGER NOT NULL);"
+                           "INSERT INTO accounts (name, token_hash, created_at) VALUES ('veteran', 'x', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  SqliteStorage storage(path);
+  EXPECT_EQ(storage.SchemaVersion(), kSchemaVersion);
+  EXPECT_TRUE(storage.FindAccount("veteran"));
+  EXPECT_TRUE(storage.SpendBudget("k", 1, 1)) << "the budgets' table came with the migration";
+  EXPECT_FALSE(storage.SpendBudget("k", 1e-9, 1)) << "a bucket of one is spent by one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServiceCore, ::testing::Values(Store::kSqlite, Store::kPostgres),
+                         [](const auto& info) { return test::StoreName(info.param); });
 
 }  // namespace
 }  // namespace zk::service

@@ -1,6 +1,8 @@
 #include "tests/service/service_helpers.h"
 
 #include <arpa/inet.h>
+#include <curl/curl.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +32,8 @@ TempDir::~TempDir() {
   if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
-ServerProcess::ServerProcess(const std::string& dbPath, const std::string& certPath, std::vector<std::string> extraArgs) {
+ServerProcess::ServerProcess(const std::string& dbPath, const std::string& certPath, std::vector<std::string> extraArgs,
+                             const std::string& logFile) {
   int out[2];
   if (pipe(out) != 0) {
     startError = "no pipe";
@@ -41,6 +45,10 @@ ServerProcess::ServerProcess(const std::string& dbPath, const std::string& certP
   pid_ = fork();
   if (pid_ == 0) {
     dup2(out[1], STDOUT_FILENO);
+    if (!logFile.empty()) {
+      const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (log >= 0) dup2(log, STDERR_FILENO);
+    }
     close(out[0]);
     close(out[1]);
     std::vector<char*> argv;
@@ -157,6 +165,53 @@ std::string RawConnection::ReceiveAll(double seconds) {
 
 std::string RawConnection::Cipher() const {
   return ssl_ ? SSL_get_cipher_name(static_cast<SSL*>(ssl_)) : "";
+}
+
+// One blocking request with a body as it stands (the game's client only sends valid JSON),
+// with `extraHeaders` ("Name: value") such as a browser's Origin.
+Raw Request(const ServerProcess& server, const std::string& cert, const std::string& method, const std::string& path,
+            const std::string& body, const std::string& session, const std::vector<std::string>& extraHeaders) {
+  CURL* c = curl_easy_init();
+  std::string answer;
+  Raw r;
+  const std::string url = server.Url() + path;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_CAINFO, cert.c_str());
+  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  if (!session.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + session).c_str());
+  for (const std::string& h : extraHeaders) headers = curl_slist_append(headers, h.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  if (!body.empty() || method == "POST") {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  }
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, std::size_t s, std::size_t n, void* u) {
+    static_cast<std::string*>(u)->append(d, s * n);
+    return s * n;
+  });
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, +[](char* d, std::size_t s, std::size_t n, void* u) {
+    const std::string line(d, s * n);
+    const std::size_t colon = line.find(':');
+    if (colon != std::string::npos) {
+      std::string name = line.substr(0, colon);
+      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      std::string value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ')) value.erase(0, 1);
+      while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
+      static_cast<Raw*>(u)->headers[name] = value;
+    }
+    return s * n;
+  });
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &r);
+  if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(c);
+  r.text = answer;
+  r.body = nlohmann::json::parse(answer, nullptr, false);
+  return r;
 }
 
 bool PollUntil(const std::function<void()>& poll, const std::function<bool()>& done) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace zk::test {
 
@@ -22,7 +25,9 @@ class TempDir {
 // zarnik-service on 127.0.0.1 with a port of its choosing and a certificate made for the run.
 class ServerProcess {
  public:
-  ServerProcess(const std::string& dbPath, const std::string& certPath, std::vector<std::string> extraArgs = {});
+  // `logFile`: where its stderr goes (the request log), when given.
+  ServerProcess(const std::string& dbPath, const std::string& certPath, std::vector<std::string> extraArgs = {},
+                const std::string& logFile = "");
   ~ServerProcess();
   bool Running() const { return pid_ > 0; }
   std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_); }
@@ -59,6 +64,23 @@ class RawConnection {
   void* ctx_ = nullptr;
   void* ssl_ = nullptr;
 };
+
+// One answer of a blocking request.
+struct Raw {
+  long status = 0;
+  nlohmann::json body;                         // discarded when it is not JSON
+  std::string text;                            // the body as it came
+  std::map<std::string, std::string> headers;  // names in small letters
+  std::string Header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+// One blocking request with a body as it stands (the game's client only sends valid JSON),
+// with `extraHeaders` ("Name: value") such as a browser's Origin.
+Raw Request(const ServerProcess& server, const std::string& cert, const std::string& method, const std::string& path,
+            const std::string& body, const std::string& session = "", const std::vector<std::string>& extraHeaders = {});
 
 // Calls `poll` until `done` holds or about ten seconds have passed; true when it held.
 bool PollUntil(const std::function<void()>& poll, const std::function<bool()>& done);
