@@ -483,6 +483,19 @@ TEST(FrameBuilderNotices, ANoticeMovesOffAWindowsHeadingTheHudAndTheOverlay) {
     EXPECT_GE(r.x, 0) << c.what;
     EXPECT_LE(r.x + r.width, kReference.x) << c.what;
   }
+
+  // A line of the HUD where the scene keeps its notices: the notice goes elsewhere.
+  fx.Build({{"objects",
+             {{{"name", "Timer"},
+               {"components",
+                {{{"type", "UIRect"}, {"anchorMin", {1, 0}}, {"anchorMax", {1, 0}}, {"pivot", {1, 0}},
+                  {"offset", {-30, 30}}, {"size", {300, 40}}},
+                 {{"type", "Text"}, {"text", "Time left: 40"}, {"fontSize", 28}, {"alignment", "top-right"}}}}}}}});
+  fx.Step(1);
+  builder = FrameBuilder{};
+  const Rect hud = LayoutWidgets(fx.World(), kReference).back().rect;
+  const Rect r = notice({kReference, {}});
+  EXPECT_TRUE(apart(r, hud)) << "the HUD's line stays readable: notice at " << r.x << ", " << r.y;
 }
 
 }  // namespace
