@@ -15,19 +15,10 @@
 #include <vector>
 
 #include "app/headless_runner.h"
-#include "backends/gles/al_audio.h"
 #include "backends/desktop/browser_opener.h"
 #include "backends/desktop/file_settings_backend.h"
-#include "engine/core/runtime_textures.h"
-#include "backends/gles/al_audio_device.h"
-#include "backends/gles/desktop_options.h"
 #include "backends/gles/frame_times.h"
-#include "backends/gles/gl_renderer.h"
-#include "backends/gles/gl_window.h"
-#include "backends/gles/input_bindings.h"
-#include "backends/gles/input_recorder.h"
-#include "backends/gles/scene_renderer.h"
-#include "backends/gles/window_input.h"
+#include "backends/gles/window_devices.h"
 #include "service/device/service_device.h"
 
 namespace zk::app {
@@ -95,57 +86,37 @@ int RunDesktop(const Options& o) {
     std::cerr << error << "\n";
     return 2;
   }
-  desktop::GlRenderer renderer;
-  desktop::RendererOptions rendererOptions;
-  rendererOptions.assetsRoot = assets;
-  rendererOptions.runtimePicture = [](int id, std::string& bytes) {
-    const auto held = engine::RuntimeTextures::Find(id);
-    if (held) bytes = *held;
-    return held != nullptr;
-  };
-  rendererOptions.worldScale = WorldScaleFromEnvironment();
-  if (!renderer.Initialize(rendererOptions, error, deviceLog)) {
-    std::cerr << "zarnik: the renderer cannot start: " << error << "\n";
-    return 2;
-  }
-  desktop::AudioOptions audioOptions;
-  audioOptions.debugLog = desktop::DebugLogSink(deviceLog);  // the sound libraries' own chatter
-  desktop::AlAudio audio(audioOptions, deviceLog);
-
   desktop::InputRecorder recorder;
   if (!o.record.empty() && !recorder.Open(o.record, error)) {
     std::cerr << "zarnik: " << error << "\n";
     return 2;
   }
-  auto scene = std::make_shared<desktop::SceneRenderer>(*window, renderer, setup.config.logSink);
-  setup.devices.render = scene;
+  const std::string& dataDir = setup.config.dataDir;
+  desktop::WindowDeviceParts parts;
+  parts.assetsDir = assets;
+  parts.deviceLog = deviceLog;
+  parts.gameLog = setup.config.logSink;
+  parts.worldScale = WorldScaleFromEnvironment();
+  parts.audio.debugLog = desktop::DebugLogSink(deviceLog);  // the sound libraries' own chatter
+  parts.video = [&](desktop::AlAudioDevice& sound) {
+    return desktop::VideoOf(std::make_shared<desktop::DesktopVideo>(deviceLog, &sound));
+  };
+  parts.optionsStore = std::make_shared<native::FileSettingsBackend>(dataDir, "options.json");
+  parts.bindingsStore = std::make_shared<native::FileSettingsBackend>(dataDir, "bindings.json");
+  parts.playerBindingsName = dataDir + "/bindings.json";
+  parts.playerInput = !scripted;
+  parts.recorder = o.record.empty() ? nullptr : &recorder;
   // The game service's own windows, when the service has them (the embedded one, a server's).
-  std::shared_ptr<service::ServiceDevice> gameService = std::dynamic_pointer_cast<service::ServiceDevice>(setup.service);
-  if (gameService) scene->SetService(gameService);
-  auto audioDevice = std::make_shared<desktop::AlAudioDevice>(audio, assets);
-  setup.devices.audio = audioDevice;
-  auto video = std::make_shared<desktop::DesktopVideo>(deviceLog, audioDevice.get());  // its sound tracks heard there
-  scene->SetVideo(video);
-  setup.devices.video = video;
-  std::shared_ptr<desktop::WindowInput> windowInput;
-  if (!scripted) {
-    // The controls come with the options, applied at start just below.
-    windowInput = std::make_shared<desktop::WindowInput>(*window, desktop::DefaultBindings(),
-                                                         o.record.empty() ? nullptr : &recorder);
-    if (gameService) windowInput->SetServiceWindows(&gameService->Windows());
-    setup.devices.input = windowInput;
+  parts.service = std::dynamic_pointer_cast<service::ServiceDevice>(setup.service);
+  std::unique_ptr<desktop::WindowDevices> devices = desktop::BuildWindowDevices(*window, parts, setup.devices, error);
+  if (!devices) {
+    std::cerr << "zarnik: " << error << "\n";
+    return 2;
   }
   // A scripted run keeps the window it was asked for: the player's options change what is
   // shown and heard, never what the script does. The command line's window flags win too.
-  const std::string& dataDir = setup.config.dataDir;
-  auto options = std::make_shared<desktop::DesktopOptions>(
-      std::make_shared<native::FileSettingsBackend>(dataDir, "options.json"),
-      std::make_shared<native::FileSettingsBackend>(dataDir, "bindings.json"), assets, dataDir + "/bindings.json",
-      *window, *scene, windowInput.get(), audioDevice.get(), deviceLog);
   const bool windowFlags = o.fullscreen || o.width != 1280 || o.height != 720;
-  options->ApplyAtStart(!scripted && options->Loaded() && !windowFlags);
-  setup.devices.options = options;
-  if (windowInput) windowInput->SetOptions(options.get());
+  devices->options->ApplyAtStart(!scripted && devices->options->Loaded() && !windowFlags);
 
   engine::World world(setup.config, setup.devices);
   AttachRun(setup, world);
@@ -153,16 +124,14 @@ int RunDesktop(const Options& o) {
     std::cerr << "zarnik: scene \"" << setup.firstScene << "\": " << error << "\n";
     return 2;
   }
-  scene->PreloadPictures(assets);
+  devices->scene->PreloadPictures(assets);
 
   long long frameLimit = -1;  // none: until the window closes or the game quits
   if (fixedStep && (scripted || o.frames || o.seconds)) frameLimit = FixedFrameCount(o, scripted ? setup.script.get() : nullptr);
   else if (o.frames) frameLimit = *o.frames;
   const auto captures = CapturesFromEnvironment();
 
-  desktop::FrameRateMeter meter;
   std::vector<double> frameMillis;
-  bool overlay = false;
   const double start = window->Time();
   double last = start;
   for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
@@ -170,20 +139,8 @@ int RunDesktop(const Options& o) {
     if (!fixedStep && o.seconds && last - start >= *o.seconds) break;
     const double begin = window->Time();
     window->PollInput();
-    if (window->Input().WasKeyPressed("F3")) overlay = !overlay;
-    const auto& keys = window->Input();
-    if (keys.WasKeyPressed("Enter") && (keys.IsKeyDown("LeftAlt") || keys.IsKeyDown("RightAlt"))) options->ToggleFullscreen();
-    scene->SetOverlay(overlay ? meter.Line() : std::string());
     if (auto it = captures.find(world.FrameCount()); it != captures.end())
       for (const std::string& path : it->second) world.RequestScreenshot(path);
-
-    {
-      // The hover and focus highlights of the frame about to be drawn (mouse in framebuffer pixels).
-      const glm::vec2 windowSize(window->WindowSize()), framebuffer(window->FramebufferSize());
-      const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);
-      scene->SetPointer(window->Input().mousePosition * ratio);
-      scene->SetFocused(windowInput ? windowInput->Focused() : nullptr);
-    }
     const double dt = fixedStep || frame == 0 ? o.dt : std::clamp(begin - last, 0.0, kLongestFrame);
     last = begin;
     world.Step(dt);
@@ -194,9 +151,7 @@ int RunDesktop(const Options& o) {
       if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
     }
 
-    const double millis = (window->Time() - begin) * 1000.0;
-    meter.Add(millis);
-    if (timedemo) frameMillis.push_back(millis);
+    if (timedemo) frameMillis.push_back((window->Time() - begin) * 1000.0);
   }
 
   if (setup.trace) setup.trace->flush();

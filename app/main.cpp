@@ -1,8 +1,8 @@
 // Zarnik's entry point: the headless runner with --headless, else the window.
 //
-// `zarnik` itself carries no display stack (no window, GL or sound libraries are loaded for a
-// headless run); for the window it hands over to `zarnik-desktop` beside it, with the same
-// arguments. `zarnik-desktop` can run headless too.
+// `zarnik` and `zarnik-desktop` carry no display stack (no window, GL, sound or video library is
+// loaded for a headless run, whichever of the two starts it); for the window they hand over to
+// `zarnik-window` beside them, with the same arguments. `zarnik-window` can run headless too.
 #include <cerrno>
 #include <cstring>
 #include <iostream>

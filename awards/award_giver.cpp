@@ -149,46 +149,47 @@ void AwardGiver::ClaimAll() {
 }
 
 Routine AwardGiver::Attempt() {
-  if (loadingPanel) loadingPanel->SetActive(true);
-  if (loadingState) loadingState->text = kChecking;
+  // A failed request is tried again after a pause, up to kMaxRetries times in a row.
+  std::shared_ptr<WebRequest> request;
+  for (;;) {
+    if (loadingPanel) loadingPanel->SetActive(true);
+    if (loadingState) loadingState->text = kChecking;
 
-  const std::string server = App::Setting(online::kAwardServer);
-  const std::string hash =
-      PasswordHash::Hash2a(loginPassword ? loginPassword->text : std::string(), App::Setting(online::kAwardSalt));
-  if (!online::IsWebAddress(server, true) || hash.size() != 60) {
-    // A configuration fault (reported at start as well): nothing is sent, never in the clear.
-    if (loadingPanel) loadingPanel->SetActive(false);
-    ReportRequestError(!online::IsWebAddress(server, true) ? "the award server is not an https address"
-                                                           : "the password could not be hashed");
-    co_return;
-  }
-  currentForm = {{"username", loginUsername ? loginUsername->text : std::string()},
-                 {"password", hash},
-                 {"awards", AwardsFor(SettingsStore::GetInt(stored::kHighScore))},
-                 {"token", App::Setting(online::kAwardFormToken)}};
-  std::string url = server;
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  // This attempt holds the only owning reference: it is released however the attempt ends.
-  std::shared_ptr<WebRequest> request = Web::PostForm(url + online::kClaimPath, currentForm);
-  currentForm.clear();
-  currentWebRequest = request;
-  ++requestSerial_;
-  co_await WaitForRequest(request);
+    const std::string server = App::Setting(online::kAwardServer);
+    const std::string hash =
+        PasswordHash::Hash2a(loginPassword ? loginPassword->text : std::string(), App::Setting(online::kAwardSalt));
+    if (!online::IsWebAddress(server, true) || hash.size() != 60) {
+      // A configuration fault (reported at start as well): nothing is sent, never in the clear.
+      if (loadingPanel) loadingPanel->SetActive(false);
+      ReportRequestError(!online::IsWebAddress(server, true) ? "the award server is not an https address"
+                                                             : "the password could not be hashed");
+      co_return;
+    }
+    currentForm = {{"username", loginUsername ? loginUsername->text : std::string()},
+                   {"password", hash},
+                   {"awards", AwardsFor(SettingsStore::GetInt(stored::kHighScore))},
+                   {"token", App::Setting(online::kAwardFormToken)}};
+    std::string url = server;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    // This attempt holds the only owning reference: it is released however the attempt ends.
+    request = Web::PostForm(url + online::kClaimPath, currentForm);
+    currentForm.clear();
+    currentWebRequest = request;
+    ++requestSerial_;
+    co_await WaitForRequest(request);
 
-  if (request->Succeeded()) {
-    if (loadingPanel) loadingPanel->SetActive(false);
-    retries = 0;
-    ActOnReply(request->Text());
-    co_return;
-  }
-  if (retries <= kMaxRetries) {
+    if (request->Succeeded()) {
+      if (loadingPanel) loadingPanel->SetActive(false);
+      retries = 0;
+      ActOnReply(request->Text());
+      co_return;
+    }
+    if (retries > kMaxRetries) break;
     ++retries;
     if (loadingPanel) loadingPanel->SetActive(true);
     if (loadingState) loadingState->text = kRetrying;
     request.reset();
     co_await WaitSeconds(kRetryPause);
-    StartRoutine(Attempt());
-    co_return;
   }
   if (loadingPanel) loadingPanel->SetActive(false);
   // A second chain's newer request is the one reported, as long as it is still held.

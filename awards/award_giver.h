@@ -11,7 +11,7 @@
 
 namespace zk {
 
-class AwardGiver : public Script {
+class AwardGiver : public Script, public PanelOwner {
   ZK_SCRIPT(AwardGiver)
  public:
   // Per-scene.
@@ -44,8 +44,10 @@ class AwardGiver : public Script {
   void ClaimAll();
   // The panel or one of its boxes stands on the screen.
   bool Showing() const;
+  bool PanelShowing() const override { return Showing(); }
 
-  // One claim attempt: hash, form, POST, wait, then the reply or a retry.
+  // The claim: hash, form, POST, wait, then the reply; a failed request is tried again in the
+  // same Routine after a pause.
   Routine Attempt();
 
   // The value of the form field "awards" for a best score (empty when nothing is won).

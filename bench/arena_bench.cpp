@@ -1,12 +1,14 @@
 // Frame cost of a score-mode arena full of awake ads chasing the player.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -53,14 +55,16 @@ constexpr const char* kAd = R"({"name": "NetAd", "layer": "Enemy",
       "components": [{"type": "BoxCollider", "size": [1, 1, 0.2]},
                      {"type": "CloseButton", "ParentCode": "NetAd", "IsCloseButton": true}]}]}]})";
 
-// A walled 80 × 80 floor, the player in the middle, 16 spawn points on a ring, the controller.
-json ArenaScene(int maxNumber) {
+// A walled floor (80 × 80 unless asked larger), the player in the middle, 16 spawn points on a
+// ring, the controller.
+json ArenaScene(int maxNumber, double side = 80) {
+  const double h = side / 2;
   json objects = {
-      {{"name", "Floor"}, {"position", {0, -0.5, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {80, 1, 80}}}}}},
-      {{"name", "WallN"}, {"position", {0, 2, 40.5}}, {"components", {{{"type", "BoxCollider"}, {"size", {82, 4, 1}}}}}},
-      {{"name", "WallS"}, {"position", {0, 2, -40.5}}, {"components", {{{"type", "BoxCollider"}, {"size", {82, 4, 1}}}}}},
-      {{"name", "WallE"}, {"position", {40.5, 2, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {1, 4, 80}}}}}},
-      {{"name", "WallW"}, {"position", {-40.5, 2, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {1, 4, 80}}}}}},
+      {{"name", "Floor"}, {"position", {0, -0.5, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {side, 1, side}}}}}},
+      {{"name", "WallN"}, {"position", {0, 2, h + 0.5}}, {"components", {{{"type", "BoxCollider"}, {"size", {side + 2, 4, 1}}}}}},
+      {{"name", "WallS"}, {"position", {0, 2, -h - 0.5}}, {"components", {{{"type", "BoxCollider"}, {"size", {side + 2, 4, 1}}}}}},
+      {{"name", "WallE"}, {"position", {h + 0.5, 2, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {1, 4, side}}}}}},
+      {{"name", "WallW"}, {"position", {-h - 0.5, 2, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {1, 4, side}}}}}},
       {{"name", "FPSController"}, {"tag", "Player"}, {"position", {0, 1, 0}},
        {"components", {{{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.8}},
                        {{"type", "FirstPersonController"}}}},
@@ -92,7 +96,12 @@ struct Arena {
   std::unique_ptr<engine::World> world;
   SceneObject* container = nullptr;
 
-  Arena(int ads, bool colliders) {
+  // How the ads come in: spawned one copy every other frame and left to reach the crowd round
+  // the player (the game's own way), or placed at once 2 units apart, every ad's box on a floor
+  // as large as they need (a full arena of any size without the minutes of filling).
+  enum class Fill { Spawned, Placed };
+
+  Arena(int ads, bool colliders, Fill fill = Fill::Spawned) {
     char tmpl[] = "/tmp/zarnik-arena-XXXXXX";
     dir = ::mkdtemp(tmpl);
     std::filesystem::create_directories(dir / "templates");
@@ -110,8 +119,22 @@ struct Arena {
     world = std::make_unique<engine::World>(cfg, engine::Devices{});
     std::vector<SceneObject*> roots;
     std::string error;
-    if (!world->Loader().BuildFromJson(ArenaScene(ads), "arena", nullptr, roots, error)) throw std::runtime_error(error);
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(ads))));
+    const float spacing = 2.f;
+    const double floor = std::max(80.0, spacing * side + 4.0);
+    if (!world->Loader().BuildFromJson(ArenaScene(ads, floor), "arena", nullptr, roots, error))
+      throw std::runtime_error(error);
     container = world->FindByName("ADS");
+    if (fill != Fill::Spawned) {
+      const float first = -spacing * static_cast<float>(side) / 2;
+      for (int i = 0; i < ads; ++i) {
+        const Vec3 at(first + spacing * (0.5f + static_cast<float>(i % side)), 0.f,
+                      first + spacing * (0.5f + static_cast<float>(i / side)));
+        if (!world->Instantiate(TemplateRef{"NetAd"}, container, &at, nullptr)) throw std::runtime_error("no ad");
+      }
+      world->StepFrames(3);
+      return;
+    }
     // Fill the arena (one copy every other frame), then give the last ones time to reach the
     // crowd around the player (30 units at 2.6 units per second): the timed frames are the
     // steady state of a full arena, not its filling.
@@ -152,6 +175,56 @@ BENCHMARK(BM_ScoreModeArenaFrame)
     ->Args({1000, 0})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
+
+// The frame per ad as the arena grows: N ads placed 2 units apart, awake and setting off
+// toward the player; 120 frames timed from the first second after they were placed.
+void BM_ArenaFramePerAd(benchmark::State& state) {
+  const int ads = static_cast<int>(state.range(0));
+  Arena arena(ads, true, Arena::Fill::Placed);
+  if (arena.container->ChildCount() != ads) {
+    state.SkipWithError("the ads were not all placed");
+    return;
+  }
+  arena.world->StepFrames(60);
+  for (auto _ : state) arena.world->Step(1.0 / 60.0);
+  state.counters["per_ad"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(ads),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["chasing_at_end"] = arena.Chasing();
+}
+BENCHMARK(BM_ArenaFramePerAd)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
+
+// N arena ads with every component they have (agent, two colliders, the body's on the floor,
+// sound, picture, close button, their Scripts) destroyed in one frame; the timed part is that
+// frame (the ads' last).
+void BM_DestroyAdsInOneFrame(benchmark::State& state) {
+  const int ads = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto arena = std::make_unique<Arena>(ads, true, Arena::Fill::Placed);
+    if (arena->container->ChildCount() != ads) {
+      state.SkipWithError("the ads were not all placed");
+      return;
+    }
+    for (SceneObject* ad : std::vector<SceneObject*>(arena->container->Children())) Destroy(ad);
+    state.ResumeTiming();
+    arena->world->Step(1.0 / 60.0);
+    state.PauseTiming();
+    if (arena->container->ChildCount() != 0) state.SkipWithError("ads were left");
+    arena.reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_ad"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(ads),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyAdsInOneFrame)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zk

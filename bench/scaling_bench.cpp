@@ -1,5 +1,5 @@
 // How the engine's costs grow with the scene: freeing many objects in one frame, the per-Script
-// cost of a frame against a bare virtual call, and Scripts without per-frame hooks.
+// cost of a frame against a bare loop of virtual calls, and Scripts without per-frame hooks.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -88,7 +88,7 @@ void BM_FrameWithUpdatingScripts(benchmark::State& state) {
   for (auto _ : state) world.Step(1.0 / 60.0);
   PerScript(state);
 }
-BENCHMARK(BM_FrameWithUpdatingScripts)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithUpdatingScripts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The same number of Scripts with only a start hook: after their first frame they cost nothing.
 void BM_FrameWithStartOnlyScripts(benchmark::State& state) {
@@ -101,17 +101,28 @@ void BM_FrameWithStartOnlyScripts(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithStartOnlyScripts)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same hook called through a bare loop of virtual calls, no engine around it.
+// The floor: a bare loop over N heap objects, each with one virtual per-frame hook doing the
+// Ticker's sum with a frame time it already holds, no engine anywhere.
+class BareTicker {
+ public:
+  virtual ~BareTicker() = default;
+  virtual void Update() { angle += 90.f * static_cast<float>(dt); }
+  double dt = 1.0 / 60.0;
+  float angle = 0;
+};
+// The call stays a call through the object's table, as the world's is: the compiler, seeing the
+// one type, would otherwise inline it.
+__attribute__((optimize("no-devirtualize", "no-devirtualize-speculatively")))
 void BM_BareVirtualCalls(benchmark::State& state) {
-  engine::World world({}, {});
-  std::vector<Script*> scripts;
-  for (int i = 0; i < state.range(0); ++i) scripts.push_back(world.AddComponent<Ticker>(*world.CreateObject("T")));
-  world.Step(1.0 / 60.0);
-  for (auto _ : state)
-    for (Script* s : scripts) s->Update();
+  std::vector<std::unique_ptr<BareTicker>> objects;
+  for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<BareTicker>());
+  for (auto _ : state) {
+    for (const auto& o : objects) o->Update();
+    benchmark::ClobberMemory();
+  }
   PerScript(state);
 }
-BENCHMARK(BM_BareVirtualCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareVirtualCalls)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zk

@@ -1,5 +1,5 @@
-// Start-up of a headless run: the game executable (no display libraries) against the window
-// program run headless (the same run, with the window, GL and sound libraries loaded).
+// Start-up of a headless run from either program that starts one: the game executable and
+// zarnik-desktop, neither of which loads a window, sound, video or network library for it.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>

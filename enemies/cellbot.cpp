@@ -1,6 +1,7 @@
 // The training robot.
 #include "enemies/cellbot.h"
 
+#include "enemies/enemy_common.h"
 #include "vocabulary/damage.h"
 #include "vocabulary/names.h"
 #include "vocabulary/trophies.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr float kWakeDistance = 3;     // world units, strictly below
 constexpr double kGraceSeconds = 14;   // game time before the robot strikes
 constexpr int kStrike = 50;            // sent every frame once the grace is over
-constexpr int kPowerPunch = damage::kPowerPunch;       // the only damage that earns "RobotKiller"
 const Vec3 kFacing{1, 0, -0.85f};      // the fixed world direction it turns to once awake
 }  // namespace
 
@@ -67,15 +67,11 @@ void Cellbot::Update() {
 }
 
 void Cellbot::Hit(int damage) {
-  if (!HitPrefab.Empty()) HitPrefabTemp = Instantiate(HitPrefab, Object().Position(), Quat(1, 0, 0, 0));
+  SpawnHitEffect(HitPrefab, Object(), HitPrefabTemp);
   HP -= damage;
-  if (damage == kPowerPunch) trophies::Unlock(trophies::keys::kRobotKiller);
+  if (damage == damage::kPowerPunch) trophies::Unlock(trophies::keys::kRobotKiller);
 }
 
-Routine Cellbot::Wait() {
-  Waiting = true;
-  co_await WaitSeconds(kGraceSeconds);
-  Waiting = false;
-}
+Routine Cellbot::Wait() { return HoldFlag(Waiting, WaitSeconds(kGraceSeconds)); }
 
 }  // namespace zk

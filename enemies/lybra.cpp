@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "enemies/enemy_common.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
@@ -16,11 +17,8 @@ constexpr float kHealthBarFull = 500;   // the bar and the health line assume th
 constexpr float kRebuffDistance = 5;    // world units
 constexpr int kThrowDamage = 20;
 constexpr int kStrikeDamage = 20;
-constexpr int kSoundChoices = 4;
 constexpr int kThrowsForTrophy = 5;
 constexpr int kFinishedStory = 8;
-constexpr const char* kThrownCounter = stored::kThrown;
-constexpr const char* kRebuffTrophy = trophies::keys::kFckOff;
 constexpr const char* kCreditsScene = "Credits(End)";
 const Vec3 kThrowRight{-20, 5, 10};     // impulses, world axes
 const Vec3 kThrowLeft{20, 5, 10};
@@ -74,30 +72,31 @@ void Lybra::Describe(Describer& d) {
 }
 
 void Lybra::Update() {
-  // 1. The fight's display; it goes on showing the final value after death.
+  // The fight's display; it goes on showing the final value after death.
   if (!Starting) {
     if (MySource && musicAllowed_) MySource->SetEnabled(true);
     if (HPSlider) HPSlider->value = static_cast<float>(HP) / kHealthBarFull;
     if (HPText) HPText->text = "Libre's Health: " + std::to_string(HP) + "%";
   }
-  // 2.
+  // The boss's picture faces the player; a dead player stops the chase for good.
   if (UI && Player) UI->LookAt(Player->Position());
-  // 3.
-  if (Player && Player->Name() == names::kDead && !Playerded) {
+  if (PlayerIsDead(Player) && !Playerded) {
     if (MyAgent) MyAgent->Stop();
     Playerded = true;
   }
-  RebuffAndThrow();  // 4.
-  // 5. The chase.
+  // Near the boss at the start the player is rebuffed, then thrown to a side.
+  RebuffAndThrow();
+  // The chase, with its battle cry once per chase.
   if (!Waiting && !Playerded && !Starting && WaitingForce && !Dieded) {
     if (!played) {
-      PlayOneOf(BattleCry);
+      PlayOneOf(MyAudioSource.Get(), BattleCry);
       played = true;
     }
     if (MyAgent && Target) MyAgent->SetDestination(Target->Position());
   }
-  if (!WaitingForce) ForceAttack();  // 6.
-  if (HP <= 0 && !Dieded) Die();     // 7.
+  // Between two waits the boss lifts the player with its force and strikes.
+  if (!WaitingForce) ForceAttack();
+  if (HP <= 0 && !Dieded) Die();
 }
 
 void Lybra::RebuffAndThrow() {
@@ -105,7 +104,7 @@ void Lybra::RebuffAndThrow() {
   const float d = Distance(Object().Position(), Player->Position());
   if (!FckedOff) {
     if (!(d < kRebuffDistance && !Playerded && Starting)) return;
-    PlayOneOf(FckOff);
+    PlayOneOf(MyAudioSource.Get(), FckOff);
     StartRoutine(FckOffWaitIE());
     FckedOff = true;
   }
@@ -123,7 +122,7 @@ void Lybra::RebuffAndThrow() {
   FreePlayer();
   SendNamedMessage(PlayerCode, names::kHit, kThrowDamage);
   Push(right ? kThrowRight : kThrowLeft);
-  SettingsStore::SetInt(kThrownCounter, SettingsStore::GetInt(kThrownCounter) + 1);
+  SettingsStore::SetInt(stored::kThrown, SettingsStore::GetInt(stored::kThrown) + 1);
   HittedPlayer = true;
   StartRoutine(FckedCoolDown());
 }
@@ -137,7 +136,7 @@ void Lybra::ForceAttack() {
     if (MyAgent) MyAgent->Stop();
     FreePlayer();
     StartRoutine(PoweringUp());
-    PlayOneOf(BattleCry);
+    PlayOneOf(MyAudioSource.Get(), BattleCry);
     if (!Force.Empty()) {
       ForceTemp = Instantiate(Force, Object().Position(), Object().Rotation());
       if (ForceTemp && Player) ForceTemp->SetPosition(Player->Position());
@@ -156,8 +155,8 @@ void Lybra::ForceAttack() {
 void Lybra::Die() {
   if (MyAgent) MyAgent->Stop();
   if (RigidBody* body = OwnBody()) body->SetKinematic(true);
-  PlayOneOf(HitSound);
-  SpawnAtBoss(HitCloseButton ? ButtonDiePrefab : DiePrefab, false);
+  PlayOneOf(MyAudioSource.Get(), HitSound);
+  SpawnEffect(HitCloseButton ? ButtonDiePrefab : DiePrefab, Object(), Object().Rotation());
   if (MyAnimator) MyAnimator->SetTrigger("Die");
   if (LastLoadingPanel) LastLoadingPanel->SetActive(true);
   StartRoutine(FadeLoadCredits());
@@ -178,15 +177,15 @@ void Lybra::FIGHT() {
   musicAllowed_ = SettingsStore::GetInt(stored::kMusicOFF) != 1;
   if (RigidBody* body = OwnBody()) body->SetKinematic(false);
   if (MyAnimator) MyAnimator->SetBool("FightMode", true);
-  PlayOneOf(BattleCry);
+  PlayOneOf(MyAudioSource.Get(), BattleCry);
   StartRoutine(WaitingForceIE());
 }
 
 void Lybra::Hit(int damage) {
   if (Starting) return;  // nothing touches the boss while its army stands
   if (MyAnimator) MyAnimator->SetTrigger("Oof");
-  PlayOneOf(HitSound);
-  SpawnAtBoss(HitPrefab, true);
+  PlayOneOf(MyAudioSource.Get(), HitSound);
+  SpawnHitEffect(HitPrefab, Object(), HitPrefabTemp, Object().Rotation());
   HP -= damage;
 }
 
@@ -194,8 +193,8 @@ void Lybra::Hit2(int damage) {
   if (Starting) return;
   HitCloseButton = true;
   if (MyAnimator) MyAnimator->SetTrigger("Oof");
-  PlayOneOf(HitSound);
-  SpawnAtBoss(ButtonDiePrefab, true);
+  PlayOneOf(MyAudioSource.Get(), HitSound);
+  SpawnHitEffect(ButtonDiePrefab, Object(), HitPrefabTemp, Object().Rotation());
   HP -= damage;
 }
 
@@ -217,32 +216,16 @@ void Lybra::Push(Vec3 impulse) {
   if (PlayerRigid) PlayerRigid->AddImpulse(impulse);
 }
 
-void Lybra::PlayOneOf(const std::vector<ClipRef>& clips) {
-  if (!MyAudioSource || clips.empty()) return;
-  const int n = static_cast<int>(clips.size()) < kSoundChoices ? static_cast<int>(clips.size()) : kSoundChoices;
-  MyAudioSource->PlayOneShot(clips[Random::Range(0, n)]);
-}
-
-void Lybra::SpawnAtBoss(const TemplateRef& templ, bool keep) {
-  if (templ.Empty()) return;
-  SceneObject* copy = Instantiate(templ, Object().Position(), Object().Rotation());
-  if (keep) HitPrefabTemp = copy;
-}
-
 RigidBody* Lybra::OwnBody() { return Object().GetComponent<RigidBody>(); }
 
-Routine Lybra::Wait(float Time) {
-  Waiting = true;
-  co_await WaitSeconds(Time);
-  Waiting = false;
-}
+Routine Lybra::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
 Routine Lybra::FckOffWaitIE() {
   FckOffWait = true;
   co_await WaitSeconds(2);
   // The count is kept across runs: the rebuff after the fifth throw ever earns the trophy.
-  if (SettingsStore::GetInt(kThrownCounter) >= kThrowsForTrophy && SettingsStore::GetInt(kRebuffTrophy) != 1)
-    trophies::Unlock(kRebuffTrophy);
+  if (SettingsStore::GetInt(stored::kThrown) >= kThrowsForTrophy && SettingsStore::GetInt(trophies::keys::kFckOff) != 1)
+    trophies::Unlock(trophies::keys::kFckOff);
   FckOffWait = false;
 }
 
@@ -251,7 +234,7 @@ Routine Lybra::FckedCoolDown() {
   FckOffWait = true;
   co_await WaitSeconds(3);
   // A player who died in the air stays a free body; the death panel takes over.
-  if (body && body->Name() == names::kDead) co_return;
+  if (PlayerIsDead(body)) co_return;
   GivePlayerBack();
   FckedOff = false;
   FckOffWait = false;
@@ -259,17 +242,13 @@ Routine Lybra::FckedCoolDown() {
   Animated = false;
 }
 
-Routine Lybra::PoweringUp() {
-  ForceWait = true;
-  co_await WaitSeconds(2);
-  ForceWait = false;
-}
+Routine Lybra::PoweringUp() { return HoldFlag(ForceWait, WaitSeconds(2)); }
 
 Routine Lybra::ForceCoolDown() {
   SceneObject* body = FindWithTag(names::kPlayerTag);
   ForceWait = true;
   co_await WaitSeconds(4);
-  if (body && body->Name() == names::kDead) co_return;
+  if (PlayerIsDead(body)) co_return;
   GivePlayerBack();
   HittedPlayer = false;
   Animated = false;
@@ -277,14 +256,10 @@ Routine Lybra::ForceCoolDown() {
   WaitingForce = true;
   if (MyAgent) MyAgent->Resume();
   ok = false;
-  StartRoutine(WaitingForceIE());
+  co_await WaitingForceIE();
 }
 
-Routine Lybra::WaitingForceIE() {
-  WaitingForce = true;
-  co_await WaitSeconds(4);
-  WaitingForce = false;
-}
+Routine Lybra::WaitingForceIE() { return HoldFlag(WaitingForce, WaitSeconds(4)); }
 
 Routine Lybra::FadeLoadCredits() {
   co_await WaitSeconds(4);

@@ -78,8 +78,6 @@ class Lybra : public Script {
   // Gives it back: controller on, walking collider on, free collider off, body kinematic.
   void GivePlayerBack();
   void Push(Vec3 impulse);
-  void PlayOneOf(const std::vector<ClipRef>& clips);
-  void SpawnAtBoss(const TemplateRef& templ, bool keep);
   RigidBody* OwnBody();
   // The fight's music plays only for a player who has not switched music off in the menu.
   bool musicAllowed_ = true;

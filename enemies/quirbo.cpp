@@ -3,6 +3,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "enemies/enemy_common.h"
 #include "vocabulary/names.h"
 #include "vocabulary/trophies.h"
 
@@ -72,14 +73,14 @@ void Quirbo::Update() {
     else if (Player) Face->LookAt(Player->Position());
   }
 
-  if (Player && Player->Name() == names::kDead && !done) {
+  if (PlayerIsDead(Player) && !done) {
     if (MyAgent) MyAgent->Stop();
     Playerded = true;
   }
 
   if (!Waiting && !Playerded && !done) {
     if (!played) {
-      PlayAnyOf(BattleCry);
+      PlayOneOf(MyAudioSource.Get(), BattleCry, kAnyClip);
       played = true;
     }
     if (MyAgent && Target) MyAgent->SetDestination(Target->Position());
@@ -92,8 +93,8 @@ void Quirbo::Update() {
       if (IsShooter() && SettingsStore::GetInt(trophies::keys::kBriskoPlayer) != 1)
         SendNamedMessage(ManagerCode, names::kSetAchievement, kShooterTrophy);
     }
-    PlayAnyOf(HitSound);
-    if (!DiePrefab.Empty()) Instantiate(DiePrefab, Object().Position(), Quat(1, 0, 0, 0));
+    PlayOneOf(MyAudioSource.Get(), HitSound, kAnyClip);
+    SpawnEffect(DiePrefab, Object());
     if (MyAgent) MyAgent->Stop();
     Destroy(&Object(), kDeathDelay);
     done = true;
@@ -103,7 +104,7 @@ void Quirbo::Update() {
   if (MyAgent && MyAgent->Enabled() && MyAgent->PathPending()) return;
   const float speed = MyAgent && MyAgent->Enabled() ? glm::length(MyAgent->Velocity()) : 0.f;
   if (speed < kBurstSpeed && !done && !isGood && !IsShooter()) {
-    if (!HitPrefab.Empty()) Instantiate(HitPrefab, Object().Position(), Quat(1, 0, 0, 0));
+    SpawnEffect(HitPrefab, Object());
     if (MyAgent) MyAgent->SetEnabled(false);
     Destroy(&Object(), kBurstDelay);
     done = true;
@@ -123,8 +124,8 @@ void Quirbo::OnCollisionEnter(const Collision& c) {
 void Quirbo::Hit(int damage) {
   // Hitting a friendly (green) creature costs four times its points; `done` is not looked at.
   SendNamedMessage(ManagerCode, names::kAddKey, isGood ? -4 * Score : Score);
-  PlayAnyOf(HitSound);
-  if (!HitPrefab.Empty()) HitPrefabTemp = Instantiate(HitPrefab, Object().Position(), Quat(1, 0, 0, 0));
+  PlayOneOf(MyAudioSource.Get(), HitSound, kAnyClip);
+  SpawnHitEffect(HitPrefab, Object(), HitPrefabTemp);
   HP -= damage;
 }
 
@@ -151,18 +152,7 @@ Routine Quirbo::Shootings() {
   StartShootings();
 }
 
-Routine Quirbo::Wait(float Time) {
-  Waiting = true;
-  co_await WaitSeconds(Time);
-  Waiting = false;
-}
-
-void Quirbo::PlayAnyOf(const std::vector<ClipRef>& clips) {
-  // The whole list is drawn from; an empty one plays nothing.
-  if (clips.empty()) return;
-  const ClipRef& clip = clips[Random::Range(0, static_cast<int>(clips.size()))];
-  if (MyAudioSource) MyAudioSource->PlayOneShot(clip);
-}
+Routine Quirbo::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
 void Quirbo::Recolour(Color c) {
   if (myRenderer) myRenderer->GetMaterial(1).color = c;

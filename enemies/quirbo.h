@@ -58,7 +58,6 @@ class Quirbo : public Script {
   // Each cycle starts the next one as a new Routine when it ends.
   void StartGoodness() { StartRoutine(Goodness()); }
   void StartShootings() { StartRoutine(Shootings()); }
-  void PlayAnyOf(const std::vector<ClipRef>& clips);
   void Recolour(Color c);
 };
 

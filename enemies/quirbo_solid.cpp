@@ -49,10 +49,6 @@ Routine QuirboSolid::Goodness() {
   StartGoodness();
 }
 
-Routine QuirboSolid::Wait(float Time) {
-  Waiting = true;
-  co_await WaitSeconds(Time);
-  Waiting = false;
-}
+Routine QuirboSolid::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
 }  // namespace zk

@@ -66,10 +66,6 @@ void BossFight::AddKey(int points) {
   if (points != 0) Score = static_cast<int>(static_cast<std::uint32_t>(Score) - static_cast<std::uint32_t>(points));
 }
 
-Routine BossFight::Intro() {
-  FirstWaited = true;
-  co_await WaitRealSeconds(kIntroSeconds);
-  FirstWaited = false;
-}
+Routine BossFight::Intro() { return HoldFlag(FirstWaited, WaitRealSeconds(kIntroSeconds)); }
 
 }  // namespace zk

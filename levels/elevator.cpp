@@ -54,16 +54,8 @@ void Elevator::Update() {
   }
 }
 
-Routine Elevator::Wait(float Time) {
-  Waiting = true;
-  co_await WaitSeconds(Time);
-  Waiting = false;
-}
+Routine Elevator::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
-Routine Elevator::Wait2(float Time) {
-  Waiting2 = true;
-  co_await WaitSeconds(Time);
-  Waiting2 = false;
-}
+Routine Elevator::Wait2(float Time) { return HoldFlag(Waiting2, WaitSeconds(Time)); }
 
 }  // namespace zk

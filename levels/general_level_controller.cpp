@@ -1,6 +1,7 @@
 // The generic story room's controller.
 #include "levels/general_level_controller.h"
 
+#include "enemies/enemy_common.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
@@ -49,7 +50,7 @@ void GeneralLevelController::Update() {
     LoadScene(NextLevel);
   }
 
-  if (Player->Name() == names::kDead && MusicPlayer) MusicPlayer->Stop();
+  if (PlayerIsDead(Player) && MusicPlayer) MusicPlayer->Stop();
 }
 
 void GeneralLevelController::OnTriggerEnter(Collider&) {

@@ -16,7 +16,6 @@ constexpr float kTrapLineX = -21;            // world units
 constexpr float kExitZ = 5;                  // world units
 constexpr int kProgressAfterHall = 7;
 constexpr const char* kNextScene = "BossFight";
-constexpr const char* kTrophy = trophies::keys::kStrongButStupid;
 }  // namespace
 
 void Hall::Describe(Describer& d) {
@@ -73,16 +72,16 @@ Routine Hall::CheckSession() {
 Routine Hall::Trap() {
   co_await WaitSeconds(kTrapSeconds);
   if (MainTextAnimator) MainTextAnimator->SetTrigger("Show");
-  if (SettingsStore::GetInt(kTrophy) != 1) {
+  if (SettingsStore::GetInt(trophies::keys::kStrongButStupid) != 1) {
     if (connected) {
       const TextureRef icon = warning;  // the answer may come after the hall is gone
-      GameService::UnlockTrophy(trophies::Find(kTrophy)->serviceId,
+      GameService::UnlockTrophy(trophies::Find(trophies::keys::kStrongButStupid)->serviceId,
                                 [icon](bool success) { TrophyUploaded(success, icon); });
     } else {
       // Not sent later by the menu's sync either: it is kept on this device only.
       GameService::Notify(trophies::kNoticeSavedUntilSync);
     }
-    SettingsStore::SetInt(kTrophy, 1);
+    SettingsStore::SetInt(trophies::keys::kStrongButStupid, 1);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "levels/score_mode.h"
+#include "enemies/enemy_common.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
@@ -128,7 +129,7 @@ void QuirboManager::Update() {
   // Repeats every frame while the player stays below, until the player is dead.
   if (Player && Player->Position().y < kFallOutHeight) SendNamedMessage(PlayerCode, names::kHit, kFallOutDamage);
 
-  if (Player && Player->Name() == names::kDead && !finished) {
+  if (PlayerIsDead(Player) && !finished) {
     if (MusicPlayer) MusicPlayer->Stop();
     const int n = Random::Range(1, 6);
     if (commentary) {

@@ -90,10 +90,6 @@ void Room1::Ended() {
   ended = true;
 }
 
-Routine Room1::Wait(float Time) {
-  Waiting = true;
-  co_await WaitSeconds(Time);
-  Waiting = false;
-}
+Routine Room1::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
 }  // namespace zk

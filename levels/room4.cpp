@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "enemies/enemy_common.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
@@ -63,7 +64,7 @@ void Room4::Update() {
   }
 
   // Counted in every frame of death, over every visit and run.
-  if (Player && Player->Name() == names::kDead) {
+  if (PlayerIsDead(Player)) {
     if (MusicPlayer) MusicPlayer->Stop();
     const int before = SettingsStore::GetInt(stored::kDeadForDownloads);
     const int deaths = before == INT_MAX ? before : before + 1;  // it stops growing rather than wrap

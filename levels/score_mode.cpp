@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "enemies/enemy_common.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 
@@ -42,7 +43,7 @@ void ScoreMode::Update() {
   // Repeats every frame while the player stays below, until the player is dead.
   if (Player && Player->Position().y < kFallOutHeight) SendNamedMessage(PlayerCode, names::kHit, kFallOutDamage);
 
-  if (Player && Player->Name() == names::kDead && !done) {
+  if (PlayerIsDead(Player) && !done) {
     // "HighScore" is shared with the streamer show, which may leave a negative best there.
     const int best = SettingsStore::GetInt(stored::kHighScore);
     // Under the death line: what this run made, and how it stands against the best.

@@ -51,10 +51,6 @@ void Subtitles::Update() {
   }
 }
 
-Routine Subtitles::WaitIE(int seconds) {
-  Waiting = true;
-  co_await WaitRealSeconds(seconds);
-  Waiting = false;
-}
+Routine Subtitles::WaitIE(int seconds) { return HoldFlag(Waiting, WaitRealSeconds(seconds)); }
 
 }  // namespace zk

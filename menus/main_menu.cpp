@@ -16,7 +16,6 @@ constexpr const char* kMenuVideo = "Quirbo_01 (1).mp4";
 constexpr double kVideoDelay = 1.0;        // seconds of game time
 constexpr double kCheckUserDelay = 2.0;    // seconds of game time
 constexpr double kTrophyWait = 60.0;       // seconds of game time
-constexpr const char* kMenuTrophy = trophies::keys::kExplodingHeadSyndrome;
 constexpr int kScoreTable = 0;
 
 constexpr const char* kNewGameQuestion = "Are you sure you want to start a New Game? Your progress will be lost!";
@@ -154,7 +153,7 @@ Routine MainMenu::SetVideo() {
 
 Routine MainMenu::AchievementWait() {
   co_await WaitSeconds(kTrophyWait);
-  trophies::Unlock(kMenuTrophy);
+  trophies::Unlock(trophies::keys::kExplodingHeadSyndrome);
 }
 
 void MainMenu::Ask(const std::string& question) {

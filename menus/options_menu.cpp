@@ -29,6 +29,12 @@ void SetText(const Ref<Text>& t, const std::string& s) {
 }
 // Volumes move in tenths and stay on them, whatever was stored.
 float Step(float v, float step) { return std::clamp(std::round((v + step) * 10.0f) / 10.0f, 0.0f, 1.0f); }
+// Motion comfort moves in quarters, down to off.
+constexpr float kComfortStep = 0.25f;
+float Quarter(float v, float step) { return std::clamp(std::round((v + step) * 4.0f) / 4.0f, 0.0f, 1.0f); }
+// Brightness and render scale move in tenths within their own bounds.
+float Tenth(float v, float step, float lo, float hi) { return std::clamp(std::round((v + step) * 10.0f) / 10.0f, lo, hi); }
+std::string Level(float v) { return v <= 0.0f ? std::string("Off") : Percent(v); }
 }  // namespace
 
 void OptionsMenu::Describe(Describer& d) {
@@ -41,6 +47,13 @@ void OptionsMenu::Describe(Describer& d) {
   d.PerScene("FullscreenText", FullscreenText);
   d.PerScene("WindowText", WindowText);
   d.PerScene("VsyncText", VsyncText);
+  d.PerScene("BrightnessText", BrightnessText);
+  d.PerScene("ShadowsText", ShadowsText);
+  d.PerScene("RenderScaleText", RenderScaleText);
+  d.PerScene("HeadBobText", HeadBobText);
+  d.PerScene("CameraKickText", CameraKickText);
+  d.PerScene("FlashesText", FlashesText);
+  d.PerScene("ColorBlindText", ColorBlindText);
   d.PerScene("BindingTexts", BindingTexts);
   d.PerScene("NoticeText", NoticeText);
   d.Op("SensitivityUp", &OptionsMenu::SensitivityUp);
@@ -57,6 +70,18 @@ void OptionsMenu::Describe(Describer& d) {
   d.Op("Fullscreen", &OptionsMenu::Fullscreen);
   d.Op("WindowSize", &OptionsMenu::WindowSize);
   d.Op("Vsync", &OptionsMenu::Vsync);
+  d.Op("BrightnessUp", &OptionsMenu::BrightnessUp);
+  d.Op("BrightnessDown", &OptionsMenu::BrightnessDown);
+  d.Op("Shadows", &OptionsMenu::Shadows);
+  d.Op("RenderScaleUp", &OptionsMenu::RenderScaleUp);
+  d.Op("RenderScaleDown", &OptionsMenu::RenderScaleDown);
+  d.Op("HeadBobUp", &OptionsMenu::HeadBobUp);
+  d.Op("HeadBobDown", &OptionsMenu::HeadBobDown);
+  d.Op("CameraKickUp", &OptionsMenu::CameraKickUp);
+  d.Op("CameraKickDown", &OptionsMenu::CameraKickDown);
+  d.Op("FlashesUp", &OptionsMenu::FlashesUp);
+  d.Op("FlashesDown", &OptionsMenu::FlashesDown);
+  d.Op("ColorBlind", &OptionsMenu::ColorBlind);
   d.Op("Rebind", &OptionsMenu::Rebind);
   d.Op("ResetControls", &OptionsMenu::ResetControls);
 }
@@ -81,6 +106,13 @@ void OptionsMenu::Refresh() {
   SetText(FullscreenText, "Fullscreen: " + OnOff(o.fullscreen));
   SetText(WindowText, "Window: " + std::to_string(o.windowWidth) + " x " + std::to_string(o.windowHeight));
   SetText(VsyncText, "Vsync: " + OnOff(o.vsync));
+  SetText(BrightnessText, "Brightness: " + Percent(o.brightness));
+  SetText(ShadowsText, "Shadows: " + OnOff(o.shadows));
+  SetText(RenderScaleText, "Render scale: " + Percent(o.renderScale));
+  SetText(HeadBobText, "Head bob: " + Level(o.headBob));
+  SetText(CameraKickText, "Camera kick: " + Level(o.cameraKick));
+  SetText(FlashesText, "Screen flashes: " + Level(o.screenFlashes));
+  SetText(ColorBlindText, "Colour-blind help: " + OnOff(o.colorBlind));
   const std::vector<std::string>& actions = Options::Actions();
   const std::string waiting = Options::Rebinding();
   std::string conflict;
@@ -122,6 +154,19 @@ void OptionsMenu::EffectsUp() { Change([](PlayerOptions& o) { o.effectsVolume = 
 void OptionsMenu::EffectsDown() { Change([](PlayerOptions& o) { o.effectsVolume = Step(o.effectsVolume, -kVolumeStep); }); }
 void OptionsMenu::Fullscreen() { Change([](PlayerOptions& o) { o.fullscreen = !o.fullscreen; }); }
 void OptionsMenu::Vsync() { Change([](PlayerOptions& o) { o.vsync = !o.vsync; }); }
+void OptionsMenu::BrightnessUp() { Change([](PlayerOptions& o) { o.brightness = Tenth(o.brightness, 0.1f, 0.5f, 1.5f); }); }
+void OptionsMenu::BrightnessDown() { Change([](PlayerOptions& o) { o.brightness = Tenth(o.brightness, -0.1f, 0.5f, 1.5f); }); }
+void OptionsMenu::Shadows() { Change([](PlayerOptions& o) { o.shadows = !o.shadows; }); }
+void OptionsMenu::RenderScaleUp() { Change([](PlayerOptions& o) { o.renderScale = Tenth(o.renderScale, 0.1f, 0.5f, 1.0f); }); }
+void OptionsMenu::RenderScaleDown() { Change([](PlayerOptions& o) { o.renderScale = Tenth(o.renderScale, -0.1f, 0.5f, 1.0f); }); }
+void OptionsMenu::HeadBobUp() { Change([](PlayerOptions& o) { o.headBob = Quarter(o.headBob, kComfortStep); }); }
+void OptionsMenu::HeadBobDown() { Change([](PlayerOptions& o) { o.headBob = Quarter(o.headBob, -kComfortStep); }); }
+void OptionsMenu::CameraKickUp() { Change([](PlayerOptions& o) { o.cameraKick = Quarter(o.cameraKick, kComfortStep); }); }
+void OptionsMenu::CameraKickDown() { Change([](PlayerOptions& o) { o.cameraKick = Quarter(o.cameraKick, -kComfortStep); }); }
+void OptionsMenu::FlashesUp() { Change([](PlayerOptions& o) { o.screenFlashes = Quarter(o.screenFlashes, kComfortStep); }); }
+void OptionsMenu::FlashesDown() { Change([](PlayerOptions& o) { o.screenFlashes = Quarter(o.screenFlashes, -kComfortStep); }); }
+void OptionsMenu::ColorBlind() { Change([](PlayerOptions& o) { o.colorBlind = !o.colorBlind; }); }
+
 void OptionsMenu::WindowSize() {
   Change([](PlayerOptions& o) {
     std::size_t next = 0;

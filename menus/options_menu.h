@@ -1,6 +1,7 @@
 // The options panel of the main menu and the pause menu: mouse sensitivity and invert-Y, field
 // of view, the three volumes, fullscreen, window size and vsync, and a control for each action
-// (press a key to bind, conflicts shown, reset to the game's own controls).
+// (press a key to bind, conflicts shown, reset to the game's own controls); its second page has
+// the look (brightness, shadows, render scale), the motion comfort and the colour-blind help.
 #pragma once
 
 #include <string>
@@ -23,6 +24,15 @@ class OptionsMenu : public Script {
   Ref<Text> FullscreenText;
   Ref<Text> WindowText;
   Ref<Text> VsyncText;
+  // The look and comfort page: brightness, shadows, render scale, head bob, camera kick,
+  // screen flashes, colour-blind help.
+  Ref<Text> BrightnessText;
+  Ref<Text> ShadowsText;
+  Ref<Text> RenderScaleText;
+  Ref<Text> HeadBobText;
+  Ref<Text> CameraKickText;
+  Ref<Text> FlashesText;
+  Ref<Text> ColorBlindText;
   std::vector<Ref<Text>> BindingTexts;  // one per action, in Options::Actions() order
   Ref<Text> NoticeText;                 // a conflict, or a problem with the stored files
 
@@ -44,6 +54,18 @@ class OptionsMenu : public Script {
   void Fullscreen();
   void WindowSize();
   void Vsync();
+  void BrightnessUp();
+  void BrightnessDown();
+  void Shadows();
+  void RenderScaleUp();
+  void RenderScaleDown();
+  void HeadBobUp();
+  void HeadBobDown();
+  void CameraKickUp();
+  void CameraKickDown();
+  void FlashesUp();
+  void FlashesDown();
+  void ColorBlind();
   // Waits for the key of the action at `index` of Options::Actions().
   void Rebind(int index);
   void ResetControls();

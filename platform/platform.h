@@ -13,6 +13,7 @@
 #include "platform/navigation.h"
 #include "platform/object.h"
 #include "platform/options.h"
+#include "platform/panel.h"
 #include "platform/password_hash.h"
 #include "platform/physics.h"
 #include "platform/player_controller.h"

@@ -36,6 +36,9 @@ class MeshRenderer : public Component {
   bool ViewModel() const { return viewModel_; }
   // A model made by the asset tool ("models/gun.json") drawn instead of the mesh; empty for none.
   const std::string& Model() const { return model_; }
+  // World units one repeat of the picture covers on every face (a ceiling's tiles); 0 stretches
+  // the picture once over each face.
+  float Tile() const { return tile_; }
   void Describe(Describer& d) override;
 
  private:
@@ -45,6 +48,7 @@ class MeshRenderer : public Component {
   std::vector<Material> materials_{Material{}, Material{}};
   bool viewModel_ = false;
   std::string model_;
+  float tile_ = 0;
 };
 
 class Camera : public Behaviour {

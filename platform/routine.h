@@ -20,12 +20,20 @@ struct WaitSpec {
   std::shared_ptr<WebRequest> request;
 };
 
+namespace detail {
+struct ChildAwaiter;
+}
+
 // A resumable sequence owned by a Script. Give it to Script::StartRoutine, which has
-// already run it up to its first wait (a Routine starts running when it is called).
+// already run it up to its first wait (a Routine starts running when it is called). Another
+// Routine may await it instead (`co_await Blink();`): that one goes on once this one has
+// finished, and both end together when their Script stops its Routines.
 class Routine {
  public:
   struct promise_type {
     WaitSpec wait;
+    // The Routine this one awaits, while it runs; its wait is the one that counts.
+    co::coroutine_handle<promise_type> child;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     co::suspend_never initial_suspend() noexcept { return {}; }
     co::suspend_always final_suspend() noexcept { return {}; }
@@ -49,6 +57,14 @@ class Routine {
 
   // Hands the coroutine over to the scheduler.
   Handle Release() { return std::exchange(handle_, {}); }
+  // Awaited by another Routine (see above).
+  detail::ChildAwaiter operator co_await() && noexcept;
+
+  // The innermost Routine that `h` waits in through the children it awaits.
+  static Handle Innermost(Handle h) {
+    while (h.promise().child) h = h.promise().child;
+    return h;
+  }
 
  private:
   explicit Routine(Handle h) : handle_(h) {}
@@ -66,7 +82,21 @@ struct WaitAwaiter {
   void await_suspend(Routine::Handle h) { h.promise().wait = std::move(what); }
   void await_resume() const noexcept {}
 };
+// Keeps the awaited Routine for as long as the awaiting one waits on it: it is freed when the
+// awaiting one goes on, or with it.
+struct ChildAwaiter {
+  Routine child;
+  Routine::Handle handle;
+  bool await_ready() const noexcept { return !handle || handle.done(); }
+  void await_suspend(Routine::Handle parent) noexcept { parent.promise().child = handle; }
+  void await_resume() const noexcept {}
+};
 }  // namespace detail
+
+inline detail::ChildAwaiter Routine::operator co_await() && noexcept {
+  Handle h = handle_;
+  return detail::ChildAwaiter{std::move(*this), h};
+}
 
 // Waits `seconds` of game time (stands still while the time scale is 0). Resumes on a later frame.
 inline detail::WaitAwaiter WaitSeconds(double seconds) {
@@ -87,6 +117,14 @@ inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
 // Resumes in the first later frame in which the web request has completed.
 inline detail::WaitAwaiter WaitForRequest(std::shared_ptr<WebRequest> request) {
   return {{WaitSpec::Kind::Request, 0, {}, std::move(request)}};
+}
+
+// Sets `flag`, waits, clears it: the shape of a cool-down ("Waiting" while the ad walks off).
+// The flag is the owning Script's field, which outlives the Routine.
+inline Routine HoldFlag(bool& flag, detail::WaitAwaiter wait) {
+  flag = true;
+  co_await std::move(wait);
+  flag = false;
 }
 
 }  // namespace zk

@@ -217,7 +217,13 @@ class Script : public Behaviour {
 
  private:
   friend class engine::World;
+  friend class Behaviour;
+  friend class SceneObject;
+  // Whether the frame calls its hooks: started, enabled and on an active object. Kept as those
+  // change, so that the frame's loops read the Script alone.
+  void RefreshHooked() { hooked_ = started_ && Enabled() && Attached() && Object().ActiveInHierarchy(); }
   bool started_ = false;
+  bool hooked_ = false;
 };
 
 // Wraps a callback so that it does nothing once `owner` is gone (for service and request

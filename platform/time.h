@@ -3,8 +3,14 @@
 
 namespace zk::Time {
 
+namespace detail {
+// The current world's game time of this frame (read by nearly every per-frame hook, so read in
+// place rather than through a call; 0 while there is no world).
+extern const double* gDeltaTime;
+}  // namespace detail
+
 // Seconds of game time of this frame (the frame duration times the time scale).
-double DeltaTime();
+inline double DeltaTime() { return *detail::gDeltaTime; }
 // Seconds of real time of this frame, whatever the time scale.
 double UnscaledDeltaTime();
 // Seconds of game time since the game started.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "awards/award_giver.h"
 #include "player/pause_menu.h"
 #include "vocabulary/damage.h"
 #include "vocabulary/hit_judge.h"
@@ -16,14 +15,10 @@ namespace zk {
 ZK_REGISTER_SCRIPT(CameraAttack)
 
 namespace {
-constexpr const char* kOldFashion = trophies::keys::kOldFashion;
 constexpr int kMagazine = 10;
 constexpr int kMaxHP = 100;
 constexpr int kMaxReserve = 1000;
 
-constexpr int kPunchDamage = damage::kPunch;
-constexpr int kPowerPunchDamage = damage::kPowerPunch;
-constexpr int kShotDamage = damage::kShot;
 constexpr float kPunchReach = 1.5f;       // units
 constexpr float kPowerPunchReach = 2.f;   // units
 constexpr float kShotReach = 50.f;        // units
@@ -129,15 +124,10 @@ void CameraAttack::Update() {
   ReloadByRequest();
   if (PlayerUIAnimator) PlayerUIAnimator->SetBool("HasGun", HasGun);
   if (HP < 1 && !Dead) Die();
-  // Enter on the death panel tries again, unless the award claim stands over it: a press and
-  // its release, both while dead.
+  // Enter on the death panel tries again, unless a panel (the award claim) stands over it: a
+  // press and its release, both while dead.
   if (Dead && Input::ButtonDown("Submit")) submitPressedDead_ = true;
-  if (Input::ButtonUp("Submit") && Dead && submitPressedDead_ && !AwardPanelShowing()) LoadScene(ThisScene);
-}
-
-bool CameraAttack::AwardPanelShowing() const {
-  const AwardGiver* awards = FindObjectOfType<AwardGiver>();
-  return awards && awards->Showing();
+  if (Input::ButtonUp("Submit") && Dead && submitPressedDead_ && !AnyPanelShowing()) LoadScene(ThisScene);
 }
 
 bool CameraAttack::MenuHoldsInput() const {
@@ -192,7 +182,7 @@ void CameraAttack::Clamp() {
 void CameraAttack::GunBookkeeping() {
   if (AmmoInventory == 0 && ammo == 0) {
     HasGun = false;
-    if (SettingsStore::GetInt(kOldFashion) != 1) trophies::Unlock(kOldFashion);
+    if (SettingsStore::GetInt(trophies::keys::kOldFashion) != 1) trophies::Unlock(trophies::keys::kOldFashion);
   }
   // An owned gun comes back into the hands with the first bullets that arrive.
   if (AmmoInventory >= 1 && ammo == 0 && GetGun) {
@@ -218,7 +208,7 @@ void CameraAttack::PlainPunch() {
       PlaceHoleMark(names::kCellBotPunch, 0.3f);
       if (Behaviour* b = hit.object->FirstBehaviour()) {
         HitCode = b;
-        SendJudged(b->Object(), kPunchDamage);
+        SendJudged(b->Object(), damage::kPunch);
       } else {
         feedback::Struck(feedback::HitKind::None, hit.point, hit.normal);
       }
@@ -239,7 +229,7 @@ void CameraAttack::Shoot() {
   HitCode = hit.object->FirstBehaviour();
   if (!IsOn(EndlessAmmo)) ammo -= 1;
   if (ammo <= 9) HideIconsFrom(ammo);
-  if (HitCode) SendJudged(HitCode->Object(), kShotDamage);
+  if (HitCode) SendJudged(HitCode->Object(), damage::kShot);
   else feedback::Struck(feedback::HitKind::None, hit.point, hit.normal);
 }
 
@@ -254,7 +244,7 @@ void CameraAttack::PowerPunch() {
     StartRoutine(Wait(1.2f));
     if (Physics::Raycast(Object().Position(), Object().Forward(), kPowerPunchReach, Shootables, hit)) {
       PlaceHoleMark(nullptr, 0.5f);
-      if (hit.object->FirstBehaviour()) SendJudged(*hit.object, kPowerPunchDamage);
+      if (hit.object->FirstBehaviour()) SendJudged(*hit.object, damage::kPowerPunch);
       else feedback::Struck(feedback::HitKind::None, hit.point, hit.normal);
       if (!IsOn(EndlessHP)) HP -= 1;  // a landed power punch hurts the hand too
     }
@@ -409,29 +399,13 @@ void CameraAttack::Die() {
 
 // --- routines --------------------------------------------------------------------------------
 
-Routine CameraAttack::ForceReloadIE() {
-  ForceReload = true;
-  co_await WaitSeconds(4.4);
-  ForceReload = false;
-}
+Routine CameraAttack::ForceReloadIE() { return HoldFlag(ForceReload, WaitSeconds(4.4)); }
 
-Routine CameraAttack::Wait(float Time) {
-  Waiting = true;
-  co_await WaitSeconds(Time);
-  Waiting = false;
-}
+Routine CameraAttack::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
-Routine CameraAttack::WaitPunch() {
-  WaitingPunch = true;
-  co_await WaitSeconds(1.0);
-  WaitingPunch = false;
-}
+Routine CameraAttack::WaitPunch() { return HoldFlag(WaitingPunch, WaitSeconds(1.0)); }
 
-Routine CameraAttack::WaitPunch1() {
-  WaitingPunch = true;
-  co_await WaitSeconds(0.3);
-  WaitingPunch = false;
-}
+Routine CameraAttack::WaitPunch1() { return HoldFlag(WaitingPunch, WaitSeconds(0.3)); }
 
 Routine CameraAttack::TrueForAFrame(std::string name) {
   bool* flag = name == "shoot" ? &shoot : name == "inspect" ? &inspect : name == "reload" ? &reload : nullptr;

@@ -104,7 +104,6 @@ class CameraAttack : public Script {
  private:
   void ReadAttackInputs();
   // The game is paused, or a panel holds the cursor: no attack may start.
-  bool AwardPanelShowing() const;
   bool MenuHoldsInput() const;
   void LookBelow();
   void DrawDisplay();

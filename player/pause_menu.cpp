@@ -109,11 +109,7 @@ void PauseMenu::Exit() {
   LoadScene(ThisScene == kWebPlayScene ? "MainMenuWebGL" : "MainMenu");
 }
 
-Routine PauseMenu::Wait(float Time) {
-  Waiting = true;
-  co_await WaitRealSeconds(Time);
-  Waiting = false;
-}
+Routine PauseMenu::Wait(float Time) { return HoldFlag(Waiting, WaitRealSeconds(Time)); }
 
 Routine PauseMenu::ScreenShotCoolDownIE(std::string path) {
   ScreenShotCoolDown = true;

@@ -3,6 +3,8 @@
 
 #include <curl/curl.h>
 
+#include "backends/desktop/curl_library.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -52,7 +54,7 @@ class Options {
   template <class V>
   void Set(CURLoption option, V value) {
     if (failed_) return;
-    if (curl_easy_setopt(easy_, option, value) != CURLE_OK) failed_ = static_cast<int>(option);
+    if (Curl()->easy_setopt(easy_, option, value) != CURLE_OK) failed_ = static_cast<int>(option);
   }
   int Failed() const { return failed_; }
 
@@ -100,7 +102,7 @@ std::string CurlWeb::FailureText(int curlCode, const char* detail, bool fromHttp
       break;
   }
   if (detail && *detail) return detail;
-  return curl_easy_strerror(static_cast<CURLcode>(curlCode));
+  return Curl()->easy_strerror(static_cast<CURLcode>(curlCode));
 }
 
 CurlWeb::CurlWeb() : CurlWeb([] {
@@ -109,22 +111,25 @@ CurlWeb::CurlWeb() : CurlWeb([] {
   return l;
 }()) {}
 
-CurlWeb::CurlWeb(Limits limits) : limits_(std::move(limits)) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  multi_ = curl_multi_init();
-}
+CurlWeb::CurlWeb(Limits limits) : limits_(std::move(limits)) {}
 
 CurlWeb::~CurlWeb() {
+  if (!multi_) return;  // never asked for anything: libcurl was never loaded
   for (auto& [easy, t] : transfers_) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
-    curl_easy_cleanup(static_cast<CURL*>(easy));
+    Curl()->multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+    Curl()->easy_cleanup(static_cast<CURL*>(easy));
   }
-  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  Curl()->multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+bool CurlWeb::Ready() {
+  if (!multi_ && Curl()) multi_ = Curl()->multi_init();
+  return multi_ != nullptr;
 }
 
 void CurlWeb::Start(std::shared_ptr<WebRequest> request, Kind kind, const std::string& url,
                     const FormFields& form) {
-  CURL* easy = multi_ ? curl_easy_init() : nullptr;
+  CURL* easy = Ready() ? Curl()->easy_init() : nullptr;
   if (!easy) {
     engine::CompleteRequest(*request, false, 0, "", "the web device could not start a request");
     return;
@@ -137,19 +142,19 @@ void CurlWeb::Start(std::shared_ptr<WebRequest> request, Kind kind, const std::s
 
   if (kind == Kind::Post) {
     for (const auto& [k, v] : form) {
-      char* ek = curl_easy_escape(easy, k.c_str(), static_cast<int>(k.size()));
-      char* ev = curl_easy_escape(easy, v.c_str(), static_cast<int>(v.size()));
+      char* ek = Curl()->easy_escape(easy, k.c_str(), static_cast<int>(k.size()));
+      char* ev = Curl()->easy_escape(easy, v.c_str(), static_cast<int>(v.size()));
       if (!ek || !ev) {
-        curl_free(ek);
-        curl_free(ev);
-        curl_easy_cleanup(easy);
+        Curl()->free(ek);
+        Curl()->free(ev);
+        Curl()->easy_cleanup(easy);
         engine::CompleteRequest(*request, false, 0, "", "the web device could not encode the form");
         return;
       }
       if (!t->postData.empty()) t->postData += '&';
       t->postData += std::string(ek) + "=" + ev;
-      curl_free(ek);
-      curl_free(ev);
+      Curl()->free(ek);
+      Curl()->free(ev);
     }
   }
 
@@ -175,12 +180,12 @@ void CurlWeb::Start(std::shared_ptr<WebRequest> request, Kind kind, const std::s
     o.Set(CURLOPT_POSTFIELDSIZE, static_cast<long>(t->postData.size()));
   }
   if (o.Failed()) {
-    curl_easy_cleanup(easy);
+    Curl()->easy_cleanup(easy);
     engine::CompleteRequest(*request, false, 0, "", "the web device refused request option " + std::to_string(o.Failed()));
     return;
   }
-  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-    curl_easy_cleanup(easy);
+  if (Curl()->multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    Curl()->easy_cleanup(easy);
     engine::CompleteRequest(*request, false, 0, "", "the web device could not start a request");
     return;
   }
@@ -192,7 +197,7 @@ void CurlWeb::Finish(void* handle, Transfer& t, int curlCode) {
   std::shared_ptr<WebRequest> request = t.request.lock();
   if (!request) return;
   long status = 0;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  Curl()->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   const int code = static_cast<int>(status);
   if (t.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
     engine::CompleteRequest(*request, false, code, "", "the answer is larger than allowed");
@@ -218,8 +223,8 @@ void CurlWeb::Poll() {
   // Requests nobody holds any more are not worth finishing.
   for (auto it = transfers_.begin(); it != transfers_.end();) {
     if (it->second->request.expired()) {
-      curl_multi_remove_handle(multi, static_cast<CURL*>(it->first));
-      curl_easy_cleanup(static_cast<CURL*>(it->first));
+      Curl()->multi_remove_handle(multi, static_cast<CURL*>(it->first));
+      Curl()->easy_cleanup(static_cast<CURL*>(it->first));
       it = transfers_.erase(it);
     } else {
       ++it;
@@ -227,10 +232,10 @@ void CurlWeb::Poll() {
   }
   if (transfers_.empty()) return;
   int running = 0;
-  curl_multi_perform(multi, &running);
+  Curl()->multi_perform(multi, &running);
   int left = 0;
   std::vector<std::pair<CURL*, CURLcode>> done;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+  while (CURLMsg* msg = Curl()->multi_info_read(multi, &left)) {
     if (msg->msg == CURLMSG_DONE) done.emplace_back(msg->easy_handle, msg->data.result);
   }
   for (auto [easy, rc] : done) {
@@ -240,8 +245,8 @@ void CurlWeb::Poll() {
     std::unique_ptr<Transfer> t = std::move(it->second);
     transfers_.erase(it);
     Finish(easy, *t, rc);
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
+    Curl()->multi_remove_handle(multi, easy);
+    Curl()->easy_cleanup(easy);
   }
 }
 

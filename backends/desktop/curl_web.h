@@ -42,7 +42,9 @@ class CurlWeb : public engine::WebDevice {
  private:
   void Finish(void* easy, Transfer& t, int curlCode);
   Limits limits_;
-  void* multi_ = nullptr;
+  // Loads libcurl and makes the transfer set on the first request; false without libcurl.
+  bool Ready();
+  void* multi_ = nullptr;  // none until the first request
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
 };
 

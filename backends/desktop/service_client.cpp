@@ -2,6 +2,8 @@
 #include "backends/desktop/service_client.h"
 
 #include <curl/curl.h>
+
+#include "backends/desktop/curl_library.h"
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -34,8 +36,6 @@ std::size_t OnData(char* data, std::size_t size, std::size_t n, void* user) {
 
 ServiceClient::ServiceClient(Options options) : options_(std::move(options)) {
   while (!options_.baseUrl.empty() && options_.baseUrl.back() == '/') options_.baseUrl.pop_back();
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  multi_ = curl_multi_init();
   if (!options_.sessionFile.empty()) {
     std::ifstream in(options_.sessionFile);
     std::string line;
@@ -44,12 +44,13 @@ ServiceClient::ServiceClient(Options options) : options_(std::move(options)) {
 }
 
 ServiceClient::~ServiceClient() {
+  if (!multi_) return;  // never asked for anything: libcurl was never loaded
   for (auto& [easy, t] : transfers_) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
-    curl_easy_cleanup(static_cast<CURL*>(easy));
-    curl_slist_free_all(t->headers);
+    Curl()->multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+    Curl()->easy_cleanup(static_cast<CURL*>(easy));
+    Curl()->slist_free_all(t->headers);
   }
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  Curl()->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void ServiceClient::StoreSession(const std::string& session) {
@@ -72,9 +73,10 @@ void ServiceClient::StoreSession(const std::string& session) {
 }
 
 void ServiceClient::Transmit(Request request, AnswerDone done) {
-  CURL* easy = curl_easy_init();
-  if (!easy || !multi_) {
-    if (easy) curl_easy_cleanup(easy);
+  if (!multi_ && Curl()) multi_ = Curl()->multi_init();  // libcurl is loaded by the first request
+  CURL* easy = multi_ ? Curl()->easy_init() : nullptr;
+  if (!easy) {
+    if (easy) Curl()->easy_cleanup(easy);
     Later([done] { done(Answer{0, nlohmann::json(), "the request could not be started"}); });
     return;
   }
@@ -82,28 +84,28 @@ void ServiceClient::Transmit(Request request, AnswerDone done) {
   t->done = std::move(done);
   t->cap = options_.maxAnswerBytes;
   const std::string url = options_.baseUrl + request.path;
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnData);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  Curl()->easy_setopt(easy, CURLOPT_URL, url.c_str());
+  Curl()->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+  Curl()->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  Curl()->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl()->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options_.caFile.empty()) Curl()->easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
+  Curl()->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+  Curl()->easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
+  Curl()->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  Curl()->easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnData);
+  Curl()->easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+  Curl()->easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+  Curl()->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   for (const auto& [name, value] : request.headers)
-    t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    t->headers = Curl()->slist_append(t->headers, (name + ": " + value).c_str());
   if (!request.body.empty()) {
     t->requestBody = std::move(request.body);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->requestBody.size()));
+    Curl()->easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.c_str());
+    Curl()->easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->requestBody.size()));
   }
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
-  curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
+  Curl()->easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+  Curl()->multi_add_handle(static_cast<CURLM*>(multi_), easy);
   transfers_.emplace(easy, std::move(t));
 }
 
@@ -111,13 +113,13 @@ void ServiceClient::Poll() {
   std::vector<std::function<void()>> answers = TakeLater();
   if (!transfers_.empty()) {
     int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    Curl()->multi_perform(static_cast<CURLM*>(multi_), &running);
     while (options_.lockstep && running > 0) {
-      curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 100, nullptr);
-      curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+      Curl()->multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 100, nullptr);
+      Curl()->multi_perform(static_cast<CURLM*>(multi_), &running);
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
+    while (CURLMsg* msg = Curl()->multi_info_read(static_cast<CURLM*>(multi_), &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       CURL* easy = msg->easy_handle;
       auto it = transfers_.find(easy);
@@ -126,14 +128,14 @@ void ServiceClient::Poll() {
       transfers_.erase(it);
       const CURLcode rc = msg->data.result;
       long status = 0;
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      Curl()->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
       std::string failure;
       if (t->tooLarge) failure = "the service's answer is larger than allowed";
-      else if (rc != CURLE_OK) failure = t->errorText[0] ? t->errorText : curl_easy_strerror(rc);
+      else if (rc != CURLE_OK) failure = t->errorText[0] ? t->errorText : Curl()->easy_strerror(rc);
       Answer a = MakeAnswer(static_cast<int>(status), t->answer, std::move(failure));
-      curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
-      curl_easy_cleanup(easy);
-      curl_slist_free_all(t->headers);
+      Curl()->multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+      Curl()->easy_cleanup(easy);
+      Curl()->slist_free_all(t->headers);
       answers.push_back([done = std::move(t->done), a = std::move(a)] { done(a); });
     }
   }

@@ -64,6 +64,11 @@ void DesktopOptions::ApplyAtStart(bool window) {
 }
 
 void DesktopOptions::ToggleFullscreen() {
+  // The page's fullscreen is the page's own, not an option it keeps.
+  if (windowToThePage_) {
+    window_.SetFullscreen(!window_.IsFullscreen());
+    return;
+  }
   zk::PlayerOptions o = Values();
   o.fullscreen = !o.fullscreen;
   SetValues(o);

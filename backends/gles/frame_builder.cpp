@@ -354,6 +354,10 @@ void AddModel(const SceneObject& o, const zk::MeshRenderer& r, const glm::mat4& 
   }
 }
 
+bool IsBitingKit(const std::string& texture) {
+  return texture == "textures/kits/health_fake.png" || texture == "textures/kits/ammo_fake.png";
+}
+
 MeshDraw Billboard(glm::vec3 enginePoint, float size, const char* texture, glm::vec4 color, bool viewModel) {
   MeshDraw d;
   d.mesh = MeshKind::Quad;
@@ -439,6 +443,13 @@ void AddCombatMarks(const feedback::CombatFeedback& fb, double now, const SceneO
 }
 
 }  // namespace
+
+glm::vec4 ColorBlindSafe(glm::vec4 c) {
+  const float lightness = std::max({c.r, c.g, c.b});
+  if (c.g > 0.35f && c.g > 1.5f * c.r && c.g > 1.3f * c.b) return {0.2f * lightness, 0.62f * lightness, lightness, c.a};
+  if (c.r > 0.35f && c.r > 1.8f * c.g && c.r > 1.5f * c.b) return {lightness, 0.55f * lightness, 0.05f * lightness, c.a};
+  return c;
+}
 
 glm::vec4 MarkerColor(feedback::HitKind kind, bool colorBlind) {
   switch (kind) {
@@ -553,12 +564,24 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       d.baseColor = ToVec(materials[0].color);
       d.texture = VideoTextureOf(*o, materials[0].mainTexture.path, options);
       d.unlit = materials[0].unlit;
+      d.tile = renderer->Tile();
       // The second material fills a picture's clear parts when the scene gives it a colour.
       if (!d.texture.empty() && materials[1].color != zk::Color{}) {
         d.hasSecondColor = true;
         d.secondColor = ToVec(materials[1].color);
       }
       d.viewModel = renderer->ViewModel();
+      if (options.colorBlind) {
+        d.baseColor = ColorBlindSafe(d.baseColor);
+        // A kit that bites says so with a badge of teeth, not only with its colour.
+        if (IsBitingKit(d.texture)) {
+          const float up = 0.6f * glm::length(glm::vec3(d.model[1]));
+          const glm::vec3 at = glm::vec3(o->WorldMatrix()[3]) + glm::vec3(0, up, 0);
+          MeshDraw badge = Billboard(at, 0.42f, "textures/hud/bites.png", glm::vec4(1.0f), false);
+          badge.model = glm::scale(badge.model, glm::vec3(1.0f, 0.5f, 1.0f));
+          frame.meshes.push_back(badge);
+        }
+      }
       frame.meshes.push_back(std::move(d));
     }
   }
@@ -578,6 +601,12 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       h = Highlight::Hover;
     AddWidget(box, scale, options, frame.ui, h);
   }
+  if (options.colorBlind)
+    for (UiDraw& d : frame.ui) {
+      if (d.texture.rfind("textures/hud/hit", 0) == 0 || d.texture == "textures/hud/hurt.png") continue;  // their own palette
+      d.color = ColorBlindSafe(d.color);
+      d.textColor = ColorBlindSafe(d.textColor);
+    }
   frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
   const Toast* toast = toasts_.Current(world.RealTime());
   if (toast) {

@@ -71,6 +71,10 @@ struct FrameOptions {
 // the shapes differ as well (a ring for a kill, "x2" for the button).
 glm::vec4 MarkerColor(zk::feedback::HitKind kind, bool colorBlind);
 
+// A colour as the colour-blind help shows it: a strong green turns sky blue and a strong red
+// orange, which stay apart without telling red from green; other colours keep theirs.
+glm::vec4 ColorBlindSafe(glm::vec4 color);
+
 // Where the walk is: how fast (0 standing, 1 walking) and the step's phase, from the camera's
 // way over the ground between frames.
 struct WalkState {

@@ -20,8 +20,8 @@ namespace {
 
 // The sun's shadow map: texels a side, half the width of the ground it covers and the depth of
 // its box (world units).
-constexpr int kShadowMapSize = 1024;
-constexpr float kShadowReach = 20.0f;
+constexpr int kShadowMapSize = 512;
+constexpr float kShadowReach = 16.0f;
 constexpr float kShadowDepth = 120.0f;
 
 // Lighting is worked out per vertex: a directional light's lambert term is exact on the
@@ -41,7 +41,7 @@ layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
 layout(location = 10) in vec4 aBase;
 layout(location = 11) in vec4 aSecond;
-layout(location = 12) in vec2 aFlags;  // x: use the second colour, y: unlit
+layout(location = 12) in vec3 aFlags;  // x: use the second colour, y: unlit, z: a repeat's size (0: none)
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;   // world to the shadow map's [0, 1] cube
 uniform vec3 uLightDir;
@@ -83,6 +83,12 @@ void main() {
   vShadowPos = shadow.xyz / shadow.w;
   vFog = clamp((length(world.xyz - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   vUv = aUv;
+  if (aFlags.z > 0.0) {
+    // Pictures repeat by world units on each face of a box: a ceiling keeps its tiles' size.
+    vec3 p = aPosition * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz)) / aFlags.z;
+    vec3 an = abs(aNormal);
+    vUv = an.y > 0.5 ? p.xz : (an.x > 0.5 ? p.zy : p.xy);
+  }
   vBase = aBase;
   vSecond = aSecond;
   vUseSecond = aFlags.x;
@@ -514,8 +520,9 @@ bool GlRenderer::PrepareShadowMap() {
   glBindTexture(GL_TEXTURE_2D, shadowDepth_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // One comparison a pixel: filtered comparisons cost a software rasteriser four lookups.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -627,6 +634,7 @@ std::vector<GlRenderer::DrawGroup> GlRenderer::GroupDraws(const std::vector<cons
     std::copy_n(glm::value_ptr(draw->secondColor), 4, instance.second);
     instance.flags[0] = draw->hasSecondColor ? 1.0f : 0.0f;
     instance.flags[1] = draw->unlit ? 1.0f : 0.0f;
+    instance.flags[2] = std::max(draw->tile, 0.0f);
     instances_.push_back(instance);
   }
   return groups;
@@ -688,7 +696,7 @@ void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGrou
     }
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, base)));
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, second)));
-    glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, flags)));
+    glVertexAttribPointer(12, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, flags)));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, group.count);
     ++stats_.meshDraws;
     stats_.meshInstances += group.count;
@@ -905,11 +913,16 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
 
   // The sun's shadows: one depth pass of the opaque world (never the hands), unless the scene's
   // light casts none or the player turned them off.
-  shadowsDrawn_ = frame.shadows && frame.light.shadows && !opaqueGroups.empty() && PrepareShadowMap();
-  if (shadowsDrawn_) {
+  // The map is drawn every other frame and its matrix kept with it: shadows at half the frame
+  // rate are not seen to lag, and the pass costs half as much.
+  const bool wanted = frame.shadows && frame.light.shadows && !opaqueGroups.empty() && PrepareShadowMap();
+  if (wanted && (!shadowsDrawn_ || (++shadowFrame_ & 1) == 0 ||
+                 glm::distance(cameraPosition_, shadowEye_) > 0.5f)) {
     shadowMatrix_ = DrawShadows(frame, opaqueGroups);
+    shadowEye_ = cameraPosition_;
     glViewport(0, 0, scaled ? worldSize.x : framebufferSize.x, scaled ? worldSize.y : framebufferSize.y);
   }
+  shadowsDrawn_ = wanted;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowDepth_ : 0);
   glActiveTexture(GL_TEXTURE0);

@@ -98,7 +98,7 @@ class GlRenderer {
     float normal[9];
     float base[4];
     float second[4];
-    float flags[2];  // use the second colour, unlit
+    float flags[3];  // use the second colour, unlit, world units a picture's repeat covers (0: none)
   };
   // Consecutive draws sharing a mesh and a texture: one instanced call.
   struct DrawGroup {
@@ -151,7 +151,9 @@ class GlRenderer {
         shadowMap, shadows, fog, brightness;
   } meshUniforms_{};
   glm::mat4 shadowMatrix_{1.0f};
-  bool shadowsDrawn_ = false;
+  bool shadowsDrawn_ = false;     // the map holds this scene's shadows
+  unsigned shadowFrame_ = 0;
+  glm::vec3 shadowEye_{0.0f};     // where the eye was when the map was drawn
   float worldScale_ = 1.0f;
   unsigned int worldFramebuffer_ = 0, worldColor_ = 0, worldDepth_ = 0;
   glm::ivec2 worldTargetSize_{0};

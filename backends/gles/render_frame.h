@@ -47,6 +47,7 @@ struct MeshDraw {
   bool unlit = false;                     // no lambert term: ad pictures, effects
   bool billboard = false;                 // keeps position and scale, turns to face the camera
   bool viewModel = false;                 // first-person hands and gun: drawn last, own depth
+  float tile = 0.0f;                      // world units a repeat of the picture covers; 0 stretches it per face
   std::string modelFile;                  // a model of the asset tool instead of `mesh`, relative to assets/
   int part = -1;                          // which of its parts (each part is its own draw)
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "backends/gles/service_view.h"
+#include "backends/gles/window_input.h"
 #include "service/device/service_device.h"
 
 namespace zk::desktop {
@@ -26,10 +27,13 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
     log_("Notice: " + n.text);
     builder_.Toasts().Push(n.text, n.icon.path);
   }
+  const double now = window_.Time();
+  if (lastDraw_ >= 0) meter_.Add((now - lastDraw_) * 1000.0);
+  lastDraw_ = now;
   drawnSize_ = window_.FramebufferSize();
   FrameOptions options;
   options.screenSize = glm::vec2(drawnSize_);
-  options.overlay = overlay_;
+  if (showFrameTimes_) options.overlay = meter_.Line();
   options.fieldOfView = fieldOfView_;
   options.headBob = look_.headBob;
   options.cameraKick = look_.cameraKick;
@@ -37,8 +41,11 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   options.brightness = look_.brightness;
   options.shadows = look_.shadows;
   options.colorBlind = look_.colorBlind;
-  options.pointer = pointer_;
-  options.focused = focused_;
+  // The hover and focus highlights (the mouse is in window pixels, the frame in framebuffer ones).
+  const glm::vec2 windowSize(window_.WindowSize()), framebuffer(drawnSize_);
+  const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);
+  options.pointer = window_.Input().mousePosition * ratio;
+  options.focused = input_ ? input_->Focused() : nullptr;
   options.fonts = &renderer_.Fonts();
   if (video_) video_->Upload(renderer_);
   // A screen shows its own picture until its video's first one has come.

@@ -1,4 +1,4 @@
-// The desktop render device: draws the World through the GL renderer, shows the game
+// The render device of the desktop and the page: draws the World through the GL renderer, shows the game
 // service's notices as toasts, the F3 frame-time overlay, and writes screenshots.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include "backends/gles/desktop_video.h"
 #include "backends/gles/frame_builder.h"
+#include "backends/gles/frame_times.h"
 #include "backends/gles/gl_renderer.h"
 #include "backends/gles/gl_window.h"
 #include "engine/core/devices.h"
@@ -21,6 +22,8 @@ class ServiceDevice;
 
 namespace zk::desktop {
 
+class WindowInput;
+
 class SceneRenderer : public zk::engine::RenderDevice {
  public:
   // The world's queued notices become toasts; `log` receives one "Notice: ..." line per
@@ -30,15 +33,18 @@ class SceneRenderer : public zk::engine::RenderDevice {
   void Draw(const zk::engine::World& world) override;
   bool Capture(const std::string& path) override;
 
-  // The text of the frame-time overlay; empty hides it.
-  void SetOverlay(std::string text) { overlay_ = std::move(text); }
-  // The player's field of view (0 keeps the scene camera's) and the mouse, for the next frames.
+  // The frame times (F3) shown where no part of the interface is, or hidden again. They are
+  // measured from one drawn frame to the next.
+  void ToggleFrameTimes() { showFrameTimes_ = !showFrameTimes_; }
+  bool ShowsFrameTimes() const { return showFrameTimes_; }
+  // The player's field of view (0 keeps the scene camera's), for the next frames.
   void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+  // The input whose keyboard or pad focus is highlighted (none: no focus frame). The hover
+  // highlight follows the window's mouse.
+  void SetInput(const WindowInput* input) { input_ = input; }
   // The player's look, quality and comfort options, from the next frame on; the render scale
   // goes to the renderer at once.
   void SetLook(const zk::PlayerOptions& options);
-  void SetPointer(glm::vec2 pointer) { pointer_ = pointer; }
-  void SetFocused(const zk::SceneObject* focused) { focused_ = focused; }
   // The game service whose notices become toasts and whose windows are drawn (instead of the
   // test double given at construction).
   void SetService(std::shared_ptr<zk::service::ServiceDevice> service) { service_ = std::move(service); }
@@ -56,11 +62,12 @@ class SceneRenderer : public zk::engine::RenderDevice {
   LogSink log_;
   FrameBuilder builder_;
   std::shared_ptr<VideoPictures> video_;
-  std::string overlay_;
+  FrameRateMeter meter_;
+  double lastDraw_ = -1;  // seconds of window time; none yet
+  bool showFrameTimes_ = false;
   float fieldOfView_ = 0;
+  const WindowInput* input_ = nullptr;
   zk::PlayerOptions look_;
-  glm::vec2 pointer_{-1.0f, -1.0f};
-  const zk::SceneObject* focused_ = nullptr;
   glm::ivec2 drawnSize_{0};
   long long frames_ = 0;
 };

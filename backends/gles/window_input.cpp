@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "backends/gles/desktop_options.h"
+#include "backends/gles/scene_renderer.h"
 #include "backends/gles/service_view.h"
 #include "backends/gles/widget_layout.h"
+#include "backends/gles/window_keys.h"
 #include "engine/core/ui_actions.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
@@ -99,6 +102,11 @@ zk::engine::InputFrame WindowInput::Sample(long long) {
 
 void WindowInput::RunActions(long long frame, zk::engine::World& world) {
   const bool bound = std::exchange(boundByClick_, false);
+  // The window's own keys act whatever has the input, a service window included.
+  for (const WindowKey key : WindowKeysPressed(window_.Input())) {
+    if (key == WindowKey::FrameTimes && scene_) scene_->ToggleFrameTimes();
+    if (key == WindowKey::Fullscreen && windowOptions_) windowOptions_->ToggleFullscreen();
+  }
   if (serviceWindows_ && serviceWindows_->IsOpen()) {
     if (mapper_.ClickDown()) {
       const glm::vec2 windowSize(window_.WindowSize()), framebuffer(window_.FramebufferSize());

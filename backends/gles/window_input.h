@@ -1,5 +1,6 @@
-// The desktop input device: the window's keys, mouse and gamepad through the bindings; clicks on
-// the interface while the cursor is free; the use action; cursor lock and visibility.
+// The input device of the desktop and the page: the window's keys, mouse and gamepad through the
+// bindings; clicks on the interface while the cursor is free; the use action; the window's own
+// keys (F3, Alt+Enter); cursor lock and visibility.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -19,6 +20,9 @@ class ServiceWindows;
 }
 
 namespace zk::desktop {
+
+class DesktopOptions;
+class SceneRenderer;
 
 // How far the use action reaches from the camera; world units.
 inline constexpr float kUseReach = zk::engine::kUseReach;
@@ -49,6 +53,12 @@ class WindowInput : public zk::engine::InputSource {
   void SetServiceWindows(zk::service::ServiceWindows* windows) { serviceWindows_ = windows; }
   // The options whose waiting action a mouse button binds (keys reach them through the world).
   void SetOptions(zk::engine::OptionsDevice* options) { options_ = options; }
+  // Where the window's own keys act: F3 on the frame times the scene renderer shows, Alt+Enter
+  // on the fullscreen option. Either may be null.
+  void SetWindowKeys(SceneRenderer* scene, DesktopOptions* windowOptions) {
+    scene_ = scene;
+    windowOptions_ = windowOptions;
+  }
 
  private:
   GlWindow& window_;
@@ -60,6 +70,8 @@ class WindowInput : public zk::engine::InputSource {
   zk::engine::OptionsDevice* options_ = nullptr;
   bool boundByClick_ = false;  // this frame's mouse press bound an action: it clicks nothing
   zk::service::ServiceWindows* serviceWindows_ = nullptr;
+  SceneRenderer* scene_ = nullptr;
+  DesktopOptions* windowOptions_ = nullptr;
   bool gameCursorLocked_ = false, gameCursorVisible_ = true;
   bool serviceHadCursor_ = false;
 };

@@ -16,16 +16,8 @@
 
 #include <emscripten/emscripten.h>
 
-#include "backends/gles/al_audio.h"
-#include "backends/gles/al_audio_device.h"
-#include "backends/gles/desktop_options.h"
-#include "backends/gles/frame_times.h"
-#include "backends/gles/gl_renderer.h"
-#include "backends/gles/gl_window.h"
-#include "backends/gles/input_bindings.h"
-#include "backends/gles/scene_renderer.h"
 #include "backends/gles/widget_layout.h"
-#include "backends/gles/window_input.h"
+#include "backends/gles/window_devices.h"
 #include "backends/web/web_fetch.h"
 #include "backends/web/web_hasher.h"
 #include "backends/web/web_page.h"
@@ -34,7 +26,6 @@
 #include "backends/web/web_video.h"
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
-#include "engine/core/runtime_textures.h"
 #include "engine/core/ui_actions.h"
 #include "engine/core/world.h"
 #include "platform/widgets.h"
@@ -76,15 +67,10 @@ EM_JS(int, zk_audio_running, (), {
 
 struct Game {
   std::unique_ptr<desktop::GlWindow> window;
-  desktop::GlRenderer renderer;
-  std::unique_ptr<desktop::AlAudio> audio;
-  std::shared_ptr<desktop::SceneRenderer> scene;
+  std::unique_ptr<desktop::WindowDevices> devices;
   std::shared_ptr<web::WebHasher> hasher;
   std::shared_ptr<web::WebVideo> video;
-  std::shared_ptr<desktop::WindowInput> input;
   std::unique_ptr<zk::engine::World> world;
-  desktop::FrameRateMeter meter;  // the F3 overlay's figures
-  bool overlay = false;
   double last = 0;
   bool firstFrameShown = false;
 };
@@ -125,27 +111,10 @@ void Frame() {
   const double now = g.window->Time();
   const double dt = g.firstFrameShown ? std::clamp(now - g.last, 0.0, kLongestFrame) : 1.0 / 60.0;
   g.last = now;
-  if (g.firstFrameShown) g.meter.Add(dt * 1000.0);
   g.window->PollInput();
-  // The window's keys as on the desktop: F3 the frame-time overlay, Alt+Enter fullscreen (the
-  // page's own, since the options leave the window to the page).
-  const desktop::InputState& keys = g.window->Input();
-  if (keys.WasKeyPressed("F3")) g.overlay = !g.overlay;
-  // (An Alt pressed and let go with the Enter between two frames counts too.)
-  const auto alt = [&keys](const char* key) { return keys.IsKeyDown(key) || keys.WasKeyPressed(key); };
-  if (keys.WasKeyPressed("Enter") && (alt("LeftAlt") || alt("RightAlt"))) g.window->SetFullscreen(!g.window->IsFullscreen());
-  g.scene->SetOverlay(g.overlay ? g.meter.Line() : std::string());
   // The page's video elements play their own sound, at the game's sound volume.
   const zk::PlayerOptions& volumes = g.world->GetDevices().options->Values();
   g.video->SetVolume(volumes.masterVolume * volumes.effectsVolume);
-  {
-    // The hover and focus highlights of the frame about to be drawn, as on the desktop: a button
-    // chosen with the keys or the pad shows which it is.
-    const glm::vec2 windowSize(g.window->WindowSize()), framebuffer(g.window->FramebufferSize());
-    const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);
-    g.scene->SetPointer(g.window->Input().mousePosition * ratio);
-    g.scene->SetFocused(g.input ? g.input->Focused() : nullptr);
-  }
   g.world->Step(dt);
   if (!g.firstFrameShown) {
     g.firstFrameShown = true;
@@ -170,20 +139,6 @@ int Start() {
     web::ShowPageNotice("The game cannot draw here: " + error);
     return 2;
   }
-  desktop::RendererOptions rendererOptions;
-  rendererOptions.assetsRoot = kAssets;
-  rendererOptions.runtimePicture = [](int id, std::string& bytes) {
-    const auto held = zk::engine::RuntimeTextures::Find(id);
-    if (held) bytes = *held;
-    return held != nullptr;
-  };
-  if (!g->renderer.Initialize(rendererOptions, error, deviceLog)) {
-    web::ShowPageNotice("The game cannot draw here: " + error);
-    return 2;
-  }
-  // The browser lets sound start only after the player's first click or key.
-  g->audio = std::make_unique<desktop::AlAudio>(desktop::AudioOptions{}, deviceLog);
-
   zk::engine::WorldConfig cfg;
   cfg.assetsDir = kAssets;
   cfg.dataDir = kData;
@@ -203,46 +158,46 @@ int Start() {
   cfg.fallbackScene = game.webFirstScene.empty() ? game.firstScene : game.webFirstScene;
   cfg.logSink = LogLine;
 
-  zk::engine::Devices dev;
-  g->scene = std::make_shared<desktop::SceneRenderer>(*g->window, g->renderer, cfg.logSink);
-  dev.render = g->scene;
-  auto audio = std::make_shared<desktop::AlAudioDevice>(*g->audio, kAssets);
-  dev.audio = audio;
-  g->video = std::make_shared<web::WebVideo>();
-  dev.video = g->video;
-  g->scene->SetVideo(g->video);  // the elements' frames drawn into the players' screens
-  dev.web = std::make_shared<web::WebFetch>();
-  dev.settings = std::make_shared<web::WebSettingsBackend>();
-  g->hasher = std::make_shared<web::WebHasher>();
-  dev.hasher = g->hasher;
-  // The controls come with the options, applied just below.
-  auto input = std::make_shared<desktop::WindowInput>(*g->window, desktop::DefaultBindings());
-  g->input = input;
-  dev.input = input;
-  // The player's options and controls in the browser's storage, applied at once like the
-  // desktop's (the page keeps its own size: the window's options are not applied here).
-  auto options = std::make_shared<desktop::DesktopOptions>(
-      std::make_shared<web::WebSettingsBackend>("zarnik.options"), std::make_shared<web::WebSettingsBackend>("zarnik.bindings"),
-      kAssets, "the page's stored controls", *g->window, *g->scene, input.get(), audio.get(), deviceLog);
-  options->LeaveWindowToThePage();
-  options->ApplyAtStart(false);
-  dev.options = options;
-  input->SetOptions(options.get());
   zk::engine::GameServiceContext serviceContext;
   serviceContext.dataDir = kData;
   serviceContext.assetsDir = kAssets;
   serviceContext.settings = cfg.settings;
   serviceContext.log = cfg.logSink;
   // A configured server's client (with its sign-in, trophy and leaderboard windows), else offline.
+  zk::engine::Devices dev;
   dev.gameService = web::MakePageService(serviceContext, error);
-  if (auto remote = std::dynamic_pointer_cast<zk::service::ServiceDevice>(dev.gameService)) {
-    g->scene->SetService(remote);
-    input->SetServiceWindows(&remote->Windows());
-  }
+  dev.web = std::make_shared<web::WebFetch>();
+  dev.settings = std::make_shared<web::WebSettingsBackend>();
+  g->hasher = std::make_shared<web::WebHasher>();
+  dev.hasher = g->hasher;
 
+  desktop::WindowDeviceParts parts;
+  parts.assetsDir = kAssets;
+  parts.deviceLog = deviceLog;
+  parts.gameLog = cfg.logSink;
+  // The browser lets sound start only after the player's first click or key; the page's video
+  // elements play their own sound.
+  parts.video = [&](desktop::AlAudioDevice&) {
+    g->video = std::make_shared<web::WebVideo>();  // the elements' frames drawn into the players' screens
+    return desktop::VideoOf(g->video);
+  };
+  // The player's options and controls in the browser's storage, applied at once like the
+  // desktop's (the page keeps its own size: the window's options are not applied here).
+  parts.optionsStore = std::make_shared<web::WebSettingsBackend>("zarnik.options");
+  parts.bindingsStore = std::make_shared<web::WebSettingsBackend>("zarnik.bindings");
+  parts.playerBindingsName = "the page's stored controls";
+  parts.service = std::dynamic_pointer_cast<zk::service::ServiceDevice>(dev.gameService);
+  g->devices = desktop::BuildWindowDevices(*g->window, parts, dev, error);
+  if (!g->devices) {
+    web::ShowPageNotice("The game cannot draw here: " + error);
+    return 2;
+  }
+  g->devices->options->LeaveWindowToThePage();
+  g->devices->options->ApplyAtStart(false);
+
+  cfg.openUrl = [](const std::string& address) { web::OpenInBrowser(address); };
   g->world = std::make_unique<zk::engine::World>(cfg, dev);
   g->world->AddTraceListener([](const zk::engine::TraceEvent& e) {
-    if (e.event == "url.open") web::OpenInBrowser(e.Text("url"));
     // A screenshot stays in the page's memory: it is offered to the player as a download.
     if (e.event == "screenshot" && e.Text("written") == "true") web::OfferDownload(e.Text("path"), "image/png");
   });
@@ -254,7 +209,7 @@ int Start() {
     return 2;
   }
   LogLine("zarnik: opened \"" + first + "\"");
-  g->scene->PreloadPictures(kAssets);
+  g->devices->scene->PreloadPictures(kAssets);
   g->last = g->window->Time();
   gGame = g.release();
   emscripten_set_main_loop(Frame, 0, false);

@@ -1,9 +1,13 @@
-// Load benchmark of zarnik-service on loopback: starts the server (pinned to the first core
-// unless told otherwise) on a fresh database, signs N clients in, then lets each client post a
-// score and read the leaderboard in turn for a fixed time, over HTTPS with kept-alive
-// connections. Prints requests per second and p50/p99 latencies per kind of request.
+// Load benchmark of zarnik-service on loopback: starts the servers (each pinned to a core of
+// its own) on a fresh database, signs N clients in, then lets each client post a score and read
+// the leaderboard in turn for a fixed time, over HTTPS with kept-alive connections, the clients
+// spread over the servers. Prints requests per second and p50/p99 latencies per kind of request.
+// `--idle M` holds M more connections open (handshaken, silent) throughout; `--raw` measures
+// the same database work done in one process on one core without the server; `--postgres`
+// puts the servers on one database of a throw-away PostgreSQL cluster instead of an SQLite file.
 //
-//   service_load [--clients 10,100,1000] [--seconds 5] [--server-cores 1] [--threads N] [--keep-alive N]
+//   service_load [--clients 10,100,1000] [--seconds 5] [--instances 1] [--idle 0] [--postgres]
+//                [--raw] [--threads N] [--keep-alive N]
 #include <curl/curl.h>
 #include <sched.h>
 #include <signal.h>
@@ -11,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +28,15 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <thread>
+
+#include "service/core/pg_storage.h"
+#include "service/core/sqlite_storage.h"
+#include "tests/service/postgres_cluster.h"
 
 namespace {
 
@@ -34,7 +48,7 @@ struct Server {
   int port = 0;
 };
 
-Server StartServer(const std::string& dir, int cores, int threads, int keepAlive) {
+Server StartServer(const std::string& db, const std::string& cert, int core, int threads, int keepAlive) {
   int out[2];
   if (pipe(out) != 0) return {};
   Server s;
@@ -42,15 +56,20 @@ Server StartServer(const std::string& dir, int cores, int threads, int keepAlive
   if (s.pid == 0) {
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int c = 0; c < cores; ++c) CPU_SET(c, &set);
+    CPU_SET(core, &set);
     sched_setaffinity(0, sizeof set, &set);
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
-    const std::string db = dir + "/load.db", cert = dir + "/cert.pem", th = std::to_string(threads),
-                      keep = std::to_string(keepAlive);
-    execl(ZARNIK_SERVICE_BINARY, ZARNIK_SERVICE_BINARY, "--port", "0", "--db", db.c_str(), "--self-signed",
-          cert.c_str(), "--bcrypt-cost", "4", "--rate", "100000", "--threads", th.c_str(), "--keep-alive", keep.c_str(), nullptr);
+    const std::string th = std::to_string(threads), keep = std::to_string(keepAlive);
+    std::vector<std::string> args = {ZARNIK_SERVICE_BINARY, "--port", "0", "--db", db, "--self-signed", cert,
+                                     "--bcrypt-cost", "4", "--rate", "100000", "--new-accounts", "1000000",
+                                     "--keep-alive", keep};
+    if (threads > 0) args.insert(args.end(), {"--threads", th});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(out[1]);
@@ -76,6 +95,7 @@ struct Request {
 
 struct Client {
   CURL* easy = nullptr;
+  std::string base, cert;
   std::string session;
   int n = 0;
   Request req;
@@ -119,29 +139,75 @@ double Percentile(std::vector<double>& v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-void Run(int clients, double seconds, int cores, int threads, int keepAlive) {
+// Connections that shake hands and then say nothing, held open while the clients work.
+struct IdleConnections {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  std::vector<std::pair<int, SSL*>> open;
+  void Open(int port, int count) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<std::uint16_t>(port));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        continue;
+      }
+      SSL* ssl = SSL_new(ctx);
+      SSL_set_fd(ssl, fd);
+      if (SSL_connect(ssl) != 1) {
+        SSL_free(ssl);
+        ::close(fd);
+        continue;
+      }
+      open.emplace_back(fd, ssl);
+    }
+  }
+  ~IdleConnections() {
+    for (auto& [fd, ssl] : open) {
+      SSL_free(ssl);
+      ::close(fd);
+    }
+    SSL_CTX_free(ctx);
+  }
+};
+
+void Run(int clients, double seconds, int instances, int idle, const std::string& postgresDb, int threads,
+         int keepAlive) {
   const std::string dir = (std::filesystem::temp_directory_path() / ("zarnik-load-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(dir);
-  Server server = StartServer(dir, cores, threads, keepAlive);
-  if (server.port <= 0) {
-    std::fprintf(stderr, "service_load: the server did not start\n");
-    std::exit(1);
+  const std::string db = postgresDb.empty() ? dir + "/load.db" : postgresDb;
+  std::vector<Server> servers;
+  std::vector<std::string> bases, certs;
+  for (int i = 0; i < instances; ++i) {
+    const std::string cert = dir + "/cert" + std::to_string(i) + ".pem";
+    servers.push_back(StartServer(db, cert, i, threads, keepAlive));
+    if (servers.back().port <= 0) {
+      std::fprintf(stderr, "service_load: the server did not start\n");
+      std::exit(1);
+    }
+    bases.push_back("https://127.0.0.1:" + std::to_string(servers.back().port));
+    certs.push_back(cert);
   }
-  const std::string base = "https://127.0.0.1:" + std::to_string(server.port), cert = dir + "/cert.pem";
+  IdleConnections held;
+  for (int i = 0; i < instances; ++i) held.Open(servers[static_cast<std::size_t>(i)].port, idle / instances);
   CURLM* multi = curl_multi_init();
   curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(clients));
   std::vector<std::unique_ptr<Client>> all;
   for (int i = 0; i < clients; ++i) {
     all.push_back(std::make_unique<Client>());
     all.back()->easy = curl_easy_init();
+    all.back()->base = bases[static_cast<std::size_t>(i % instances)];
+    all.back()->cert = certs[static_cast<std::size_t>(i % instances)];
   }
 
   // Sign-ins first (not measured), in the same concurrent fashion.
   for (int i = 0; i < clients; ++i) {
     Client& c = *all[i];
-    Prepare(c, base, cert, false, 0);
+    Prepare(c, c.base, c.cert, false, 0);
     c.req.body = json{{"user", "load" + std::to_string(i)}, {"token", "token-" + std::to_string(i)}}.dump();
-    curl_easy_setopt(c.easy, CURLOPT_URL, (base + "/v1/signin").c_str());
+    curl_easy_setopt(c.easy, CURLOPT_URL, (c.base + "/v1/signin").c_str());
     curl_easy_setopt(c.easy, CURLOPT_POSTFIELDS, c.req.body.c_str());
     curl_multi_add_handle(multi, c.easy);
   }
@@ -168,7 +234,7 @@ void Run(int clients, double seconds, int cores, int threads, int keepAlive) {
   long errors = 0;
   const Clock::time_point start = Clock::now(), end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   for (auto& c : all) {
-    Prepare(*c, base, cert, true, 0);
+    Prepare(*c, c->base, c->cert, true, 0);
     curl_multi_add_handle(multi, c->easy);
   }
   int active = clients;
@@ -197,7 +263,7 @@ void Run(int clients, double seconds, int cores, int threads, int keepAlive) {
         continue;
       }
       ++c->n;
-      Prepare(*c, base, cert, c->n % 2 == 0, 1000 + c->n);
+      Prepare(*c, c->base, c->cert, c->n % 2 == 0, 1000 + c->n);
       curl_multi_add_handle(multi, c->easy);
     }
   }
@@ -207,15 +273,56 @@ void Run(int clients, double seconds, int cores, int threads, int keepAlive) {
     curl_easy_cleanup(c->easy);
   }
   curl_multi_cleanup(multi);
-  kill(server.pid, SIGTERM);
-  waitpid(server.pid, nullptr, 0);
+  for (Server& server : servers) {
+    kill(server.pid, SIGTERM);
+    waitpid(server.pid, nullptr, 0);
+  }
   std::filesystem::remove_all(dir);
 
   const double total = static_cast<double>(scoreMs.size() + boardMs.size());
-  std::printf("| %d | %d | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %ld |\n", clients, signedIn, total / elapsed,
+  std::printf("| %s | %d | %d | %d | %d | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %ld |\n", postgresDb.empty() ? "SQLite" : "PostgreSQL", instances, clients,
+              static_cast<int>(held.open.size()), signedIn, total / elapsed,
               static_cast<double>(scoreMs.size()) / elapsed, Percentile(scoreMs, 0.5), Percentile(scoreMs, 0.99),
               Percentile(boardMs, 0.5), Percentile(boardMs, 0.99), errors);
   std::fflush(stdout);
+}
+
+// The same database work as a run of the bench, without the server: `clients` threads pinned
+// to one core, each signing in once and then posting a score (with its best and rank) and
+// reading the top 10 (with its own best and rank) in turn. Requests per second.
+double RawWork(int clients, double seconds, const std::string& postgresDb) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("zarnik-raw-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(dir);
+  std::unique_ptr<zk::service::Storage> storage;
+  if (postgresDb.empty()) storage = std::make_unique<zk::service::SqliteStorage>(dir + "/raw.db");
+  else storage = std::make_unique<zk::service::PgStorage>(postgresDb, 8);
+  std::vector<long long> accounts;
+  for (int i = 0; i < clients; ++i) accounts.push_back(storage->CreateAccount("raw" + std::to_string(i), "hash"));
+  std::atomic<long long> done{0};
+  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  std::vector<std::thread> workers;
+  for (int i = 0; i < clients; ++i)
+    workers.emplace_back([&, i] {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      CPU_SET(0, &set);
+      sched_setaffinity(0, sizeof set, &set);
+      for (int n = 0; Clock::now() < end; ++n) {
+        if (n % 2 == 0) {
+          storage->AddScore(accounts[static_cast<std::size_t>(i)], {0, 1000 + n, std::to_string(1000 + n), "Cheating? No."},
+                            n);
+          storage->BestOf(0, accounts[static_cast<std::size_t>(i)]);
+        } else {
+          storage->Top(0, 10);
+          storage->BestOf(0, accounts[static_cast<std::size_t>(i)]);
+        }
+        ++done;
+      }
+    });
+  for (std::thread& t : workers) t.join();
+  storage.reset();
+  std::filesystem::remove_all(dir);
+  return static_cast<double>(done) / seconds;
 }
 
 }  // namespace
@@ -223,24 +330,46 @@ void Run(int clients, double seconds, int cores, int threads, int keepAlive) {
 int main(int argc, char** argv) {
   std::vector<int> levels = {10, 100, 1000};
   double seconds = 5;
-  int cores = 1, threads = 0, keepAlive = 1000;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string a = argv[i], v = argv[i + 1];
+  int instances = 1, idle = 0, threads = 0, keepAlive = 1000;
+  bool postgres = false, raw = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i], v = i + 1 < argc ? argv[i + 1] : "";
+    if (a == "--postgres") {
+      postgres = true;
+      continue;
+    }
+    if (a == "--raw") {
+      raw = true;
+      continue;
+    }
+    ++i;
     if (a == "--clients") {
       levels.clear();
       std::stringstream in(v);
       std::string item;
       while (std::getline(in, item, ',')) levels.push_back(std::max(1, std::min(2000, std::atoi(item.c_str()))));
     } else if (a == "--seconds") seconds = std::max(1.0, std::min(60.0, std::atof(v.c_str())));
-    else if (a == "--server-cores") cores = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--instances") instances = std::max(1, std::min(8, std::atoi(v.c_str())));
+    else if (a == "--idle") idle = std::max(0, std::min(5000, std::atoi(v.c_str())));
     else if (a == "--threads") threads = std::max(1, std::atoi(v.c_str()));
     else if (a == "--keep-alive") keepAlive = std::max(1, std::atoi(v.c_str()));
   }
   signal(SIGPIPE, SIG_IGN);
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  std::printf("| clients | signed in | requests/s | score posts/s | score p50 ms | score p99 ms | board p50 ms | "
-              "board p99 ms | errors |\n|---|---|---|---|---|---|---|---|---|\n");
-  // By default one worker per client (plus a few), as a deployment sized for its players would run.
-  for (int n : levels) Run(n, seconds, cores, threads > 0 ? threads : n + 16, keepAlive);
+  zk::test::PostgresCluster* cluster = nullptr;
+  if (postgres && !(cluster = zk::test::PostgresCluster::Get())) {
+    std::fprintf(stderr, "service_load: %s\n", zk::test::PostgresCluster::Why().c_str());
+    return 1;
+  }
+  if (raw) {
+    std::printf("| store | clients | database work alone, requests/s |\n|---|---|---|\n");
+    for (int n : levels)
+      std::printf("| %s | %d | %.0f |\n", postgres ? "PostgreSQL" : "SQLite", n,
+                  RawWork(n, seconds, cluster ? cluster->NewDatabase() : ""));
+    return 0;
+  }
+  std::printf("| store | servers | clients | idle connections | signed in | requests/s | score posts/s | score p50 ms | "
+              "score p99 ms | board p50 ms | board p99 ms | errors |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (int n : levels) Run(n, seconds, instances, idle, cluster ? cluster->NewDatabase() : "", threads, keepAlive);
   return 0;
 }

@@ -160,6 +160,7 @@ void MeshRenderer::Describe(Describer& d) {
   d.PerScene("color2", materials_[1].color);
   d.PerScene("viewModel", viewModel_);
   d.PerScene("model", model_);
+  d.PerScene("tile", tile_);
 }
 void Camera::Describe(Describer& d) {
   d.PerScene("fieldOfView", fieldOfView);

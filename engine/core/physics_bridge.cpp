@@ -3,7 +3,6 @@
 #include "engine/core/physics_bridge.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 
 #include "engine/core/world.h"
@@ -39,25 +38,53 @@ struct PhysicsBridge::Impl {
     Vec3 lastPosition{0};  // the pose last written to or read from the object
     Quat lastRotation{1, 0, 0, 0};
   };
-  // Lookups go by address; every walk over them goes in id order, so runs repeat exactly.
-  std::unordered_map<const SceneObject*, Body> bodies;
-  std::map<phys::BodyId, Body*> bodyOrder;
+  // Bodies and colliders sit in dense tables indexed by their physics ids (which the physics
+  // world keeps as compact as the busiest moment), so that the walks of every frame go in id
+  // order, runs repeat exactly, and nothing is searched; an empty slot has no object.
+  std::vector<Body> bodySlots;
+  std::unordered_map<const SceneObject*, phys::BodyId> bodies;  // lookups by object only
   struct Placed {
-    Collider* collider;
+    Collider* collider = nullptr;
     phys::Pose pose;      // the last pose given to the physics world
     glm::mat4 relative{1};  // a body's collider: its last placement on the body
     // The body it was attached to: while the collider lives in the physics world it stays on
     // that body (the body's removal takes its colliders out and adds them anew).
-    const Body* owner = nullptr;
+    phys::BodyId owner = phys::kNone;
   };
-  std::map<phys::ColliderId, Placed> colliderOrder;
-  std::unordered_map<const Collider*, phys::ColliderId> colliders;  // live colliders
-  std::vector<Component*> pending;                   // added, not yet mirrored
+  std::vector<Placed> placed;
+  // Whether `col` is the live collider of physics id `id` (an event may name one that an
+  // earlier hook removed).
+  bool Live(phys::ColliderId id, const Collider* col) const {
+    return id < placed.size() && placed[id].collider == col;
+  }
+  bool Live(const Collider* col) const { return Live(col->handle_, col); }
+  // Added, not yet mirrored, in the order they came (the order they are mirrored in); a slot
+  // is emptied when its component goes before that. Found by address to empty it: a frame that
+  // frees thousands of components does not search the list for each.
+  std::vector<Component*> pending;
+  std::unordered_map<const Component*, std::size_t> pendingAt;
+  void Queue(Component* c) {
+    if (pendingAt.emplace(c, pending.size()).second) pending.push_back(c);
+  }
+  void Unqueue(const Component* c) {
+    auto it = pendingAt.find(c);
+    if (it == pendingAt.end()) return;
+    pending[it->second] = nullptr;
+    pendingAt.erase(it);
+  }
+  std::vector<Component*> TakePending() {
+    std::vector<Component*> out;
+    out.swap(pending);
+    pendingAt.clear();
+    out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
+    return out;
+  }
 
   Body* BodyOf(const SceneObject* o) {
     auto it = bodies.find(o);
-    return it == bodies.end() ? nullptr : &it->second;
+    return it == bodies.end() ? nullptr : &bodySlots[it->second];
   }
+  const Body* BodyOf(const SceneObject* o) const { return const_cast<Impl*>(this)->BodyOf(o); }
   // The body a collider moves with: its own object's or the nearest ancestor's.
   Body* OwnerBody(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->Parent())
@@ -86,21 +113,22 @@ void PhysicsBridge::OnComponentAdded(Component* c) {
   world_.TouchPhysics();
   if (dynamic_cast<Collider*>(c) || dynamic_cast<RigidBody*>(c) || dynamic_cast<NavAgent*>(c) ||
       dynamic_cast<FirstPersonController*>(c))
-    impl_->pending.push_back(c);
+    impl_->Queue(c);
 }
 
 void PhysicsBridge::OnComponentRemoved(Component* c) {
   world_.TouchPhysics();
   Impl& m = *impl_;
-  m.pending.erase(std::remove(m.pending.begin(), m.pending.end(), c), m.pending.end());
+  m.Unqueue(c);
   if (auto* col = dynamic_cast<Collider*>(c)) {
-    if (m.colliders.erase(col)) {
-      m.colliderOrder.erase(col->handle_);
+    if (m.Live(col)) {
+      m.placed[col->handle_] = Impl::Placed{};
       m.world.RemoveCollider(col->handle_);
     }
     col->handle_ = ~0u;
     return;
   }
+  if (!dynamic_cast<RigidBody*>(c) && !dynamic_cast<NavAgent*>(c) && !dynamic_cast<FirstPersonController*>(c)) return;
   Impl::Body* b = m.BodyOf(&c->Object());
   if (!b) return;
   const bool definesBody = (b->rigid == c) || (b->agent == c) || (b->walker == c);
@@ -109,13 +137,12 @@ void PhysicsBridge::OnComponentRemoved(Component* c) {
   if (b->agentId != nav::kNoAgent) m.nav.RemoveAgent(b->agentId);
   for (phys::ColliderId cid : std::vector<phys::ColliderId>(m.world.BodyColliders(b->id))) {
     auto* col = reinterpret_cast<Collider*>(m.world.ColliderUser(cid));
-    m.colliders.erase(col);
-    m.colliderOrder.erase(cid);
+    m.placed[cid] = Impl::Placed{};
     col->handle_ = ~0u;
-    if (col != c) m.pending.push_back(col);
+    if (col != c) m.Queue(col);
   }
   m.world.RemoveBody(b->id);
-  m.bodyOrder.erase(b->id);
+  *b = Impl::Body{};
   m.bodies.erase(&c->Object());
 }
 
@@ -134,8 +161,7 @@ void PhysicsBridge::Sync() {
   // Rays and the walker ask for a sync many times a frame; most find nothing new.
   if (m.pending.empty() && m.syncedEpoch == world_.PhysicsEpoch()) return;
   // Bodies first, so that new colliders find the body they belong to.
-  std::vector<Component*> pending;
-  pending.swap(m.pending);
+  const std::vector<Component*> pending = m.TakePending();
   std::vector<Collider*> newColliders;
   for (Component* c : pending) {
     SceneObject& o = c->Object();
@@ -143,18 +169,21 @@ void PhysicsBridge::Sync() {
       newColliders.push_back(col);
       continue;
     }
-    Impl::Body& b = m.bodies[&o];
-    b.object = &o;
-    if (auto* rb = dynamic_cast<RigidBody*>(c)) b.rigid = rb;
-    if (auto* ag = dynamic_cast<NavAgent*>(c)) b.agent = ag;
-    if (auto* w = dynamic_cast<FirstPersonController*>(c)) b.walker = w;
-    const phys::BodyKind kind = KindOf(b);
-    if (b.id != phys::kNone && kind != b.kind) {
-      m.world.SetBodyKind(b.id, kind);
-      b.kind = kind;
+    Impl::Body* known = m.BodyOf(&o);
+    Impl::Body fresh;
+    Impl::Body& entry = known ? *known : fresh;
+    entry.object = &o;
+    if (auto* rb = dynamic_cast<RigidBody*>(c)) entry.rigid = rb;
+    if (auto* ag = dynamic_cast<NavAgent*>(c)) entry.agent = ag;
+    if (auto* w = dynamic_cast<FirstPersonController*>(c)) entry.walker = w;
+    const phys::BodyKind kind = KindOf(entry);
+    if (known && kind != known->kind) {
+      m.world.SetBodyKind(known->id, kind);
+      known->kind = kind;
     }
     phys::BodyId created = phys::kNone;
-    if (b.id == phys::kNone) {
+    if (!known) {
+      Impl::Body& b = fresh;
       phys::BodyDesc d;
       d.kind = kind;
       d.position = o.Position();
@@ -167,11 +196,15 @@ void PhysicsBridge::Sync() {
       }
       if (b.walker) d.stepHeight = b.walker->stepHeight;
       b.id = created = m.world.AddBody(d);
-      m.bodyOrder[b.id] = &b;
       b.kind = kind;
       b.lastPosition = d.position;
       b.lastRotation = d.rotation;
+      if (m.bodySlots.size() <= b.id) m.bodySlots.resize(b.id + 1);
+      m.bodySlots[b.id] = b;
+      m.bodies[&o] = b.id;
+      known = &m.bodySlots[b.id];
     }
+    Impl::Body& b = *known;
     if (b.id != phys::kNone && created != b.id) {
       // A part that joined a body made for another one (the walker listed before the rigid
       // body): it brings its own properties, as if it had been there first.
@@ -213,13 +246,13 @@ void PhysicsBridge::Sync() {
     if (owner) d.body = owner->id;
     col->handle_ = m.world.AddCollider(d);
     col->dirty_ = false;
-    m.colliders[col] = col->handle_;
-    m.colliderOrder[col->handle_] = {col, d.pose, glm::mat4{1}, owner};
+    if (m.placed.size() <= col->handle_) m.placed.resize(col->handle_ + 1);
+    m.placed[col->handle_] = {col, d.pose, glm::mat4{1}, owner ? owner->id : phys::kNone};
   }
 
   // Objects moved by the game: move their bodies and colliders along.
-  for (auto& [id, bp] : m.bodyOrder) {
-    Impl::Body& b = *bp;
+  for (Impl::Body& b : m.bodySlots) {
+    if (!b.object) continue;
     SceneObject& o = *b.object;
     const Vec3 p = o.Position();
     const Quat r = o.Rotation();
@@ -271,8 +304,9 @@ void PhysicsBridge::Sync() {
     }
   }
   // Colliders after their bodies: a collider of a body is anchored to the body's new pose.
-  for (auto& [cid, placed] : m.colliderOrder) {
+  for (Impl::Placed& placed : m.placed) {
     Collider* col = placed.collider;
+    if (!col) continue;
     phys::Pose& last = placed.pose;
     SceneObject& o = col->Object();
     const bool enabled = col->Enabled() && o.ActiveInHierarchy();
@@ -287,8 +321,9 @@ void PhysicsBridge::Sync() {
     if (m.world.ColliderBody(col->handle_) != phys::kNone) {
       // Moved with its body; a part that turns or moves on the body (an ad's picture turned to
       // the player, with its close button) is anchored anew where it now sits on it.
-      const Impl::Body* owner = placed.owner;
-      if (!owner || owner->object == &o) continue;
+      if (placed.owner == phys::kNone) continue;
+      const Impl::Body* owner = &m.bodySlots[placed.owner];
+      if (owner->object == &o) continue;
       glm::mat4 rel{1};
       for (const SceneObject* p = &o; p && p != owner->object; p = p->Parent())
         rel = TranslateRotateScale(p->LocalPosition(), p->LocalRotation(), p->LocalScale()) * rel;
@@ -311,9 +346,8 @@ void PhysicsBridge::ReadBack() {
   Impl& m = *impl_;
   // What the simulation moved, the bridge knows already: it does not call for a sync.
   const bool wasSynced = m.syncedEpoch == world_.PhysicsEpoch();
-  for (auto& [id, bp] : m.bodyOrder) {
-    Impl::Body& b = *bp;
-    if (b.kind == phys::BodyKind::Kinematic) continue;
+  for (Impl::Body& b : m.bodySlots) {
+    if (!b.object || b.kind == phys::BodyKind::Kinematic) continue;
     SceneObject& o = *b.object;
     Vec3 p;
     Quat r;
@@ -362,7 +396,7 @@ void PhysicsBridge::Dispatch() {
   for (const phys::PhysicsEvent& e : events) {
     auto* ca = reinterpret_cast<Collider*>(e.userA);
     auto* cb = reinterpret_cast<Collider*>(e.userB);
-    if (!m.colliders.count(ca) || !m.colliders.count(cb)) continue;  // removed by an earlier hook
+    if (!m.Live(e.a, ca) || !m.Live(e.b, cb)) continue;  // removed by an earlier hook
     auto hooks = [&](Collider* self, Collider* other, bool contact) {
       SceneObject& o = self->Object();
       SceneObject* targets[2] = {&o, nullptr};
@@ -380,7 +414,7 @@ void PhysicsBridge::Dispatch() {
     };
     const bool contact = e.kind == phys::EventKind::ContactEnter;
     hooks(ca, cb, contact);
-    if (m.colliders.count(ca) && m.colliders.count(cb)) hooks(cb, ca, contact);
+    if (m.Live(e.a, ca) && m.Live(e.b, cb)) hooks(cb, ca, contact);
   }
 }
 

@@ -33,7 +33,7 @@ void RoutineScheduler::Start(Script& owner, Routine routine, long long frame, do
 void RoutineScheduler::Schedule(std::uint64_t id, long long frame, double gameTime, double realTime) {
   Entry& e = entries_.at(id);
   e.frame = frame;
-  const WaitSpec& w = e.handle.promise().wait;
+  const WaitSpec& w = Routine::Innermost(e.handle).promise().wait;
   switch (w.kind) {
     case WaitSpec::Kind::GameSeconds:
       gameTimers_.push({gameTime + w.seconds, id});
@@ -86,7 +86,7 @@ void RoutineScheduler::ResumeDue(long long frame, double gameTime, double realTi
   for (std::uint64_t id : polled_) {
     auto it = entries_.find(id);
     if (it == entries_.end() || it->second.stopped) continue;
-    const WaitSpec& w = it->second.handle.promise().wait;
+    const WaitSpec& w = Routine::Innermost(it->second.handle).promise().wait;
     bool ready = false;
     if (it->second.frame < frame) {
       if (w.kind == WaitSpec::Kind::Condition) ready = !w.condition || w.condition();
@@ -113,7 +113,17 @@ void RoutineScheduler::Resume(std::uint64_t id, long long frame, double gameTime
   it->second.running = true;
   {
     const RunningScript running(it->second.owner);
-    it->second.handle.resume();
+    Routine::Handle root = it->second.handle;
+    for (;;) {
+      Routine::Handle waiting = Routine::Innermost(root);
+      waiting.resume();
+      if (!waiting.done() || waiting == root) break;
+      // An awaited Routine has finished: the one that awaited it goes on in the same frame.
+      Routine::Handle parent = root;
+      while (parent.promise().child != waiting) parent = parent.promise().child;
+      parent.promise().child = {};
+      if (entries_.at(id).stopped) break;
+    }
   }
   it = entries_.find(id);
   it->second.running = false;

@@ -11,6 +11,7 @@ SceneObject::~SceneObject() = default;
 void Behaviour::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (Script* s = AsScript()) s->RefreshHooked();
   if (Attached()) engine::WorldOf(Object()).TouchPhysics();
   OnEnabledChanged();
 }
@@ -31,6 +32,9 @@ void SceneObject::RefreshActive(bool parentActive) {
   const bool now = parentActive && activeSelf_;
   const bool was = activeInHierarchy_;
   activeInHierarchy_ = now;
+  if (was != now)
+    for (auto& c : components_)
+      if (Script* s = c->AsScript()) s->RefreshHooked();
   if (was && !now && world_) world_->OnDeactivated(*this);
   for (SceneObject* c : children_) c->RefreshActive(now);
 }

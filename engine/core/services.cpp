@@ -88,7 +88,10 @@ const CombatFeedback& Current() { return W().Feedback(); }
 // --- time -------------------------------------------------------------------------------------
 
 namespace Time {
-double DeltaTime() { return W().DeltaTime(); }
+namespace {
+const double kNoWorldTime = 0;
+}  // namespace
+const double* detail::gDeltaTime = &kNoWorldTime;
 double UnscaledDeltaTime() { return W().UnscaledDeltaTime(); }
 double GameTime() { return W().GameTime(); }
 double RealTime() { return W().RealTime(); }

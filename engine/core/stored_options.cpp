@@ -44,6 +44,35 @@ std::vector<std::string> Strings(const json* list) {
 }
 
 float Clamp(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
+
+// The options the options file keeps: numbers with their bounds, and switches. Loading, a change
+// and saving all read these lists, so an option is one line here besides its field.
+struct NumberOption {
+  const char* key;
+  float PlayerOptions::*field;
+  float lo, hi;
+};
+constexpr NumberOption kNumbers[] = {
+    {"fieldOfView", &PlayerOptions::fieldOfView, 40, 120},  // vertical, degrees
+    {"masterVolume", &PlayerOptions::masterVolume, 0, 1},
+    {"musicVolume", &PlayerOptions::musicVolume, 0, 1},
+    {"effectsVolume", &PlayerOptions::effectsVolume, 0, 1},
+    {"brightness", &PlayerOptions::brightness, 0.5f, 1.5f},
+    {"renderScale", &PlayerOptions::renderScale, 0.5f, 1},
+    {"headBob", &PlayerOptions::headBob, 0, 1},
+    {"cameraKick", &PlayerOptions::cameraKick, 0, 1},
+    {"screenFlashes", &PlayerOptions::screenFlashes, 0, 1},
+};
+struct FlagOption {
+  const char* key;
+  bool PlayerOptions::*field;
+};
+constexpr FlagOption kFlags[] = {
+    {"fullscreen", &PlayerOptions::fullscreen},
+    {"vsync", &PlayerOptions::vsync},
+    {"shadows", &PlayerOptions::shadows},
+    {"colorBlind", &PlayerOptions::colorBlind},
+};
 }  // namespace
 
 StoredOptions::StoredOptions(std::shared_ptr<SettingsBackend> options, std::shared_ptr<SettingsBackend> bindings,
@@ -89,19 +118,8 @@ StoredOptions::StoredOptions(std::shared_ptr<SettingsBackend> options, std::shar
       auto flag = [&](const char* key, bool& into) {
         if (o.contains(key) && o[key].is_boolean()) into = o[key].get<bool>();
       };
-      number("fieldOfView", values_.fieldOfView, 40, 120);
-      number("masterVolume", values_.masterVolume, 0, 1);
-      number("musicVolume", values_.musicVolume, 0, 1);
-      number("effectsVolume", values_.effectsVolume, 0, 1);
-      flag("fullscreen", values_.fullscreen);
-      flag("vsync", values_.vsync);
-      number("brightness", values_.brightness, 0.5f, 1.5f);
-      flag("shadows", values_.shadows);
-      number("renderScale", values_.renderScale, 0.5f, 1);
-      number("headBob", values_.headBob, 0, 1);
-      number("cameraKick", values_.cameraKick, 0, 1);
-      number("screenFlashes", values_.screenFlashes, 0, 1);
-      flag("colorBlind", values_.colorBlind);
+      for (const NumberOption& n : kNumbers) number(n.key, values_.*n.field, n.lo, n.hi);
+      for (const FlagOption& f : kFlags) flag(f.key, values_.*f.field);
       if (o.contains("windowWidth") && o["windowWidth"].is_number_integer())
         values_.windowWidth = std::clamp(o["windowWidth"].get<int>(), 640, 7680);
       if (o.contains("windowHeight") && o["windowHeight"].is_number_integer())
@@ -217,15 +235,7 @@ std::string StoredOptions::ControlName(const std::string& engineKey) const {
 void StoredOptions::SetValues(const PlayerOptions& options) {
   PlayerOptions v = options;
   v.sensitivity = Clamp(v.sensitivity, 0.01f, 1.0f);
-  v.fieldOfView = Clamp(v.fieldOfView, 40, 120);
-  v.masterVolume = Clamp(v.masterVolume, 0, 1);
-  v.musicVolume = Clamp(v.musicVolume, 0, 1);
-  v.effectsVolume = Clamp(v.effectsVolume, 0, 1);
-  v.brightness = Clamp(v.brightness, 0.5f, 1.5f);
-  v.renderScale = Clamp(v.renderScale, 0.5f, 1);
-  v.headBob = Clamp(v.headBob, 0, 1);
-  v.cameraKick = Clamp(v.cameraKick, 0, 1);
-  v.screenFlashes = Clamp(v.screenFlashes, 0, 1);
+  for (const NumberOption& n : kNumbers) v.*n.field = Clamp(v.*n.field, n.lo, n.hi);
   const bool mouseChanged = v.sensitivity != values_.sensitivity || v.invertY != values_.invertY;
   values_ = v;
   if (mouseChanged) {
@@ -242,14 +252,9 @@ void StoredOptions::SetValues(const PlayerOptions& options) {
 void StoredOptions::SaveOptions() {
   // Written with the few digits the menu's steps give, not the float's last ones.
   auto tidy = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
-  const json o = {{"fieldOfView", tidy(values_.fieldOfView)},     {"masterVolume", tidy(values_.masterVolume)},
-                  {"musicVolume", tidy(values_.musicVolume)},     {"effectsVolume", tidy(values_.effectsVolume)},
-                  {"fullscreen", values_.fullscreen},       {"windowWidth", values_.windowWidth},
-                  {"windowHeight", values_.windowHeight},   {"vsync", values_.vsync},
-                  {"brightness", tidy(values_.brightness)},       {"shadows", values_.shadows},
-                  {"renderScale", tidy(values_.renderScale)},     {"headBob", tidy(values_.headBob)},
-                  {"cameraKick", tidy(values_.cameraKick)},       {"screenFlashes", tidy(values_.screenFlashes)},
-                  {"colorBlind", values_.colorBlind}};
+  json o = {{"windowWidth", values_.windowWidth}, {"windowHeight", values_.windowHeight}};
+  for (const NumberOption& n : kNumbers) o[n.key] = tidy(values_.*n.field);
+  for (const FlagOption& f : kFlags) o[f.key] = values_.*f.field;
   std::string error;
   if (!optionsFile_->Save(o.dump(2) + "\n", error)) Report("Your options could not be saved: " + error);
 }

@@ -19,6 +19,7 @@
 #include "engine/core/default_devices.h"
 #include "platform/audio.h"
 #include "platform/render.h"
+#include "platform/time.h"
 #include "platform/video.h"
 #include "platform/widgets.h"
 
@@ -58,7 +59,15 @@ constexpr const char* kUntagged = "Untagged";
 }  // namespace
 
 World* World::Current() { return gCurrent; }
-void World::MakeCurrent() { gCurrent = this; }
+void World::PublishClock(const World* world) {
+  static const double none = 0;
+  Time::detail::gDeltaTime = world ? &world->deltaTime_ : &none;
+}
+
+void World::MakeCurrent() {
+  gCurrent = this;
+  PublishClock(this);
+}
 
 World::World(WorldConfig config, Devices devices) : config_(std::move(config)), devices_(std::move(devices)) {
   MakeCurrent();
@@ -92,7 +101,10 @@ World::~World() {
   settings_->Flush();
   routines_.StopAll();
   ClearScene();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gCurrent == this) {
+    gCurrent = nullptr;
+    PublishClock(nullptr);
+  }
 }
 
 void NoticeBoard::Push(Notice notice) {
@@ -498,6 +510,7 @@ void World::StartScripts() {
     SceneObject& o = s->Object();
     if (!o.activeInHierarchy_ || o.destroyed_) continue;
     s->started_ = true;
+    s->RefreshHooked();
     starting_[i] = nullptr;
     startedAny = true;
     const RunningScript running(s);
@@ -510,13 +523,19 @@ void World::StartScripts() {
   }
 }
 
+namespace {
+constexpr std::size_t kPrefetchAhead = 16;
+}  // namespace
+
 void World::RunScripts() {
   ++hookLoops_;
   // Scripts added by a hook wait for the next frame; the list may move as they are added.
   const std::size_t n = updating_.size();
   for (std::size_t i = 0; i < n; ++i) {
+    // Scripts lie wherever they were allocated: the next ones are fetched while this one runs.
+    if (i + kPrefetchAhead < n) __builtin_prefetch(updating_[i + kPrefetchAhead]);
     Script* s = updating_[i];
-    if (!s || !s->started_ || !s->Enabled() || !s->Object().activeInHierarchy_) continue;
+    if (!s || !s->hooked_) continue;
     const RunningScript running(s);
     s->Update();
   }
@@ -528,7 +547,7 @@ void World::RunLateScripts() {
   const std::size_t n = lateUpdating_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Script* s = lateUpdating_[i];
-    if (!s || !s->started_ || !s->Enabled() || !s->Object().activeInHierarchy_) continue;
+    if (!s || !s->hooked_) continue;
     const RunningScript running(s);
     s->LateUpdate();
   }

@@ -242,6 +242,8 @@ class World {
   // until their release is over.
   void HoldTypedKeys(bool typing);
   void AdvanceVideos();
+  // Points Time::DeltaTime at this world's frame time (none: at zero).
+  static void PublishClock(const World* world);
   // Frees the objects (and their subtrees) in one pass over the world's lists.
   void FreeObjects(const std::vector<SceneObject*>& roots);
   void FreeObject(SceneObject* object) { FreeObjects({object}); }

@@ -26,6 +26,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
   // Freed slots are taken again (last freed first), so a long game's tables stay the size of
   // its busiest moment instead of growing with every collider ever made.
   ColliderId id;
+  DropEndedTouches();  // a slot taken again must not inherit its last collider's touches
   if (!freeColliders_.empty()) {
     id = freeColliders_.back();
     freeColliders_.pop_back();
@@ -65,8 +66,23 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     auto& list = bodies_[c.body].colliders;
     list.erase(std::remove(list.begin(), list.end(), id), list.end());
   }
-  std::erase_if(touching_, [id](const Pair& p) { return p.a == id || p.b == id; });
+  EndTouches(id);
   freeColliders_.push_back(id);
+}
+
+void PhysicsWorld::EndTouches(ColliderId id) {
+  // Taken out of the touching pairs in one sweep before they are next looked at: a frame that
+  // removes thousands of colliders would otherwise sweep the pairs once for each.
+  if (colliders_[id].touchesEnded) return;
+  colliders_[id].touchesEnded = true;
+  endedTouches_.push_back(id);
+}
+
+void PhysicsWorld::DropEndedTouches() {
+  if (endedTouches_.empty()) return;
+  std::erase_if(touching_, [this](const Pair& p) { return colliders_[p.a].touchesEnded || colliders_[p.b].touchesEnded; });
+  for (ColliderId id : endedTouches_) colliders_[id].touchesEnded = false;
+  endedTouches_.clear();
 }
 
 void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
@@ -88,10 +104,9 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
 
 void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
   if (!IsCollider(id) || colliders_[id].enabled == enabled) return;
+  if (enabled) DropEndedTouches();  // switched back on: its touches begin anew
   colliders_[id].enabled = enabled;
-  if (!enabled) {
-    std::erase_if(touching_, [id](const Pair& p) { return p.a == id || p.b == id; });
-  }
+  if (!enabled) EndTouches(id);
   RefreshCollider(id);
   MarkMoved(id);
 }
@@ -531,6 +546,7 @@ bool PhysicsWorld::ClassifyAndTest(ColliderId i, ColliderId j, bool& trigger) co
 }
 
 void PhysicsWorld::DetectTouches() {
+  DropEndedTouches();
   scratchPairs_.clear();
   // Pairs of which neither side changed cannot have changed either.
   for (const Pair& p : touching_) {
@@ -593,7 +609,8 @@ void PhysicsWorld::DetectTouches() {
 std::vector<std::pair<ColliderId, ColliderId>> PhysicsWorld::TouchingPairs() const {
   std::vector<std::pair<ColliderId, ColliderId>> out;
   out.reserve(touching_.size());
-  for (const Pair& p : touching_) out.emplace_back(p.a, p.b);
+  for (const Pair& p : touching_)
+    if (!colliders_[p.a].touchesEnded && !colliders_[p.b].touchesEnded) out.emplace_back(p.a, p.b);
   return out;
 }
 

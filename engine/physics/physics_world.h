@@ -156,6 +156,7 @@ class PhysicsWorld {
     bool trigger = false;
     bool moved = false;       // changed since the last touch detection
     bool poseChanged = false;  // moved by SetColliderPose since the last touch detection
+    bool touchesEnded = false;  // removed or switched off: its pairs are still to be dropped
     BodyId body = kNone;
     uint64_t user = 0;
     // Placement relative to the body, fixed when attached or when its pose is set.
@@ -191,6 +192,10 @@ class PhysicsWorld {
 
   static void SortPairs(std::vector<Pair>& pairs, std::vector<Pair>& scratch, uint32_t idLimit);
   void RefreshCollider(ColliderId id);  // recompute world shape, bounds and tree leaf
+  // Ends every touch of a removed or switched-off collider (dropped from the pairs, in one
+  // sweep for all such colliders, before the pairs are next read or a slot is taken again).
+  void EndTouches(ColliderId id);
+  void DropEndedTouches();
   void MarkMoved(ColliderId id);
   void PlaceBodyColliders(Body& body);
   void AnchorToBody(Collider& c, const Body& body);
@@ -237,6 +242,7 @@ class PhysicsWorld {
   std::vector<ColliderId> movedList_;
   std::vector<uint8_t> movedFlags_;  // colliders_[i].moved, packed for the touch loop
   std::vector<Pair> touching_;  // sorted
+  std::vector<ColliderId> endedTouches_;  // colliders whose pairs are still to be dropped
   std::vector<PhysicsEvent> events_;
   uint32_t layerCollide_[32];
   float lastStepSeconds_ = 1.0f / 60.0f;

@@ -1,4 +1,4 @@
-// The event loop on epoll with non-blocking TLS, and the worker pool it feeds.
+// The event loop on epoll (edge-triggered) with non-blocking TLS, and the worker pool it feeds.
 #include "service/server/http_server.h"
 
 #include <arpa/inet.h>
@@ -44,7 +44,6 @@ struct Connection {
   Clock::time_point deadline;
   std::size_t served = 0;
   std::string peer;
-  unsigned interest = 0;
 };
 
 struct Job {
@@ -81,15 +80,6 @@ struct HttpServer::Loop {
   void Wake() {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
-  }
-
-  void Watch(Connection& c, unsigned events) {
-    if (c.interest == events) return;
-    epoll_event ev{};
-    ev.events = events;
-    ev.data.fd = c.fd;
-    epoll_ctl(epollFd, EPOLL_CTL_MOD, c.fd, &ev);
-    c.interest = events;
   }
 
   void Close(Connection& c) {
@@ -135,15 +125,16 @@ struct HttpServer::Loop {
         inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr, text, sizeof text);
       c->peer = text;
       c->deadline = After(options.handshakeSeconds);
+      // Edge-triggered for both directions, once: whatever a connection waits for, the next
+      // change wakes it, and no request costs a change of interest.
       epoll_event ev{};
-      ev.events = EPOLLIN;
+      ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
       ev.data.fd = fd;
       if (epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &ev) != 0) {
         SSL_free(c->ssl);
         ::close(fd);
         continue;
       }
-      c->interest = EPOLLIN;
       byFd[fd] = c->id;
       Connection& ref = *c;
       connections.emplace(c->id, std::move(c));
@@ -174,7 +165,6 @@ struct HttpServer::Loop {
           }
           const unsigned want = Want(c.ssl, rc);
           if (!want) return Close(c), false;
-          Watch(c, want);
           return true;
         }
         case State::kReading: {
@@ -186,7 +176,6 @@ struct HttpServer::Loop {
             request.remoteAddress = c.peer;
             const bool head = request.method == "HEAD";
             c.state = State::kWorking;
-            Watch(c, 0);
             {
               std::lock_guard lock(jobsMutex);
               jobs.push_back({c.id, std::move(request), close, head});
@@ -218,7 +207,6 @@ struct HttpServer::Loop {
           }
           const unsigned want = Want(c.ssl, n);
           if (!want) return Close(c), false;  // the peer closed, or the stream broke
-          Watch(c, want);
           return true;
         }
         case State::kWorking:
@@ -232,7 +220,6 @@ struct HttpServer::Loop {
             }
             const unsigned want = Want(c.ssl, n);
             if (!want) return Close(c), false;
-            Watch(c, want);
             return true;
           }
           if (c.closeAfter) return Close(c), false;
@@ -241,7 +228,6 @@ struct HttpServer::Loop {
           c.state = State::kReading;
           c.requestBegun = false;
           c.deadline = After(options.idleSeconds);
-          Watch(c, EPOLLIN);
           continue;  // a pipelined request may be in already
         }
       }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -282,6 +283,36 @@ TEST(HeadlessRunner, NeedsNoDisplayLibraries) {
   ASSERT_NE(libs.find("libc.so"), std::string::npos) << libs;  // the listing worked
   for (const char* display : {"libglfw", "libGLESv2", "libGL.", "libEGL", "libopenal", "libX11", "libxcb", "libasound"})
     EXPECT_EQ(libs.find(display), std::string::npos) << display << " is loaded by a headless run:\n" << libs;
+}
+
+// The libraries a headless run of `program` initialised from its start to its end, those opened
+// on the way included, as the dynamic loader reports them.
+std::string LibrariesOfARun(const std::string& program, const fs::path& dataDir) {
+  const std::string cmd = "LD_DEBUG=libs \"" + program + "\" --headless --scene ScoreMode --frames 30 --no-network" +
+                          " --data-dir \"" + dataDir.string() + "\" 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[1024];
+  while (p && std::fgets(buf, sizeof buf, p))
+    if (std::strstr(buf, "calling init:")) out += buf;
+  if (p) ::pclose(p);
+  return out;
+}
+
+TEST(HeadlessRunner, LoadsNoWindowSoundVideoOrNetworkLibraryWhicheverProgramStartsIt) {
+  const fs::path bin = fs::path(ZARNIK_BINARY).parent_path();
+  const fs::path dir = fs::temp_directory_path() / ("zarnik-libs-" + std::to_string(::getpid()));
+  for (const char* program : {"zarnik", "zarnik-desktop"}) {
+    SCOPED_TRACE(program);
+    const fs::path path = bin / program;
+    if (!fs::exists(path)) continue;  // a build without the window has no zarnik-desktop
+    const std::string libs = LibrariesOfARun(path.string(), dir / program);
+    ASSERT_NE(libs.find("libc.so"), std::string::npos) << libs;  // the loader's report was read
+    for (const char* unused : {"libglfw", "libGLESv2", "libEGL", "libX11", "libxcb", "libopenal", "libasound",
+                               "libpulse", "libavcodec", "libavformat", "libswscale", "libcurl", "libssl"})
+      EXPECT_EQ(libs.find(unused), std::string::npos) << unused << " is loaded by a headless run:\n" << libs;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

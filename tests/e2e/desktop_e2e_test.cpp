@@ -90,6 +90,28 @@ int Zarnik(const Workspace& w, const std::string& name, const std::string& flags
                Quote(w.Path(name + ".err")));
 }
 
+// Shell lines that wait for the game's window until one can be focused, its id left in $W: a
+// window that appears and goes again while the context is being set up is not the game's.
+const std::string kFindWindow =
+    "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
+    "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+
+// The game started in the background as a person starts it, on the data folder "data": its
+// output, process id and exit code in live.out, live.err, live.pid and live.rc.
+void StartLive(const Workspace& w) {
+  const std::string live = "( " + Quote(ZARNIK_BINARY) + " --data-dir " + w.Path("data") + " >" +
+                           Quote(w.Path("live.out")) + " 2>" + Quote(w.Path("live.err")) + " & echo $! >" +
+                           Quote(w.Path("live.pid")) + "; wait $!; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
+  ASSERT_EQ(Shell(live), 0);
+}
+// Ends the game started so, and waits (a loaded machine takes its time) until it and its window
+// are gone, so that the next test's keys cannot go to this window.
+void StopLive(const Workspace& w) {
+  Shell("kill $(cat " + Quote(w.Path("live.pid")) + ") 2>/dev/null");
+  for (int i = 0; i < 100 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Shell("for i in $(seq 1 100); do xdotool search --onlyvisible --name '^Zarnik$' >/dev/null 2>&1 || break; sleep 0.1; done");
+}
+
 // The test room: the player faces the poster, the HUD at the bottom, panels inactive.
 TEST(DesktopGame, ShowsTheHudThePanelsAndTakesTheNumberedScreenshot) {
   Workspace w;
@@ -218,12 +240,7 @@ TEST(DesktopGame, APlayedRunIsRecordedAndReplaysHeadlessToTheSameState) {
                            w.Path("rec.input") + " --dump " + w.Path("live.json") + " >" + Quote(w.Path("live.out")) +
                            " 2>" + Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
   ASSERT_EQ(Shell(live), 0);
-  // The window is looked for until one can be focused: a window that appears and goes again
-  // while the context is being set up must not be taken for the game's.
-  const std::string findWindow =
-      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
-      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
-  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 0.3 && "
+  const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 0.3 && "
                            "xdotool keydown w && sleep 0.4 && xdotool keyup w && "
                            "for i in 1 2 3 4 5; do xdotool mousemove_relative -- 12 0; sleep 0.05; done && "
                            "sleep 0.2 && xdotool click 1 && sleep 0.3 && "
@@ -369,10 +386,7 @@ TEST(DesktopGame, TheMenuByKeyboardQuits) {
                            " & echo $! >" + Quote(w.Path("live.pid")) + "; wait $!; echo $? >" + Quote(w.Path("live.rc")) +
                            " ) &";
   ASSERT_EQ(Shell(live), 0);
-  const std::string findWindow =
-      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
-      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
-  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 1.5 && "
+  const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 1.5 && "
                            "for i in 1 2 3 4 5 6 7; do xdotool key Down; sleep 0.15; done && "
                            "sleep 0.3 && xdotool key Return && sleep 0.8 && xdotool key Right && sleep 0.3 && "
                            "xdotool key Return");
@@ -391,24 +405,35 @@ TEST(DesktopGame, AMouseButtonIsBoundInTheOptions) {
   if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
   if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
   Workspace w;
-  const std::string live = "( " + Quote(ZARNIK_BINARY) + " --data-dir " + w.Path("data") + " >" +
-                           Quote(w.Path("live.out")) + " 2>" + Quote(w.Path("live.err")) + " & echo $! >" +
-                           Quote(w.Path("live.pid")) + "; wait $!; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
-  ASSERT_EQ(Shell(live), 0);
-  const std::string findWindow =
-      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
-      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
+  StartLive(w);
   // Options (left column), then Reload's row on the right, then the right button binds it.
-  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 1.5 && "
+  const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 1.5 && "
                            "xdotool mousemove --window $W 230 430 && sleep 0.2 && xdotool click 1 && sleep 0.5 && "
                            "xdotool mousemove --window $W 940 398 && sleep 0.2 && xdotool click 1 && sleep 0.5 && "
                            "xdotool click 3 && sleep 0.5");
-  Shell("kill $(cat " + Quote(w.Path("live.pid")) + ") 2>/dev/null");
-  for (int i = 0; i < 50 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  StopLive(w);
   ASSERT_EQ(played, 0) << "the window did not come up or took no input";
   const std::string bindings = ReadFile(w.Path("data/bindings.json"));
   EXPECT_NE(bindings.find("\"Reload\": [\n      \"Mouse Right\""), std::string::npos) << bindings;
   EXPECT_EQ(bindings.find("PowerPunch"), std::string::npos) << "the press bound Reload only";
+}
+
+// The window's own keys while a person plays (synthetic X keys): Alt+Enter turns fullscreen on
+// and keeps it with the options, like the Options panel's switch; F3 on the way changes nothing
+// that is kept.
+TEST(DesktopGame, AltEnterTurnsFullscreenOnAndKeepsIt) {
+  if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
+  if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
+  Workspace w;
+  StartLive(w);
+  // A loaded machine draws slowly: the options are given a few seconds to be written.
+  const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 1.5 && xdotool key F3 && sleep 0.3 && "
+                           "xdotool key alt+Return && for i in $(seq 1 50); do grep -q '\"fullscreen\": true' " +
+                           Quote(w.Path("data/options.json")) + " 2>/dev/null && break; sleep 0.1; done");
+  StopLive(w);
+  ASSERT_EQ(played, 0) << "the window did not come up or took no input";
+  const std::string options = ReadFile(w.Path("data/options.json"));
+  EXPECT_NE(options.find("\"fullscreen\": true"), std::string::npos) << options;
 }
 
 TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {
@@ -469,10 +494,7 @@ TEST(DesktopGame, ClickingResumeInTheArenaFiresNoShot) {
                            " --dump " + w.Path("live.json") + " >" + Quote(w.Path("live.out")) + " 2>" +
                            Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
   ASSERT_EQ(Shell(live), 0);
-  const std::string findWindow =
-      "W=; for i in $(seq 1 150); do W=$(xdotool search --onlyvisible --name '^Zarnik$' 2>/dev/null | tail -n1); "
-      "[ -n \"$W\" ] && timeout 5 xdotool windowfocus --sync $W 2>/dev/null && break; W=; sleep 0.2; done; ";
-  const int played = Shell(findWindow + "[ -n \"$W\" ] && sleep 0.5 && xdotool key Escape && sleep 1.5 && "
+  const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 0.5 && xdotool key Escape && sleep 1.5 && "
                                         "xdotool mousemove --window $W 640 320 && sleep 0.3 && xdotool click 1");
   for (int i = 0; i < 600 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(played, 0) << "the window did not come up or took no input";

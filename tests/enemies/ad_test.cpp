@@ -8,49 +8,19 @@
 #include <vector>
 
 #include "enemies/close_button.h"
-#include "tests/support/fixture.h"
-#include "tests/support/temp_assets.h"
+#include "tests/enemies/enemy_pen.h"
 
 namespace zk {
 namespace {
 
 constexpr int kBareHandsId = 109967;
 constexpr int kButtonShotId = 109966;
-const Vec3 kTargetPos{7, 0, 3};
+const Vec3 kTargetPos = test::kPenTarget;
 
-// A small arena: the player's camera and body, a chase target, optionally a level controller,
-// and ads built with every part the ad expects (source, agent, picture, clips, effects).
-struct Arena {
-  test::TempAssets assets;
-  test::Fixture fx;
-  SceneObject* cam = nullptr;
-  test::MessageRecorder* player = nullptr;
-  SceneObject* body = nullptr;
-  SceneObject* target = nullptr;
-  test::MessageRecorder* manager = nullptr;
-
-  explicit Arena(bool withManager = true) : fx(Options(assets)) {
-    cam = fx.Object("Camera", nullptr, {0, 1.6f, 0});
-    cam->SetTag("MainCamera");
-    player = fx.Add<test::MessageRecorder>(cam);
-    body = fx.Object("FPSController", nullptr, {0, 1, 0});
-    body->SetTag("Player");
-    target = fx.Object("Target", nullptr, kTargetPos);
-    target->SetTag("AITarget");
-    if (withManager) {
-      SceneObject* m = fx.Object("Manager");
-      m->SetTag("MANAGER");
-      manager = fx.Add<test::MessageRecorder>(m);
-    }
-  }
-
-  static test::FixtureOptions Options(const test::TempAssets& a) {
-    for (const char* fx : {"HitFx", "DieFx", "ButtonDieFx"})
-      a.Write(std::string("templates/") + fx + ".json", std::string(R"({"name": ")") + fx + "\"}");
-    test::FixtureOptions options;
-    options.assetsDir = a.Path();
-    return options;
-  }
+// The pen with the ad's effects, and ads built with every part the ad expects (source, agent,
+// picture, clips, effects).
+struct Arena : test::EnemyPen {
+  explicit Arena(bool withManager = true) : EnemyPen({withManager, 1, {"HitFx", "DieFx", "ButtonDieFx"}}) {}
 
   // An ad at `pos` (far from the player by default) with HP 100, Score 10, Damage 15.
   AD* MakeAd(const std::function<void(AD&)>& set = nullptr, SceneObject* parent = nullptr,
@@ -80,28 +50,6 @@ struct Arena {
     return ad;
   }
 
-  int Live(const std::string& name) const {
-    int n = 0;
-    for (SceneObject* o : AllObjects()) n += o->Name() == name && !o->IsDestroyed();
-    return n;
-  }
-  // Plays of clips whose name starts with `prefix`.
-  int Plays(const std::string& prefix) {
-    int n = 0;
-    for (const auto& p : fx.Audio().plays) n += p.clip.path.rfind(prefix, 0) == 0;
-    return n;
-  }
-  int TrophyRequests(int id) {
-    int n = 0;
-    for (const auto& r : fx.Service().requests) n += r.kind == "trophy" && r.id == id;
-    return n;
-  }
-  int AddKeySum() const { return manager ? static_cast<int>(manager->Sum("AddKey")) : 0; }
-  void Touch(AD& ad, SceneObject* who) { ad.OnCollisionEnter(Collision{nullptr, who}); }
-  void KillPlayer() {
-    cam->SetName("Dead");
-    body->SetName("Dead");
-  }
 };
 
 bool Chasing(const AD& ad) { return ad.MyAgent->Destination() == kTargetPos; }

@@ -6,45 +6,16 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/fixture.h"
-#include "tests/support/temp_assets.h"
+#include "tests/enemies/enemy_pen.h"
 
 namespace zk {
 namespace {
 
-const Vec3 kTargetPos{7, 0, 3};
+const Vec3 kTargetPos = test::kPenTarget;
 
-// The player's camera and body, a chase target, optionally a level controller, and loot ads
-// built with every part they expect.
-struct Room {
-  test::TempAssets assets;
-  test::Fixture fx;
-  SceneObject* cam = nullptr;
-  test::MessageRecorder* player = nullptr;
-  SceneObject* body = nullptr;
-  test::MessageRecorder* manager = nullptr;
-
-  explicit Room(bool withManager = true) : fx(Options(assets)) {
-    cam = fx.Object("Camera", nullptr, {0, 1.6f, 0});
-    cam->SetTag("MainCamera");
-    player = fx.Add<test::MessageRecorder>(cam);
-    body = fx.Object("FPSController", nullptr, {0, 1, 0});
-    body->SetTag("Player");
-    fx.Object("Target", nullptr, kTargetPos)->SetTag("AITarget");
-    if (withManager) {
-      SceneObject* m = fx.Object("Manager");
-      m->SetTag("MANAGER");
-      manager = fx.Add<test::MessageRecorder>(m);
-    }
-  }
-
-  static test::FixtureOptions Options(const test::TempAssets& a) {
-    for (const char* fx : {"HitFx", "DieFx", "GiftFx"})
-      a.Write(std::string("templates/") + fx + ".json", std::string(R"({"name": ")") + fx + "\"}");
-    test::FixtureOptions options;
-    options.assetsDir = a.Path();
-    return options;
-  }
+// The pen with the loot ad's effects, and loot ads built with every part they expect.
+struct Room : test::EnemyPen {
+  explicit Room(bool withManager = true) : EnemyPen({withManager, 1, {"HitFx", "DieFx", "GiftFx"}}) {}
 
   // A loot ad far from the player, HP 30, no kits.
   Morvex* Make(const std::function<void(Morvex&)>& set = nullptr, SceneObject* parent = nullptr,
@@ -70,21 +41,8 @@ struct Room {
     return m;
   }
 
-  int Live(const std::string& name) const {
-    int n = 0;
-    for (SceneObject* o : AllObjects()) n += o->Name() == name && !o->IsDestroyed();
-    return n;
-  }
-  int Cries() {
-    int n = 0;
-    for (const auto& p : fx.Audio().plays) n += p.clip.path.rfind("cry", 0) == 0;
-    return n;
-  }
+  int Cries() { return Plays("cry"); }
   double Sum(test::MessageRecorder* r, const char* name) const { return r ? r->Sum(name) : 0; }
-  void KillPlayer() {
-    cam->SetName("Dead");
-    body->SetName("Dead");
-  }
 };
 
 TEST(Morvex, ActionHandsOutTheRewardOfItsKitsThenVanishesWithItsSuccessEffect) {

@@ -11,49 +11,23 @@
 #include <vector>
 
 #include "enemies/bullets.h"
-#include "tests/support/fixture.h"
-#include "tests/support/temp_assets.h"
+#include "tests/enemies/enemy_pen.h"
 
 namespace zk {
 namespace {
 
 constexpr Color kGreen{0, 1, 0, 1};
 constexpr Color kRed{1, 0, 0, 1};
-const Vec3 kTargetPos{7, 0, 3};
+const Vec3 kTargetPos = test::kPenTarget;
 
-// The player's camera and body, a chase target, optionally a level controller, and creatures
-// with every part the creature expects. There is no floor, so agents stand still.
-struct Pen {
-  test::TempAssets assets;
-  test::Fixture fx;
-  SceneObject* cam = nullptr;
-  test::MessageRecorder* player = nullptr;
-  SceneObject* body = nullptr;
-  test::MessageRecorder* manager = nullptr;
-
-  explicit Pen(bool withManager = true, unsigned long long seed = 1) : fx(Options(assets, seed)) {
-    cam = fx.Object("Camera", nullptr, {0, 1.6f, 0});
-    cam->SetTag("MainCamera");
-    player = fx.Add<test::MessageRecorder>(cam);
-    body = fx.Object("FPSController", nullptr, {0, 1, 0});
-    body->SetTag("Player");
-    fx.Object("Target", nullptr, kTargetPos)->SetTag("AITarget");
-    if (withManager) {
-      SceneObject* m = fx.Object("Manager");
-      m->SetTag("MANAGER");
-      manager = fx.Add<test::MessageRecorder>(m);
-    }
+// The pen with the creature's effects and bullet, and creatures with every part the creature
+// expects.
+struct Pen : test::EnemyPen {
+  static test::PenOptions Parts(bool withManager = true, unsigned long long seed = 1) {
+    return {withManager, seed, {"HitFx", "DieFx", "Puff"},
+            {{"Shot", R"({"name": "Shot", "components": [{"type": "Bullets", "puff": "Puff"}]})"}}};
   }
-
-  static test::FixtureOptions Options(const test::TempAssets& a, unsigned long long seed) {
-    for (const char* fx : {"HitFx", "DieFx", "Puff"})
-      a.Write(std::string("templates/") + fx + ".json", std::string(R"({"name": ")") + fx + "\"}");
-    a.Write("templates/Shot.json", R"({"name": "Shot", "components": [{"type": "Bullets", "puff": "Puff"}]})");
-    test::FixtureOptions options;
-    options.assetsDir = a.Path();
-    options.seed = seed;
-    return options;
-  }
+  explicit Pen(bool withManager = true, unsigned long long seed = 1) : EnemyPen(Parts(withManager, seed)) {}
 
   // A creature 40 units from the player: HP 30, Score 100, Damage 15, Good 50; `barrels` muzzles.
   Quirbo* Make(int barrels = 0, const std::function<void(Quirbo&)>& set = nullptr, Vec3 pos = {0, 1, 40}) {
@@ -85,29 +59,7 @@ struct Pen {
     return q;
   }
 
-  int Live(const std::string& name) const {
-    int n = 0;
-    for (SceneObject* o : AllObjects()) n += o->Name() == name && !o->IsDestroyed();
-    return n;
-  }
-  int Plays(const std::string& prefix) {
-    int n = 0;
-    for (const auto& p : fx.Audio().plays) n += p.clip.path.rfind(prefix, 0) == 0;
-    return n;
-  }
-  std::vector<double> AddKeys() const {
-    std::vector<double> out;
-    if (manager)
-      for (const auto& r : manager->received)
-        if (r.name == "AddKey") out.push_back(r.value);
-    return out;
-  }
   int Received(const std::string& name) const { return manager ? manager->Count(name) : 0; }
-  void Touch(Quirbo& q, SceneObject* who) { q.OnCollisionEnter(Collision{nullptr, who}); }
-  void KillPlayer() {
-    cam->SetName("Dead");
-    body->SetName("Dead");
-  }
   // Steps until the creature's colour phase flips (at most 8 seconds); false if it never did.
   bool StepUntilFlip(Quirbo& q) {
     const bool was = q.isGood;
@@ -357,7 +309,7 @@ struct Range {
   test::Fixture fx;
   SceneObject* cam = nullptr;
   test::MessageRecorder* player = nullptr;
-  explicit Range() : fx(Pen::Options(assets, 1)) {
+  explicit Range() : fx(test::EnemyPen::Options(assets, Pen::Parts())) {
     cam = fx.Object("Camera", nullptr, {0, 1.6f, -30});
     cam->SetTag("MainCamera");
     player = fx.Add<test::MessageRecorder>(cam);

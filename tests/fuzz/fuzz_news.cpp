@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestra_Hook/kestra_hook.h"
-#include "Kestra_Hook/starting_version_check.h"
+#include "online/kestra_hook.h"
+#include "online/starting_version_check.h"
 #include "backends/gles/rgba_image.h"
 #include "backends/gles/rich_text.h"
 #include "backends/gles/text_layout.h"

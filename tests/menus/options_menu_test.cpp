@@ -72,6 +72,51 @@ TEST(OptionsMenu, EveryValueChangesAtOnceAndShows) {
   EXPECT_EQ(p.Label("Master Label"), "Master volume: 100%") << "no further than full";
 }
 
+TEST(OptionsMenu, TheLookAndComfortPageChangesItsValuesAtOnceDownToOff) {
+  Panel p;
+  ASSERT_TRUE(p.Loaded());
+  EXPECT_FALSE(FindByName("Look Panel")->ActiveInHierarchy());
+  p.Click("Look Button");
+  p.Fx().Step();
+  ASSERT_TRUE(FindByName("Look Panel")->ActiveInHierarchy());
+  const struct {
+    const char* button;
+    int clicks;
+    const char* label;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"Brightness Up", 1, "Brightness Label", "Brightness: 100%", "Brightness: 110%"},
+      {"Brightness Down", 12, "Brightness Label", "Brightness: 110%", "Brightness: 50%"},  // no darker than half
+      {"Shadows Change", 1, "Shadows Label", "Shadows: On", "Shadows: Off"},
+      {"Render scale Down", 2, "Render scale Label", "Render scale: 100%", "Render scale: 80%"},
+      {"Render scale Down", 9, "Render scale Label", "Render scale: 80%", "Render scale: 50%"},
+      {"Head bob Down", 1, "Head bob Label", "Head bob: 100%", "Head bob: 75%"},
+      {"Head bob Down", 3, "Head bob Label", "Head bob: 75%", "Head bob: Off"},
+      {"Camera kick Down", 5, "Camera kick Label", "Camera kick: 100%", "Camera kick: Off"},
+      {"Camera kick Up", 2, "Camera kick Label", "Camera kick: Off", "Camera kick: 50%"},
+      {"Screen flashes Down", 4, "Screen flashes Label", "Screen flashes: 100%", "Screen flashes: Off"},
+      {"Colour-blind help Change", 1, "Colour-blind help Label", "Colour-blind help: Off", "Colour-blind help: On"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(p.Label(c.label), c.before) << c.button;
+    for (int i = 0; i < c.clicks; ++i) p.Click(c.button);
+    EXPECT_EQ(p.Label(c.label), c.after) << c.button;
+  }
+  const PlayerOptions& o = Options::Get();
+  EXPECT_FLOAT_EQ(o.brightness, 0.5f);
+  EXPECT_FALSE(o.shadows);
+  EXPECT_FLOAT_EQ(o.renderScale, 0.5f);
+  EXPECT_FLOAT_EQ(o.headBob, 0.0f);
+  EXPECT_FLOAT_EQ(o.cameraKick, 0.5f);
+  EXPECT_FLOAT_EQ(o.screenFlashes, 0.0f);
+  EXPECT_TRUE(o.colorBlind);
+  p.Click("Look Back Button");
+  p.Fx().Step();
+  EXPECT_FALSE(FindByName("Look Panel")->ActiveInHierarchy());
+  EXPECT_TRUE(FindByName("OptionsPanel")->ActiveInHierarchy()) << "back on the first page";
+}
+
 TEST(OptionsMenu, TheNextKeyBindsAndDoesNothingElse) {
   Panel p;
   EXPECT_EQ(p.Label("Bind Reload"), "Reload: R");

@@ -316,6 +316,39 @@ TEST(CameraAttackVitals, OnlyReleasingSubmitWhileDeadRestarts) {
   EXPECT_EQ(rig.fx->World().PendingScene(), "Room3");
 }
 
+// A Script with a panel over the play, as the player's Script sees it through the seam.
+class StandingPanel : public Script, public PanelOwner {
+  ZK_SCRIPT(StandingPanel)
+ public:
+  bool showing = false;
+  bool PanelShowing() const override { return showing; }
+};
+
+TEST(CameraAttackVitals, EnterOnTheDeathPanelWaitsWhileAnotherPanelShows) {
+  const struct {
+    const char* name;
+    bool showing, ownerActive, restarts;
+  } cases[] = {
+      {"no panel shows", false, true, true},
+      {"a panel shows", true, true, false},
+      {"the panel's owner is switched off", true, false, true},
+  };
+  for (const auto& c : cases) {
+    PlayerRig rig;
+    SceneObject* owner = rig.fx->Object("Panel Owner");
+    rig.fx->Add<StandingPanel>(owner)->showing = c.showing;
+    owner->SetActive(c.ownerActive);
+    rig.Send("Hit", 100);
+    rig.Step(1);
+    ASSERT_TRUE(rig.ca->Dead) << c.name;
+    rig.fx->Input().Press("Submit");
+    rig.Step(1);
+    rig.fx->Input().Release("Submit");
+    rig.Step(1);
+    EXPECT_EQ(rig.fx->World().PendingScene(), c.restarts ? "Room3" : "") << c.name;
+  }
+}
+
 // The pad's A both jumps and confirms: held for a jump when the player dies (thrown by the boss,
 // struck in the air), its release must not restart the round behind the death panel's back.
 TEST(CameraAttackVitals, OnlyAPressMadeOnTheDeathPanelRestartsOnItsRelease) {

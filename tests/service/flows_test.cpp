@@ -26,7 +26,7 @@ class Flows : public ::testing::TestWithParam<Form> {
   std::string signedInName;
 
   void SetUp() override {
-    if (!records.Available()) GTEST_SKIP() << records.Why();
+    NeedStore(records);
   }
 
   std::shared_ptr<service::AsyncApi> MakeApi() {

@@ -23,7 +23,7 @@ class Instances : public ::testing::TestWithParam<Store> {
   std::vector<std::unique_ptr<ServerProcess>> servers;
 
   void SetUp() override {
-    if (!records.Available()) GTEST_SKIP() << records.Why();
+    NeedStore(records);
   }
   // Another server on the records; each has a certificate of its own.
   ServerProcess& Add(std::vector<std::string> extra = {}) {

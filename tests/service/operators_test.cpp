@@ -45,7 +45,7 @@ class Operators : public ::testing::TestWithParam<Store> {
   TempDir dir;
   StoreUnderTest records{GetParam(), dir};
   void SetUp() override {
-    if (!records.Available()) GTEST_SKIP() << records.Why();
+    NeedStore(records);
   }
 };
 

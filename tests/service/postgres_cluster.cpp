@@ -74,6 +74,8 @@ PostgresCluster* PostgresCluster::Get() {
 
 const std::string& PostgresCluster::Why() { return Reason(); }
 
+bool PostgresCluster::Installed() { return !FindBinaries().empty(); }
+
 bool PostgresCluster::Start(std::string& why) {
   bin_ = FindBinaries();
   if (bin_.empty()) {

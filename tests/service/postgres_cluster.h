@@ -14,6 +14,8 @@ class PostgresCluster {
   // binaries are not installed, or the cluster did not start).
   static PostgresCluster* Get();
   static const std::string& Why();
+  // Whether PostgreSQL's binaries are on this machine at all.
+  static bool Installed();
 
   // The address of a database made fresh for the caller.
   std::string NewDatabase();

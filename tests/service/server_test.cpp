@@ -40,7 +40,7 @@ class Server : public ::testing::TestWithParam<Store> {
   std::unique_ptr<ServerProcess> server;
 
   void SetUp() override {
-    if (!records.Available()) GTEST_SKIP() << records.Why();
+    NeedStore(records);
   }
   void Start(std::vector<std::string> extra = {}) {
     server = std::make_unique<ServerProcess>(records.Address(), cert, std::move(extra));

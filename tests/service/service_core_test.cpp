@@ -32,7 +32,7 @@ class ServiceCore : public ::testing::TestWithParam<Store> {
   Service service{storage, {.bcryptCost = 4}};
 
   void SetUp() override {
-    if (!records.Available()) GTEST_SKIP() << records.Why();
+    test::NeedStore(records);
   }
   std::unique_ptr<Storage> Open() { return records.Open(); }
   std::string Query(const std::string& sql) { return records.Query(sql); }

@@ -1,5 +1,6 @@
 #include "tests/service/stores.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "service/core/pg_storage.h"
@@ -37,6 +38,12 @@ std::string StoreUnderTest::Query(const std::string& sql) const {
   }
   sqlite3_close(db);
   return out;
+}
+
+void NeedStore(const StoreUnderTest& store) {
+  if (store.Available()) return;
+  if (!PostgresCluster::Installed()) GTEST_SKIP() << store.Why();
+  FAIL() << store.Why();
 }
 
 }  // namespace zk::test

@@ -18,7 +18,7 @@ class StoreUnderTest {
  public:
   // A fresh store of that kind, its files (for SQLite) in `dir`.
   StoreUnderTest(Store store, const TempDir& dir, const std::string& file = "service.db");
-  // False, with the reason in Why(), when the store cannot be had (PostgreSQL not installed).
+  // False, with the reason in Why(), when the store cannot be had.
   bool Available() const { return store_ == Store::kSqlite || cluster_ != nullptr; }
   static const std::string& Why() { return PostgresCluster::Why(); }
   // What zarnik-service's --db takes.
@@ -34,5 +34,9 @@ class StoreUnderTest {
   PostgresCluster* cluster_ = nullptr;
   std::string address_;
 };
+
+// In a fixture's SetUp: the test is skipped when PostgreSQL is not installed (saying so), and
+// fails when it is but its cluster would not start.
+void NeedStore(const StoreUnderTest& store);
 
 }  // namespace zk::test

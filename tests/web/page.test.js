@@ -250,9 +250,9 @@ test('the game\'s sound runs once the player has clicked', async () => {
 // The videos: a hidden <video> element per playing player, its frames drawn into the player's
 // screen in the game (the desktop menu's full-screen video here), nothing of it over the canvas.
 const MENU_VIDEO_SCENE = 'MainMenu';
-// Right of the menu's shade, under the news line, left of the news panel: only the backdrop or
-// the video shows there.
-const SCREEN = { x: 540, y: 70, w: 260, h: 300 };
+// Right of the menu's shade, under the news line, left of the news panel and above the locked
+// Score Mode's hint: only the backdrop or the video shows there.
+const SCREEN = { x: 540, y: 70, w: 260, h: 270 };
 const BACKDROP = 'Math.abs(r - 0x1a) < 14 && g < 14 && Math.abs(b - 0x33) < 14';  // the menu's own colour
 
 // What the page's <video> elements are: the game's players, none of them shown by the page.

@@ -54,8 +54,16 @@ async function click(page, [x, y]) {
   await s.waitFrames(page, 5);
 }
 
+// Whether the service's request log (one JSON line per request) holds "METHOD PATH STATUS".
 function logged(request) {
-  return service.lines.some((l) => l.endsWith(request));
+  return service.lines.some((l) => {
+    try {
+      const j = JSON.parse(l);
+      return `${j.method} ${j.path} ${j.status}` === request;
+    } catch {
+      return false;
+    }
+  });
 }
 
 test('the page signs in to the service, keeps its session over a reload and uploads the best score', async () => {

@@ -133,6 +133,9 @@ async function openGame(context, baseUrl, query = '', timeout = 120000) {
   page.lines = [];
   page.on('console', (m) => page.lines.push(m.text()));
   page.on('pageerror', (e) => page.lines.push('pageerror: ' + e.message));
+  // In front, as a player's tab is: a tab an earlier test opened may have taken the focus, and
+  // the browser grants fullscreen and the pointer lock only to the tab in front.
+  await page.bringToFront();
   await page.goto(baseUrl + query);
   await page.waitForFunction(() => window.zarnikPage && ['running', 'failed'].includes(window.zarnikPage.state),
     null, { timeout });

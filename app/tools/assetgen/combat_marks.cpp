@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "canvas.h"
 
@@ -86,6 +87,24 @@ std::vector<std::string> WriteCombatMarks(const std::string& texturesDir, const 
     }
     c.Circle(32, 32, 6, Hex(0xFFFFFF));
     save(c, "fx/spark.png");
+  }
+  {  // the colour-blind help's badge over a kit that bites: teeth and the word, read without colour
+    Canvas c(128, 64);
+    c.RoundRect(4, 4, 120, 56, 10, Hex(0x000000, 0.85f));
+    c.RoundRectOutline(4, 4, 120, 56, 10, 3, Hex(0xFFFFFF));
+    std::vector<Point> teeth;
+    for (int i = 0; i <= 8; ++i) teeth.push_back({14.0f + 12.5f * static_cast<float>(i), i % 2 ? 22.0f : 12.0f});
+    teeth.push_back({114, 10});
+    teeth.push_back({14, 10});
+    c.Polygon(teeth, Hex(0xFFFFFF));
+    FontFace bold;
+    if (bold.Load(boldFontPath)) {
+      TextOptions t;
+      t.size = 24;
+      t.maxWidth = 104;
+      c.Text(bold, "BITES", 64, 52, t);
+    }
+    save(c, "hud/bites.png");
   }
   return written;
 }

@@ -7,8 +7,8 @@
 
 namespace zarnik::assetgen {
 
-// Writes hud/hit.png, hud/hit_kill.png, hud/hit_double.png, hud/hurt.png, fx/muzzle.png and
-// fx/spark.png under `texturesDir`; returns the files written, relative to it.
+// Writes hud/hit.png, hud/hit_kill.png, hud/hit_double.png, hud/hurt.png, hud/bites.png,
+// fx/muzzle.png and fx/spark.png under `texturesDir`; returns the files written, relative to it.
 std::vector<std::string> WriteCombatMarks(const std::string& texturesDir, const std::string& boldFontPath);
 
 }  // namespace zarnik::assetgen

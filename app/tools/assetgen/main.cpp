@@ -2,7 +2,7 @@
 //
 //   zarnik_assetgen --out assets [--seed N] [--font-dir DIR] [--videos-only] [--combat-only] [--preview DIR]
 // --videos-only writes only assets/media and the menu music; --combat-only only the hands' and the
-// gun's models and the fight's marks; --preview writes a still of each video beside it.
+// gun's models, the fight's marks and the repeating surfaces; --preview writes a still of each video beside it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +17,7 @@
 #include "show_art.h"
 #include "sound_set.h"
 #include "story_art.h"
+#include "surface_set.h"
 
 int main(int argc, char** argv) {
   std::string out;
@@ -50,8 +51,10 @@ int main(int argc, char** argv) {
   }
   const auto models = zarnik::assetgen::WriteModels(out);
   const auto marks = zarnik::assetgen::WriteCombatMarks(out + "/textures", fontDir + "/DejaVuSans-Bold.ttf");
-  std::printf("assetgen: wrote %zu models and %zu pictures of the fight\n", models.size(), marks.size());
-  if (combatOnly) return models.size() == 3 && marks.size() == 6 ? 0 : 1;
+  const auto surfaces = zarnik::assetgen::WriteSurfaces(out + "/textures", seed);
+  std::printf("assetgen: wrote %zu models, %zu pictures of the fight and %zu of surfaces\n", models.size(),
+              marks.size(), surfaces.size());
+  if (combatOnly) return models.size() == 3 && marks.size() == 7 && surfaces.size() == 3 ? 0 : 1;
   const auto videos = zarnik::assetgen::WriteVideos(out + "/media", fontDir + "/DejaVuSans-Bold.ttf", seed, previewDir);
   if (videosOnly) {
     zarnik::assetgen::WriteMenuMusic(out + "/sounds", seed);

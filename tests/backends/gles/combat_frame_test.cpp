@@ -317,5 +317,53 @@ TEST_F(CombatFrameTest, ScreenFlashesFollowTheirComfortOptionAndSmallFlashesStay
   }
 }
 
+TEST(ColorBlindHelp, StrongGreensAndRedsTurnToColoursThatStayApart) {
+  const struct {
+    glm::vec4 in;
+    bool changes;
+  } cases[] = {
+      {{0.1f, 0.9f, 0.2f, 1}, true},    // the show's paying green
+      {{0.9f, 0.1f, 0.1f, 1}, true},    // its red that hurts
+      {{0.9f, 0.25f, 0.2f, 1}, true},   // the health bar's red
+      {{1.0f, 0.84f, 0.2f, 1}, false},  // gold stays gold
+      {{0.5f, 0.5f, 0.5f, 0.3f}, false},
+      {{0.2f, 0.4f, 0.9f, 1}, false},   // blue stays blue
+  };
+  for (const auto& c : cases) {
+    const glm::vec4 out = ColorBlindSafe(c.in);
+    EXPECT_EQ(out != c.in, c.changes) << c.in.r << " " << c.in.g << " " << c.in.b;
+    EXPECT_EQ(out.a, c.in.a);
+  }
+  // Green and red end far apart in blue, the channel red-green blindness keeps.
+  EXPECT_GT(ColorBlindSafe({0.1f, 0.9f, 0.2f, 1}).b - ColorBlindSafe({0.9f, 0.1f, 0.1f, 1}).b, 0.6f);
+}
+
+TEST_F(CombatFrameTest, AKitThatBitesWearsABadgeWithColourBlindHelp) {
+  const struct {
+    const char* picture;
+    bool colorBlind;
+    bool badge;
+  } cases[] = {{"textures/kits/health_fake.png", true, true},
+               {"textures/kits/ammo_fake.png", true, true},
+               {"textures/kits/health_fake.png", false, false},
+               {"textures/kits/health.png", true, false}};
+  for (const auto& c : cases) {
+    SceneObject* kit = fx->Object("Kit", nullptr, {0, 1, 4});
+    auto* r = fx->Add<zk::MeshRenderer>(kit);
+    r->SetMesh(zk::MeshKind::Quad);
+    r->SetMainTexture({c.picture});
+    FrameOptions o;
+    o.colorBlind = c.colorBlind;
+    int badges = 0;
+    for (const MeshDraw& d : Build(o).meshes)
+      if (d.texture == "textures/hud/bites.png") {
+        ++badges;
+        EXPECT_GT(d.model[3].y, 1.2f) << "above the kit";
+      }
+    EXPECT_EQ(badges, c.badge ? 1 : 0) << c.picture << (c.colorBlind ? " with help" : " without");
+    fx->World().DestroyImmediate(kit);
+  }
+}
+
 }  // namespace
 }  // namespace zk::desktop

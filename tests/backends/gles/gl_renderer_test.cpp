@@ -181,6 +181,29 @@ TEST_F(RendererTest, PointLightsFogAndBrightnessChangeWhatTheWorldLooksLike) {
   EXPECT_NEAR(Center().r, dark * 1.5, 3);
 }
 
+// A picture red on its left half and green on its right, on a quad 2 units wide: stretched
+// once, or repeated every unit when the draw gives a repeat's size.
+TEST_F(RendererTest, APictureRepeatsByWorldUnitsWhenTiled) {
+  RgbaImage halves;
+  halves.width = 2;
+  halves.height = 1;
+  halves.pixels = {255, 0, 0, 255, 0, 255, 0, 255};
+  ASSERT_TRUE(WritePng((assets_ / "textures/halves.png").string(), halves));
+  MeshDraw quad = Quad({0, 0, -2}, 2.0f, glm::vec4(1), "textures/halves.png");
+  const int leftOfCentre = 54, rightOfCentre = 74;  // a quarter unit either side of the middle
+  const struct {
+    float tile;
+    bool leftRed, rightRed;
+  } cases[] = {{0.0f, true, false}, {1.0f, false, true}};
+  for (const auto& c : cases) {
+    quad.tile = c.tile;
+    frame_.meshes = {quad};
+    const RgbaImage image = Render();
+    EXPECT_EQ(Pixel(image, leftOfCentre, 48).r > 128, c.leftRed) << "tile " << c.tile;
+    EXPECT_EQ(Pixel(image, rightOfCentre, 48).r > 128, c.rightRed) << "tile " << c.tile;
+  }
+}
+
 TEST_F(RendererTest, AModelsPartIsDrawnAndAMissingModelOnlyReported) {
   // One part: a square facing +z, 1 unit wide, as the asset tool writes it.
   std::filesystem::create_directories(assets_ / "models");

@@ -210,6 +210,46 @@ TEST(Frame, PerFrameHooksAreCalledForWhatTheTypeOverrides) {
   }
 }
 
+TEST(Frame, HooksStopWhileTheScriptOrAnyObjectAboveItIsSwitchedOffAndResumeAfter) {
+  struct Case {
+    const char* name;
+    void (*set)(SceneObject& parent, SceneObject& self, CountedHooks& script, bool on);
+  };
+  const Case cases[] = {
+      {"script disabled", [](SceneObject&, SceneObject&, CountedHooks& s, bool on) { s.SetEnabled(on); }},
+      {"object inactive", [](SceneObject&, SceneObject& o, CountedHooks&, bool on) { o.SetActive(on); }},
+      {"parent inactive", [](SceneObject& p, SceneObject&, CountedHooks&, bool on) { p.SetActive(on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Fixture fx;
+    SceneObject* parent = fx.Object("parent");
+    SceneObject* self = fx.Object("self", parent);
+    auto* s = fx.Add<CallsBaseHooks>(self);
+    fx.Step(2);
+    c.set(*parent, *self, *s, false);
+    fx.Step(3);
+    EXPECT_EQ(s->calls.updates, 2);
+    EXPECT_EQ(s->calls.lates, 2);
+    c.set(*parent, *self, *s, true);
+    fx.Step(1);
+    EXPECT_EQ(s->calls.updates, 3);
+    EXPECT_EQ(s->calls.lates, 3);
+  }
+  // Moved under an inactive object, a Script is off until that object is active again.
+  test::Fixture fx;
+  SceneObject* off = fx.Object("off");
+  off->SetActive(false);
+  auto* s = fx.Add<CallsBaseHooks>(fx.Object("moved"));
+  fx.Step(1);
+  s->Object().SetParent(off);
+  fx.Step(2);
+  EXPECT_EQ(s->calls.updates, 1);
+  off->SetActive(true);
+  fx.Step(1);
+  EXPECT_EQ(s->calls.updates, 2);
+}
+
 TEST(Frame, DestroyedChildCountsUntilTheEndOfItsFrame) {
   test::Fixture fx;
   SceneObject* box = fx.Object("box");

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(ZARNIK_ASSETS_DIR).parent_path();
-const std::set<std::string> kGame = {"player", "enemies", "levels", "menus", "Kestra_Hook", "awards"};
+const std::set<std::string> kGame = {"player", "enemies", "levels", "menus", "online", "awards"};
 
 // A side of the seam: the folders (or deeper paths) its files may include from, and the device
 // libraries whose system headers it may include.
@@ -52,6 +52,9 @@ std::map<std::string, Side> Sides() {
         {"GL", "GLES", "GLFW", "AL", "emscripten"}}},
   };
   for (const std::string& folder : game) sides[folder] = {script, {}};
+  // The player's Script learns of a panel over the play through the seam (platform/panel.h),
+  // not from the award claim's own Script.
+  std::erase(sides["player"].folders, "awards");
   return sides;
 }
 
@@ -133,6 +136,8 @@ TEST(Seam, EachSideMayIncludeOnlyItsOwnFolders) {
   };
   const Case cases[] = {
       {"a Script reaches another game folder", "player/player.cpp", "enemies/ad.h", false, true},
+      {"the player reaches the award claim", "player/camera_attack.cpp", "awards/award_giver.h", false, false},
+      {"the award claim reaches the player", "awards/award_giver.cpp", "player/camera_attack.h", false, true},
       {"a Script reaches the engine", "player/player.cpp", "engine/core/world.h", false, false},
       {"a Script reaches a backend", "awards/award_giver.cpp", "backends/gles/gl_window.h", false, false},
       {"a Script includes a device library", "menus/menu.cpp", "GLFW/glfw3.h", true, false},

@@ -51,6 +51,26 @@ TEST(LongGame, AReusedSlotStartsFreshAndReportsItsOwnTouches) {
   EXPECT_EQ(w.Events()[0].userB, 3u);
 }
 
+TEST(LongGame, ACrowdRemovedAtOnceEndsItsTouchesAndASlotTakenAgainTouchesAnew) {
+  PhysicsWorld w;
+  const ColliderId floor = AddFloor(w);
+  // Eight ads standing on the floor, removed in one go (a wave cleared in one frame).
+  std::vector<BodyId> ads;
+  for (int i = 0; i < 8; ++i)
+    ads.push_back(AddBody(w, BodyKind::Agent, glm::vec3(i * 2.0f, 0, 0), ShapeDesc::Box(glm::vec3(0, 1, 0), glm::vec3(0.5f, 1, 0.5f))));
+  w.Step(1.0f / 60.0f);
+  ASSERT_EQ(w.Events().size(), 8u);
+  for (BodyId id : ads) w.RemoveBody(id);
+  EXPECT_TRUE(w.TouchingPairs().empty());
+  // A new one in the last one's slot and place, before the next step: a touch of its own.
+  ColliderId box = kNone;
+  AddBody(w, BodyKind::Agent, glm::vec3(14, 0, 0), ShapeDesc::Box(glm::vec3(0, 1, 0), glm::vec3(0.5f, 1, 0.5f)), 9, &box);
+  w.Step(1.0f / 60.0f);
+  ASSERT_EQ(w.Events().size(), 1u);
+  EXPECT_EQ(w.Events()[0].userA == 9u ? w.Events()[0].b : w.Events()[0].a, floor);
+  EXPECT_EQ(w.TouchingPairs(), (std::vector<std::pair<ColliderId, ColliderId>>{{std::min(floor, box), std::max(floor, box)}}));
+}
+
 TEST(LongGame, FarFlungAndBrokenPositionsStayDefined) {
   // A body thrown out of the world or one whose position went NaN must not index outside the
   // grids or the ray tree (the sanitizer build checks every conversion).

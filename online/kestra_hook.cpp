@@ -1,5 +1,5 @@
 // The news panel: seven documents fetched in turn, the scrolling highlight, show/hide, links.
-#include "Kestra_Hook/kestra_hook.h"
+#include "online/kestra_hook.h"
 
 #include "vocabulary/online_settings.h"
 

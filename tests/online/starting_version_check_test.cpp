@@ -1,7 +1,7 @@
 // The web build's version gate against a loopback HTTPS server serving the version document.
 #include <gtest/gtest.h>
 
-#include "Kestra_Hook/starting_version_check.h"
+#include "online/starting_version_check.h"
 #include "tests/support/online_rig.h"
 #include "tests/support/temp_assets.h"
 

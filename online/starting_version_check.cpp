@@ -1,5 +1,5 @@
 // The version gate of the web build.
-#include "Kestra_Hook/starting_version_check.h"
+#include "online/starting_version_check.h"
 
 #include "vocabulary/online_settings.h"
 

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "Kestra_Hook/kestra_hook.h"
+#include "online/kestra_hook.h"
 #include "engine/core/runtime_textures.h"
 #include "tests/support/online_rig.h"
 

@@ -1,0 +1,93 @@
+// The enemy tests' harness: a pen with the player's camera and body (the camera records the
+// messages it gets), a chase target and, when asked, a level controller that records its own;
+// effect templates by name; and what the tests count. There is no floor, so agents stand still.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/fixture.h"
+#include "tests/support/temp_assets.h"
+
+namespace zk::test {
+
+inline const Vec3 kPenTarget{7, 0, 3};  // where the chase target stands
+
+struct PenOptions {
+  bool withManager = true;
+  unsigned long long seed = 1;
+  std::vector<std::string> effects;  // templates of one empty object each ("HitFx")
+  std::vector<std::pair<std::string, std::string>> templates;  // other templates: name, document
+};
+
+struct EnemyPen {
+  TempAssets assets;  // declared first: the world reads templates from it
+  Fixture fx;
+  SceneObject* cam = nullptr;
+  MessageRecorder* player = nullptr;
+  SceneObject* body = nullptr;
+  SceneObject* target = nullptr;
+  MessageRecorder* manager = nullptr;
+
+  explicit EnemyPen(const PenOptions& o) : fx(Options(assets, o)) {
+    cam = fx.Object("Camera", nullptr, {0, 1.6f, 0});
+    cam->SetTag("MainCamera");
+    player = fx.Add<MessageRecorder>(cam);
+    body = fx.Object("FPSController", nullptr, {0, 1, 0});
+    body->SetTag("Player");
+    target = fx.Object("Target", nullptr, kPenTarget);
+    target->SetTag("AITarget");
+    if (o.withManager) {
+      SceneObject* m = fx.Object("Manager");
+      m->SetTag("MANAGER");
+      manager = fx.Add<MessageRecorder>(m);
+    }
+  }
+
+  // Objects of that name not destroyed.
+  int Live(const std::string& name) const {
+    int n = 0;
+    for (SceneObject* o : AllObjects()) n += o->Name() == name && !o->IsDestroyed();
+    return n;
+  }
+  // Plays of clips whose name starts with `prefix`.
+  int Plays(const std::string& prefix) {
+    int n = 0;
+    for (const auto& p : fx.Audio().plays) n += p.clip.path.rfind(prefix, 0) == 0;
+    return n;
+  }
+  int TrophyRequests(int id) {
+    int n = 0;
+    for (const auto& r : fx.Service().requests) n += r.kind == "trophy" && r.id == id;
+    return n;
+  }
+  // The points the level controller was sent, in order, and their sum.
+  std::vector<double> AddKeys() const {
+    std::vector<double> out;
+    if (manager)
+      for (const auto& r : manager->received)
+        if (r.name == "AddKey") out.push_back(r.value);
+    return out;
+  }
+  int AddKeySum() const { return manager ? static_cast<int>(manager->Sum("AddKey")) : 0; }
+  // A contact of `who` with the enemy's object.
+  void Touch(Script& enemy, SceneObject* who) { enemy.OnCollisionEnter(Collision{nullptr, who}); }
+  // The player dies as the game marks it: both objects renamed.
+  void KillPlayer() {
+    cam->SetName("Dead");
+    body->SetName("Dead");
+  }
+
+  // The fixture's options, with the templates written into `a` (for a harness of its own).
+  static FixtureOptions Options(const TempAssets& a, const PenOptions& o) {
+    for (const std::string& fx : o.effects) a.Write("templates/" + fx + ".json", R"({"name": ")" + fx + "\"}");
+    for (const auto& [name, doc] : o.templates) a.Write("templates/" + name + ".json", doc);
+    FixtureOptions options;
+    options.assetsDir = a.Path();
+    options.seed = o.seed;
+    return options;
+  }
+};
+
+}  // namespace zk::test
