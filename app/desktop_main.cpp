@@ -17,6 +17,7 @@
 #include "app/headless_runner.h"
 #include "backends/desktop/browser_opener.h"
 #include "backends/desktop/file_settings_backend.h"
+#include "engine/core/scene_watcher.h"
 #include "backends/gles/frame_times.h"
 #include "backends/gles/window_devices.h"
 #include "service/device/service_device.h"
@@ -125,6 +126,7 @@ int RunDesktop(const Options& o) {
     return 2;
   }
   devices->scene->PreloadPictures(assets);
+  engine::SceneWatcher watcher(world);  // --watch: the level maker's edits appear as they are saved
 
   long long frameLimit = -1;  // none: until the window closes or the game quits
   if (fixedStep && (scripted || o.frames || o.seconds)) frameLimit = FixedFrameCount(o, scripted ? setup.script.get() : nullptr);
@@ -143,6 +145,7 @@ int RunDesktop(const Options& o) {
       for (const std::string& path : it->second) world.RequestScreenshot(path);
     const double dt = fixedStep || frame == 0 ? o.dt : std::clamp(begin - last, 0.0, kLongestFrame);
     last = begin;
+    if (o.watch) watcher.Poll();
     world.Step(dt);
     window->SwapBuffers();
     if (paced) {

@@ -17,6 +17,7 @@
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
 #include "engine/core/scene_dump.h"
+#include "engine/core/scene_watcher.h"
 #include "engine/core/stored_options.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_devices.h"
@@ -191,7 +192,9 @@ int RunHeadless(const Options& o) {
   }
 
   const long long frames = FixedFrameCount(o, o.input.empty() ? nullptr : setup.script.get());
+  engine::SceneWatcher watcher(world);
   for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
+    if (o.watch) watcher.Poll();
     world.Step(o.dt);
     for (const auto& n : world.Notices().Take()) setup.config.logSink("Notice: " + n.text);
   }

@@ -12,7 +12,7 @@ const char* Usage() {
          "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--dump-exact] [--trace FILE] [--no-network]\n"
          "              [--service offline|fail|succeed|local] [--service-delay S] [--platform desktop|android|web]\n"
          "              [--assets DIR] [--fullscreen] [--width W] [--height H] [--timedemo SCRIPT]\n"
-         "              [--record FILE] [--service-url https://HOST:PORT] [--service-ca FILE]\n";
+         "              [--record FILE] [--service-url https://HOST:PORT] [--service-ca FILE] [--watch]\n";
 }
 
 std::string DefaultDataDir() {
@@ -20,6 +20,56 @@ std::string DefaultDataDir() {
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/zarnik";
   return ".zarnik";
 }
+
+namespace {
+// A server's address as https://HOST[:PORT][/PATH]: a host of letters, digits, dots and dashes
+// (or [an IPv6 address]), a port from 1 to 65535, a path without blanks. False with `error`.
+bool ServiceUrlProblem(const std::string& url, std::string& error) {
+  const auto refuse = [&](const std::string& why) {
+    error = "--service-url: \"" + url + "\" " + why;
+    return false;
+  };
+  const std::string scheme = "https://";
+  if (url.rfind(scheme, 0) != 0) return refuse("must begin with https://");
+  const std::size_t hostStart = scheme.size();
+  std::size_t end = url.find('/', hostStart);
+  if (end == std::string::npos) end = url.size();
+  const std::string authority = url.substr(hostStart, end - hostStart);
+  for (std::size_t i = hostStart; i < url.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    if (c <= 0x20 || c >= 0x7F) return refuse("holds a blank or a character that cannot be in an address");
+  }
+  if (authority.find('@') != std::string::npos) return refuse("must not name a user");
+  std::string host = authority, port;
+  if (!authority.empty() && authority[0] == '[') {
+    const std::size_t close = authority.find(']');
+    if (close == std::string::npos) return refuse("has an unclosed [");
+    host = authority.substr(0, close + 1);
+    const std::string rest = authority.substr(close + 1);
+    if (!rest.empty() && rest[0] != ':') return refuse("has something after the host that is no port");
+    if (!rest.empty()) port = rest.substr(1);
+    if (rest == ":") return refuse("has a colon without a port");
+    if (host.size() < 3 || host.find_first_not_of("[]0123456789abcdefABCDEF:.") != std::string::npos)
+      return refuse("has no valid IPv6 address between [ and ]");
+  } else {
+    const std::size_t colon = authority.find(':');
+    if (colon != std::string::npos) {
+      host = authority.substr(0, colon);
+      port = authority.substr(colon + 1);
+      if (port.empty()) return refuse("has a colon without a port");
+    }
+    if (host.empty()) return refuse("names no host");
+    if (host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") != std::string::npos)
+      return refuse("has a host that is no name or address");
+  }
+  if (authority.find(':') != std::string::npos && !port.empty()) {
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos || std::stol(port) < 1 ||
+        std::stol(port) > 65535)
+      return refuse("has no port from 1 to 65535");
+  }
+  return true;
+}
+}  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   auto value = [&](int& i, std::string_view flag, std::string& out) {
@@ -71,6 +121,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     else if (a == "--timedemo") { if (!value(i, a, o.timedemo)) return false; }
     else if (a == "--record") { if (!value(i, a, o.record)) return false; }
+    else if (a == "--watch") o.watch = true;
     else if (a == "--service-url") { if (!value(i, a, o.serviceUrl)) return false; }
     else if (a == "--service-ca") { if (!value(i, a, o.serviceCa)) return false; }
     else if (a == "--seed") {
@@ -110,6 +161,19 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     error = "--frames and --seconds cannot be used together";
     return false;
   }
+  if (o.headless && !o.record.empty()) {
+    error = "--record records play in the window and cannot be used with --headless";
+    return false;
+  }
+  if (o.headless && !o.timedemo.empty()) {
+    error = "--timedemo replays a script in the window and cannot be used with --headless (use --input)";
+    return false;
+  }
+  if (!o.timedemo.empty() && !o.input.empty()) {
+    error = "--timedemo plays its own script and cannot be used with --input";
+    return false;
+  }
+  if (!o.serviceUrl.empty() && !ServiceUrlProblem(o.serviceUrl, error)) return false;
   return true;
 }
 

@@ -27,6 +27,7 @@ struct Options {
   std::string service = "offline";   // offline, fail, succeed, local (or a registered one)
   double serviceDelay = 0;           // seconds before fail/succeed answer
   RuntimePlatform platform = RuntimePlatform::Desktop;
+  bool watch = false;                // the scene and its templates reload when their files change
   // Window only.
   bool fullscreen = false;
   int width = 1280;

@@ -2,12 +2,15 @@
 
 #include "backends/desktop/service_client.h"
 #include "engine/core/game_service_factory.h"
+#include "platform/platform.h"
 #include "service/device/embedded_api.h"
 #include "service/device/service_device.h"
 
 namespace zk::app {
 
 namespace {
+constexpr const char* kTrustNotice = "The game service cannot be trusted: see the log";
+
 std::string Setting(const std::map<std::string, std::string>& settings, const char* name) {
   auto it = settings.find(name);
   return it == settings.end() ? std::string() : it->second;
@@ -40,7 +43,12 @@ void RegisterServiceForms() {
         native::ServiceClient::Options{.baseUrl = url,
                                        .caFile = Setting(c.settings, "serviceCaFile"),
                                        .sessionFile = c.dataDir + "/service-session",
-                                       .lockstep = Setting(c.settings, "serviceLockstep") == "1"}));
+                                       .lockstep = Setting(c.settings, "serviceLockstep") == "1",
+                                       .trouble = [log = c.log](const std::string& trouble) {
+                                         // One line in the log, and a word on screen.
+                                         if (log) log("Game service: " + trouble);
+                                         GameService::Notify(kTrustNotice, {});
+                                       }}));
   });
 }
 

@@ -18,11 +18,20 @@ class Cellbot : public Script {
   Ref<Animator> ParentAnimator;     // the stand's animation: "Next" on waking and on death
   Ref<Text> MainText;               // the control hint
   Ref<Animator> MainTextAnimator;   // "Show" on start, "Hide" on death
+  Ref<Text> CountdownText;          // optional: the seconds left of the grace, while it runs
   // Run-time.
   Ref<SceneObject> HitPrefabTemp;   // the last hit effect spawned
   int HP = 30;
   bool Waiting = false;             // the 14-second grace period runs
   bool Neared = false;              // the robot has woken
+  double graceEnds = 0;             // game time at which the grace is over
+
+  // The countdown's line for the seconds left (whole seconds, rounded up).
+  static std::string CountdownLine(double secondsLeft);
+  // The robot struck after its grace (the player dies of it): the next tutorial room starts
+  // again at the robot. Taking the flag clears it.
+  static bool TakeRetryAtRobot();
+  static void ForgetRetry();
 
   void Start() override;
   void Update() override;

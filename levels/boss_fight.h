@@ -27,6 +27,13 @@ class BossFight : public Script {
   bool FirstWaited = true;       // intro running, or the army defeated: no spawning, no display
   bool CalledToFight = false;
 
+  // The intro plays in full once per run of the game; on a retry Enter, a click or Escape skips
+  // it to the fight's start. Tests forget it to begin a fresh session.
+  static bool IntroSeen();
+  static void ForgetIntro();
+  // The army has fallen in this run of the game: in the relaxed story a retry starts at the boss.
+  static bool ArmyFell();
+
   void Start() override;
   void Update() override;
   void AddKey(int points);

@@ -1,6 +1,8 @@
 // The hall before the boss.
 #include "levels/hall.h"
 
+
+#include "vocabulary/countdown.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
 
@@ -25,9 +27,14 @@ void Hall::Describe(Describer& d) {
   d.PerScene("HallAnimator", HallAnimator);
   d.PerScene("LoadingPanel", LoadingPanel);
   d.PerScene("MainTextAnimator", MainTextAnimator);
+  d.PerScene("TrapTimeText", TrapTimeText);
   d.Runtime("Jailed", Jailed);
   d.Runtime("Wait", Wait);
   d.Runtime("connected", connected);
+}
+
+std::string Hall::TrapTimeLine(double secondsLeft) {
+  return "Locked in. The gates lift in " + std::to_string(WholeSecondsLeft(secondsLeft)) + " s";
 }
 
 void Hall::Start() {
@@ -38,9 +45,12 @@ void Hall::Start() {
 void Hall::Update() {
   if (Player && Player->Position().x < kTrapLineX && !Jailed && !Wait) {
     if (HallAnimator) HallAnimator->SetEnabled(true);
+    trapEnds = Time::GameTime() + kTrapSeconds;
     StartRoutine(Trap());
     Jailed = true;
   }
+  // A deadline the player can see: how long the trap still holds.
+  if (TrapTimeText && Jailed && trapEnds > 0) TrapTimeText->text = TrapTimeLine(trapEnds - Time::GameTime());
   if (Player2 && Player2->Position().z > kExitZ) {
     if (LoadingPanel) LoadingPanel->SetActive(true);
     SettingsStore::SetInt(stored::kProgress, kProgressAfterHall);
@@ -71,6 +81,8 @@ Routine Hall::CheckSession() {
 
 Routine Hall::Trap() {
   co_await WaitSeconds(kTrapSeconds);
+  trapEnds = 0;
+  if (TrapTimeText) TrapTimeText->text.clear();
   if (MainTextAnimator) MainTextAnimator->SetTrigger("Show");
   if (SettingsStore::GetInt(trophies::keys::kStrongButStupid) != 1) {
     if (connected) {

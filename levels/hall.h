@@ -18,10 +18,15 @@ class Hall : public Script {
   Ref<Animator> HallAnimator;         // the trap: off in the scene, switched on to play it
   Ref<SceneObject> LoadingPanel;
   Ref<Animator> MainTextAnimator;     // "Show" reveals the hall's text
+  Ref<Text> TrapTimeText;             // optional: while locked in, when the gates lift
   // Run-time.
   bool Jailed = false;                // the trap has been sprung
   bool Wait = true;                   // the trap is not armed yet
   bool connected = false;             // the game service answered the session check
+  double trapEnds = 0;                // game time at which the trap's wait is over
+
+  // The line shown while locked in, with the whole seconds left (rounded up).
+  static std::string TrapTimeLine(double secondsLeft);
 
   void Start() override;
   void Update() override;

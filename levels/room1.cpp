@@ -1,6 +1,8 @@
 // The tutorial room's controller.
 #include "levels/room1.h"
 
+#include "enemies/cellbot.h"
+#include "levels/subtitles.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
@@ -26,11 +28,14 @@ void Room1::Describe(Describer& d) {
   d.PerScene("ST", ST);
   d.PerScene("LoadingPanel", LoadingPanel);
   d.PerScene("C", C);
+  d.PerScene("Talk", Talk);
+  d.PerScene("RetryPoint", RetryPoint);
   d.Runtime("Tut1", Tut1);
   d.Runtime("Tut2", Tut2);
   d.Runtime("Waiting", Waiting);
   d.Runtime("done", done);
   d.Runtime("ended", ended);
+  d.Runtime("retried", retried);
   d.Op(names::kEnded, &Room1::Ended);
 }
 
@@ -44,6 +49,32 @@ void Room1::Start() {
     // A source switched on plays its clip when it is meant to play on its own.
     if (Room->PlayOnAwake() && !Room->IsPlaying()) Room->Play();
   }
+  // Killed by the robot: the retry starts again at the robot, not at the whole talk. Moving and
+  // looking count as learnt; the player stands a few steps from the robot, which wakes and says
+  // its line as the player comes up to it.
+  if (Cellbot::TakeRetryAtRobot() && RetryPoint) {
+    retried = true;
+    if (Talk) {
+      // Its box may be up already: it goes with the talk.
+      if (auto* talk = Talk->GetComponent<Subtitles>(); talk && talk->DialogueAnimator)
+        talk->DialogueAnimator->SetTrigger("Hide");
+      Talk->SetActive(false);
+    }
+    if (Player) {
+      Player->SetPosition(RetryPoint->Position());
+      Player->SetRotation(RetryPoint->Rotation());
+    }
+    if (MainText) MainText->text = "Look around with (Default: Mouse)";
+    Tut1 = true;
+    LookedAround();
+  }
+}
+
+void Room1::LookedAround() {
+  Tut2 = true;
+  if (MainTextAnimator) MainTextAnimator->SetTrigger("Hide");
+  if (MyAnimator) MyAnimator->SetTrigger("Next");
+  StartRoutine(Wait(static_cast<float>(kRobotLineDelay)));
 }
 
 void Room1::Update() {
@@ -59,12 +90,7 @@ void Room1::Update() {
     if (looked) trophies::Unlock(trophies::keys::kDontCommandMe);
   }
 
-  if (looked && !Tut2 && Tut1) {
-    Tut2 = true;
-    if (MainTextAnimator) MainTextAnimator->SetTrigger("Hide");
-    if (MyAnimator) MyAnimator->SetTrigger("Next");
-    StartRoutine(Wait(static_cast<float>(kRobotLineDelay)));
-  }
+  if (looked && !Tut2 && Tut1) LookedAround();
 
   if (!Waiting && Tut2 && !done) {
     if (CellbotAudio) {

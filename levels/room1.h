@@ -20,12 +20,15 @@ class Room1 : public Script {
   Ref<SceneObject> ST;             // shown when the tutorial ends
   Ref<SceneObject> LoadingPanel;
   Ref<SceneObject> C;              // shown only in cheat mode
+  Ref<SceneObject> Talk;           // optional: the opening talk, not heard again on a retry at the robot
+  Ref<SceneObject> RetryPoint;     // optional: where a retry after the robot's kill puts the player
   // Run-time.
   bool Tut1 = false;     // the player has moved
   bool Tut2 = false;     // the player has looked around after moving
   bool Waiting = false;  // the 85-second wait runs
   bool done = false;     // the robot's second line has started
   bool ended = false;    // the microphone has ended the tutorial
+  bool retried = false;  // this start is a retry after the robot's kill
 
   void Start() override;
   void Update() override;
@@ -33,6 +36,9 @@ class Room1 : public Script {
   void Describe(Describer& d) override;
 
   Routine Wait(float Time);  // seconds of game time
+
+ private:
+  void LookedAround();
 };
 
 }  // namespace zk

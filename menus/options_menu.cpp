@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vocabulary/difficulty.h"
+
 namespace zk {
 
 ZK_REGISTER_SCRIPT(OptionsMenu)
@@ -54,6 +56,7 @@ void OptionsMenu::Describe(Describer& d) {
   d.PerScene("CameraKickText", CameraKickText);
   d.PerScene("FlashesText", FlashesText);
   d.PerScene("ColorBlindText", ColorBlindText);
+  d.PerScene("DifficultyText", DifficultyText);
   d.PerScene("BindingTexts", BindingTexts);
   d.PerScene("NoticeText", NoticeText);
   d.Op("SensitivityUp", &OptionsMenu::SensitivityUp);
@@ -82,6 +85,7 @@ void OptionsMenu::Describe(Describer& d) {
   d.Op("FlashesUp", &OptionsMenu::FlashesUp);
   d.Op("FlashesDown", &OptionsMenu::FlashesDown);
   d.Op("ColorBlind", &OptionsMenu::ColorBlind);
+  d.Op("StoryDifficulty", &OptionsMenu::StoryDifficulty);
   d.Op("Rebind", &OptionsMenu::Rebind);
   d.Op("ResetControls", &OptionsMenu::ResetControls);
 }
@@ -113,6 +117,7 @@ void OptionsMenu::Refresh() {
   SetText(CameraKickText, "Camera kick: " + Level(o.cameraKick));
   SetText(FlashesText, "Screen flashes: " + Level(o.screenFlashes));
   SetText(ColorBlindText, "Colour-blind help: " + OnOff(o.colorBlind));
+  SetText(DifficultyText, std::string("Story difficulty: ") + difficulty::Name(o.relaxedStory));
   const std::vector<std::string>& actions = Options::Actions();
   const std::string waiting = Options::Rebinding();
   std::string conflict;
@@ -167,6 +172,7 @@ void OptionsMenu::FlashesUp() { Change([](PlayerOptions& o) { o.screenFlashes = 
 void OptionsMenu::FlashesDown() { Change([](PlayerOptions& o) { o.screenFlashes = Quarter(o.screenFlashes, -kComfortStep); }); }
 void OptionsMenu::ColorBlind() { Change([](PlayerOptions& o) { o.colorBlind = !o.colorBlind; }); }
 
+void OptionsMenu::StoryDifficulty() { Change([](PlayerOptions& o) { o.relaxedStory = !o.relaxedStory; }); }
 void OptionsMenu::WindowSize() {
   Change([](PlayerOptions& o) {
     std::size_t next = 0;

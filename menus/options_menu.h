@@ -33,6 +33,7 @@ class OptionsMenu : public Script {
   Ref<Text> CameraKickText;
   Ref<Text> FlashesText;
   Ref<Text> ColorBlindText;
+  Ref<Text> DifficultyText;  // optional: the story's difficulty
   std::vector<Ref<Text>> BindingTexts;  // one per action, in Options::Actions() order
   Ref<Text> NoticeText;                 // a conflict, or a problem with the stored files
 
@@ -66,6 +67,7 @@ class OptionsMenu : public Script {
   void FlashesUp();
   void FlashesDown();
   void ColorBlind();
+  void StoryDifficulty();  // Normal and Relaxed in turn
   // Waits for the key of the action at `index` of Options::Actions().
   void Rebind(int index);
   void ResetControls();

@@ -32,6 +32,7 @@ struct PlayerOptions {
   // Colour-blind help: fake kits and dangers carry a shape and a label, and the HUD and the
   // show's floor use colours that read apart without red and green.
   bool colorBlind = false;
+  bool relaxedStory = false;    // "Story difficulty": Relaxed instead of Normal (the story only)
   bool operator==(const PlayerOptions&) const = default;
 };
 

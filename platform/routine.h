@@ -121,10 +121,6 @@ inline detail::WaitAwaiter WaitForRequest(std::shared_ptr<WebRequest> request) {
 
 // Sets `flag`, waits, clears it: the shape of a cool-down ("Waiting" while the ad walks off).
 // The flag is the owning Script's field, which outlives the Routine.
-inline Routine HoldFlag(bool& flag, detail::WaitAwaiter wait) {
-  flag = true;
-  co_await std::move(wait);
-  flag = false;
-}
+Routine HoldFlag(bool& flag, detail::WaitAwaiter wait);
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 
 #include "player/pause_menu.h"
 #include "vocabulary/damage.h"
+#include "vocabulary/difficulty.h"
 #include "vocabulary/hit_judge.h"
 #include "vocabulary/names.h"
 #include "vocabulary/trophies.h"
@@ -61,6 +62,7 @@ void CameraAttack::Describe(Describer& d) {
   d.PerScene("EndlessHP", EndlessHP);
   d.PerScene("EndlessAmmo", EndlessAmmo);
   d.PerScene("PlayerControl", PlayerControl);
+  d.PerScene("DifficultyText", DifficultyText);
 
   d.Runtime("RayHitCode", RayHitCode);
   d.Runtime("HolePrefabTemp", HolePrefabTemp);
@@ -325,6 +327,7 @@ int Saturated(long long v) {
 
 void CameraAttack::Hit(int Damage) {
   if (Dead) return;
+  Damage = difficulty::DamageTaken(Damage, ThisScene);
   // No lower bound here: the frame clamps after the display. Summed wide, so that an extreme
   // value (a negative "Hit" heals) saturates instead of overflowing.
   if (!IsOn(EndlessHP)) HP = Saturated(static_cast<long long>(HP) - Damage);
@@ -393,6 +396,10 @@ void CameraAttack::Die() {
   Cursor::SetVisible(true);
   Cursor::SetLocked(false);
   if (DieText) DieText->text = kDeathLines[line];
+  if (DifficultyText)
+    DifficultyText->text = difficulty::IsStoryScene(ThisScene)
+                               ? std::string("Story difficulty: ") + difficulty::Name(difficulty::Relaxed())
+                               : std::string();
   if (PlayerControl) PlayerControl->SetEnabled(false);
   if (PlayerUIAnimator) PlayerUIAnimator->SetBool("Holester", true);
 }

@@ -59,6 +59,7 @@ class CameraAttack : public Script {
   Ref<Toggle> EndlessHP;                // optional: on = no health lost
   Ref<Toggle> EndlessAmmo;              // optional: on = shots use no bullets
   Ref<Script> PlayerControl;            // the body's movement and look controller
+  Ref<Text> DifficultyText;             // optional: the story's difficulty, on the death panel
 
   // Run-time.
   Ref<Script> RayHitCode;               // first Script of the object below the player

@@ -106,7 +106,10 @@ void PauseMenu::Exit() {
   Time::SetTimeScale(1);
   paused = false;
   if (LoadingPanel) LoadingPanel->SetActive(true);
-  LoadScene(ThisScene == kWebPlayScene ? "MainMenuWebGL" : "MainMenu");
+  // The show's way out is the web menu, but from the death panel of a show played on the desktop
+  // it is the main menu: the web menu offers the full game to a player who has it.
+  const bool webMenu = ThisScene == kWebPlayScene && (PlayerAlive() || Input::IsWebBuild());
+  LoadScene(webMenu ? "MainMenuWebGL" : "MainMenu");
 }
 
 Routine PauseMenu::Wait(float Time) { return HoldFlag(Waiting, WaitRealSeconds(Time)); }

@@ -31,5 +31,8 @@ cmake --build "$BUILD" --target "fuzz_$target"
 work="$BUILD/corpus/$target"
 mkdir -p "$work" "tests/fuzz/crashes/$target"
 export ASAN_OPTIONS="detect_leaks=0"
+# Each target passes its own maximum input length (tests/fuzz/max_length.h). The saved crashes go
+# in with the corpus, so every run first replays the inputs that once failed.
 "$BUILD/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-  -artifact_prefix="tests/fuzz/crashes/$target/" "$work" "tests/fuzz/corpus/$target" "${seeds[@]}"
+  -artifact_prefix="tests/fuzz/crashes/$target/" "$work" "tests/fuzz/corpus/$target" "tests/fuzz/crashes/$target" \
+  "${seeds[@]}"

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace zk::native {
 
@@ -34,8 +35,26 @@ std::size_t OnData(char* data, std::size_t size, std::size_t n, void* user) {
 }
 }  // namespace
 
+namespace {
+// What keeps `path` from serving as the certificates to trust, or nothing.
+std::string CertificateFileProblem(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "the certificate file \"" + path + "\" named for the game service cannot be read";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+    return "the file \"" + path + "\" named for the game service holds no certificate";
+  return "";
+}
+
+bool TrustFailure(CURLcode rc) {
+  return rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE || rc == CURLE_SSL_CERTPROBLEM ||
+         rc == CURLE_SSL_ISSUER_ERROR || rc == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
+}
+}  // namespace
+
 ServiceClient::ServiceClient(Options options) : options_(std::move(options)) {
   while (!options_.baseUrl.empty() && options_.baseUrl.back() == '/') options_.baseUrl.pop_back();
+  if (!options_.caFile.empty()) caProblem_ = CertificateFileProblem(options_.caFile);
   if (!options_.sessionFile.empty()) {
     std::ifstream in(options_.sessionFile);
     std::string line;
@@ -72,7 +91,19 @@ void ServiceClient::StoreSession(const std::string& session) {
   fs::rename(temp, options_.sessionFile, ec);
 }
 
+void ServiceClient::Report(const std::string& trouble) {
+  if (trouble == reported_) return;
+  reported_ = trouble;
+  if (options_.trouble) options_.trouble(trouble);
+}
+
 void ServiceClient::Transmit(Request request, AnswerDone done) {
+  if (!caProblem_.empty()) {
+    // Nothing goes out to a server the game has no way to check.
+    Report(caProblem_);
+    Later([done, why = caProblem_] { done(Answer{0, nlohmann::json(), why}); });
+    return;
+  }
   if (!multi_ && Curl()) multi_ = Curl()->multi_init();  // libcurl is loaded by the first request
   CURL* easy = multi_ ? Curl()->easy_init() : nullptr;
   if (!easy) {
@@ -110,6 +141,8 @@ void ServiceClient::Transmit(Request request, AnswerDone done) {
 }
 
 void ServiceClient::Poll() {
+  // A certificate file that cannot serve is told at once, not at the first request.
+  if (!caProblem_.empty()) Report(caProblem_);
   std::vector<std::function<void()>> answers = TakeLater();
   if (!transfers_.empty()) {
     int running = 0;
@@ -132,6 +165,7 @@ void ServiceClient::Poll() {
       std::string failure;
       if (t->tooLarge) failure = "the service's answer is larger than allowed";
       else if (rc != CURLE_OK) failure = t->errorText[0] ? t->errorText : Curl()->easy_strerror(rc);
+      if (TrustFailure(rc)) Report("the game service at " + options_.baseUrl + " cannot be trusted: " + failure);
       Answer a = MakeAnswer(static_cast<int>(status), t->answer, std::move(failure));
       Curl()->multi_remove_handle(static_cast<CURLM*>(multi_), easy);
       Curl()->easy_cleanup(easy);

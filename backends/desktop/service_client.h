@@ -5,6 +5,7 @@
 // token is sent once, at sign-in, and kept nowhere.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ class ServiceClient : public service::RemoteApi {
     // fixed frame duration gets them on the next frame whatever the machine's speed (the
     // headless runner). Off, Poll never waits.
     bool lockstep = false;
+    // Told, once for each new trouble, when the server cannot be trusted: a certificate file that
+    // cannot be read or holds no certificate, a certificate of another authority, another host.
+    std::function<void(const std::string&)> trouble;
   };
 
   explicit ServiceClient(Options options);
@@ -43,7 +47,10 @@ class ServiceClient : public service::RemoteApi {
   void StoreSession(const std::string& session) override;
 
  private:
+  void Report(const std::string& trouble);
   Options options_;
+  std::string caProblem_;  // what is wrong with the certificate file, if anything
+  std::string reported_;   // the last trouble told
   void* multi_ = nullptr;
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
 };

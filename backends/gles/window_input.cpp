@@ -20,8 +20,7 @@ namespace zk::desktop {
 zk::SceneObject* ClickAt(zk::engine::World& world, glm::vec2 screenSize, glm::vec2 point) {
   zk::SceneObject* control = ControlAt(LayoutWidgets(world, screenSize), point);
   if (!control) return nullptr;
-  zk::engine::ClickControl(world, *control);
-  return control;
+  return zk::engine::ClickControl(world, *control) ? control : nullptr;
 }
 
 zk::SceneObject* UseAction(zk::engine::World& world) { return zk::engine::UseFromCamera(world, kUseReach); }

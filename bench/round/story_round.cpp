@@ -209,7 +209,10 @@ class StoryBot : public engine::InputSource {
   }
 
   // A new scene (the first, a restart, or the next room): what was seen is forgotten.
-  void SceneLoaded() { fresh_ = true; }
+  void SceneLoaded() {
+    fresh_ = true;
+    introSkipOffered_ = BossFight::IntroSeen();
+  }
 
   const std::string& Script() const { return script_; }
   const Reading& Now() const { return reading_; }
@@ -232,6 +235,8 @@ class StoryBot : public engine::InputSource {
   void Learn(engine::World& w) {
     fresh_ = false;
     seen_.clear();
+    gaveUp_.clear();
+    kitFrames_.clear();
     visited_.clear();
     lastTarget_ = nullptr;
     deadSince_ = -1;
@@ -316,7 +321,9 @@ class StoryBot : public engine::InputSource {
     }
     deadSince_ = -1;
     if (!cam->ActiveInHierarchy()) {
+      // An intro: seen once, then skipped with Enter as a player who knows it would.
       reading_.doing = "watching";
+      if (introSkipOffered_ && !fresh_ && frame % 30 == 0) taps_.push_back("Submit");
       return;
     }
     const Vec3 eye = cam->Position();
@@ -340,6 +347,7 @@ class StoryBot : public engine::InputSource {
       }
     }
     for (auto it = seen_.begin(); it != seen_.end();) it = now.count(it->first) ? std::next(it) : seen_.erase(it);
+    for (auto it = gaveUp_.begin(); it != gaveUp_.end();) it = now.count(*it) ? std::next(it) : gaveUp_.erase(it);
     if (lastTarget_ && !now.count(lastTarget_)) lastTarget_ = nullptr;
 
     if (mode_ == Mode::Still) {
@@ -381,7 +389,7 @@ class StoryBot : public engine::InputSource {
     for (auto& [o, s] : seen_) {
       Kit* k = o->GetComponent<HealthKit>();
       if (!k) k = o->GetComponent<AmmoKit>();
-      if (!k || k->wait || !Alive(o)) continue;
+      if (!k || k->wait || !Alive(o) || gaveUp_.count(o)) continue;
       const bool health = dynamic_cast<HealthKit*>(k) != nullptr;
       const float dist = glm::length(o->Position() - feet);
       // What is needed, or what lies close by and would help.
@@ -407,6 +415,8 @@ class StoryBot : public engine::InputSource {
 
     if (kit && (nearestAwake > 4.f || me->HP <= 30)) {
       reading_.doing = "to a kit";
+      // A kit that eight seconds of walking do not reach has no way to it from here.
+      if (++kitFrames_[kit] > 480 || stuck_ > 180) gaveUp_.insert(kit), stuck_ = 0;
       walkTo(kit->Position());
     } else if (target) {
       reading_.doing = "fighting";
@@ -461,11 +471,15 @@ class StoryBot : public engine::InputSource {
       UseWhatIsAhead(w, eye, cam, feet);
     }
 
-    if (glm::length(feet - lastPos_) < 0.01f && (forward != 0 || side != 0 || walking)) ++stuck_;
-    else stuck_ = 0;
-    if (stuck_ > 40) side = (frame / 90) % 2 ? 1.f : -1.f;
+    // Stuck: trying to move, and hardly anywhere in the last second.
+    if (frame - anchorFrame_ >= 60) {
+      if (glm::length(feet - lastPos_) < 0.3f && (forward != 0 || side != 0 || walking)) stuck_ += 60;
+      else stuck_ = 0;
+      lastPos_ = feet;
+      anchorFrame_ = frame;
+    }
+    if (stuck_ >= 60) side = (frame / 90) % 2 ? 1.f : -1.f;
     if (stuck_ > 240) visited_.push_back(lastGoal_), stuck_ = 0;  // give that place up
-    lastPos_ = feet;
     for (const Vec3& v : visited_)
       if (glm::length(v - feet) < 3.f) goto known;
     visited_.push_back(feet);
@@ -576,7 +590,10 @@ class StoryBot : public engine::InputSource {
   Mode mode_;
   unsigned long long seed_;
   bool fresh_ = true;
+  bool introSkipOffered_ = false;
   std::map<SceneObject*, Seen> seen_;
+  std::set<SceneObject*> gaveUp_;  // kits it could not get to
+  std::map<SceneObject*, int> kitFrames_;
   std::vector<Vec3> visited_;
   Planner planner_;
   Vec3 exit_{0}, start_{0};
@@ -593,6 +610,7 @@ class StoryBot : public engine::InputSource {
   int sinceNewTarget_ = 0;
   Vec3 lastPos_{0}, lastGoal_{0};
   int stuck_ = 0;
+  long long anchorFrame_ = 0;
   Reading reading_;
 };
 
@@ -612,6 +630,7 @@ struct Run {
 Run Play(const std::string& scene, unsigned long long seed, Mode mode, int maxLives, const std::string& difficulty,
          double limitSeconds) {
   engine::World* current = nullptr;
+  BossFight::ForgetIntro();  // each seed is a new run of the game
   auto bot = std::make_shared<StoryBot>(current, mode, seed);
   engine::WorldConfig cfg;
   cfg.assetsDir = gAssets;
@@ -623,7 +642,11 @@ Run Play(const std::string& scene, unsigned long long seed, Mode mode, int maxLi
   world.AddTraceListener([&](const engine::TraceEvent& e) {
     if (e.event == "scene.load") bot->SceneLoaded();
   });
-  if (difficulty == "relaxed") world.Store().SetString("StoryDifficulty", "Relaxed");
+  if (difficulty == "relaxed") {
+    PlayerOptions o = world.GetDevices().options->Values();
+    o.relaxedStory = true;
+    world.GetDevices().options->SetValues(o);
+  }
   std::string error;
   if (!world.LoadScene(scene, &error)) {
     std::fprintf(stderr, "story_round: %s\n", error.c_str());

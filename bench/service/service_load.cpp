@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +140,33 @@ double Percentile(std::vector<double>& v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
+// The processor time a process has used so far, in seconds (user and system).
+double CpuSeconds(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return 0;
+  char text[2048] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  const char* at = std::strrchr(text, ')');  // the name may hold spaces; the fields follow it
+  if (!at || n == 0) return 0;
+  unsigned long long user = 0, system = 0;
+  // After ") ": state is field 3; utime and stime are fields 14 and 15.
+  std::istringstream in(at + 2);
+  std::string field;
+  for (int i = 3; i <= 15 && in >> field; ++i) {
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double OwnCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // Connections that shake hands and then say nothing, held open while the clients work.
 struct IdleConnections {
   SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
@@ -232,6 +260,8 @@ void Run(int clients, double seconds, int instances, int idle, const std::string
 
   std::vector<double> scoreMs, boardMs;
   long errors = 0;
+  double cpuBefore = 0;
+  for (Server& server : servers) cpuBefore += CpuSeconds(server.pid);
   const Clock::time_point start = Clock::now(), end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   for (auto& c : all) {
     Prepare(*c, c->base, c->cert, true, 0);
@@ -268,6 +298,8 @@ void Run(int clients, double seconds, int instances, int idle, const std::string
     }
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  double cpu = -cpuBefore;
+  for (Server& server : servers) cpu += CpuSeconds(server.pid);
   for (auto& c : all) {
     curl_slist_free_all(c->req.headers);
     curl_easy_cleanup(c->easy);
@@ -280,8 +312,8 @@ void Run(int clients, double seconds, int instances, int idle, const std::string
   std::filesystem::remove_all(dir);
 
   const double total = static_cast<double>(scoreMs.size() + boardMs.size());
-  std::printf("| %s | %d | %d | %d | %d | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %ld |\n", postgresDb.empty() ? "SQLite" : "PostgreSQL", instances, clients,
-              static_cast<int>(held.open.size()), signedIn, total / elapsed,
+  std::printf("| %s | %d | %d | %d | %d | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %ld |\n", postgresDb.empty() ? "SQLite" : "PostgreSQL", instances, clients,
+              static_cast<int>(held.open.size()), signedIn, total / elapsed, cpu > 0 ? total / cpu : 0,
               static_cast<double>(scoreMs.size()) / elapsed, Percentile(scoreMs, 0.5), Percentile(scoreMs, 0.99),
               Percentile(boardMs, 0.5), Percentile(boardMs, 0.99), errors);
   std::fflush(stdout);
@@ -290,7 +322,7 @@ void Run(int clients, double seconds, int instances, int idle, const std::string
 // The same database work as a run of the bench, without the server: `clients` threads pinned
 // to one core, each signing in once and then posting a score (with its best and rank) and
 // reading the top 10 (with its own best and rank) in turn. Requests per second.
-double RawWork(int clients, double seconds, const std::string& postgresDb) {
+double RawWork(int clients, double seconds, const std::string& postgresDb, double& cpu) {
   const std::string dir = (std::filesystem::temp_directory_path() / ("zarnik-raw-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(dir);
   std::unique_ptr<zk::service::Storage> storage;
@@ -299,6 +331,7 @@ double RawWork(int clients, double seconds, const std::string& postgresDb) {
   std::vector<long long> accounts;
   for (int i = 0; i < clients; ++i) accounts.push_back(storage->CreateAccount("raw" + std::to_string(i), "hash"));
   std::atomic<long long> done{0};
+  const double cpuBefore = OwnCpuSeconds();
   const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   std::vector<std::thread> workers;
   for (int i = 0; i < clients; ++i)
@@ -320,6 +353,7 @@ double RawWork(int clients, double seconds, const std::string& postgresDb) {
       }
     });
   for (std::thread& t : workers) t.join();
+  cpu = OwnCpuSeconds() - cpuBefore;
   storage.reset();
   std::filesystem::remove_all(dir);
   return static_cast<double>(done) / seconds;
@@ -362,14 +396,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (raw) {
-    std::printf("| store | clients | database work alone, requests/s |\n|---|---|---|\n");
-    for (int n : levels)
-      std::printf("| %s | %d | %.0f |\n", postgres ? "PostgreSQL" : "SQLite", n,
-                  RawWork(n, seconds, cluster ? cluster->NewDatabase() : ""));
+    std::printf("| store | clients | database work alone, requests/s | requests per CPU second |\n|---|---|---|---|\n");
+    for (int n : levels) {
+      double cpu = 0;
+      const double rate = RawWork(n, seconds, cluster ? cluster->NewDatabase() : "", cpu);
+      std::printf("| %s | %d | %.0f | %.0f |\n", postgres ? "PostgreSQL" : "SQLite", n, rate,
+                  cpu > 0 ? rate * seconds / cpu : 0);
+    }
     return 0;
   }
-  std::printf("| store | servers | clients | idle connections | signed in | requests/s | score posts/s | score p50 ms | "
-              "score p99 ms | board p50 ms | board p99 ms | errors |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("| store | servers | clients | idle connections | signed in | requests/s | requests per server CPU second | "
+              "score posts/s | score p50 ms | score p99 ms | board p50 ms | board p99 ms | errors |\n"
+              "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (int n : levels) Run(n, seconds, instances, idle, cluster ? cluster->NewDatabase() : "", threads, keepAlive);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/animator_system.h"
 #include "engine/core/object_address.h"
 #include "engine/core/physics_bridge.h"
+#include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
@@ -346,6 +347,7 @@ void Toggle::Describe(Describer& d) {
   d.PerScene("isOn", isOn);
   d.PerScene("onValueChanged", onValueChanged);
 }
+
 void InputField::Type(std::string_view typed, bool erase, bool submit) {
   if (!focused || !Enabled() || !Object().ActiveInHierarchy()) return;
   if (erase && !text.empty()) {
@@ -353,10 +355,20 @@ void InputField::Type(std::string_view typed, bool erase, bool submit) {
     while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
     if (!text.empty()) text.pop_back();
   }
-  for (char c : typed) {
-    if (static_cast<unsigned char>(c) < 0x20) continue;  // control characters are not text
-    if (characterLimit > 0 && static_cast<int>(text.size()) >= characterLimit) break;
-    text += c;
+  // The limit counts characters, not bytes; only whole, well-formed characters go in.
+  std::size_t count = engine::Utf8Characters(text);
+  for (std::size_t i = 0; i < typed.size();) {
+    const std::size_t n = engine::Utf8CharLength(typed.substr(i));
+    if (n == 0) {
+      ++i;  // a byte that begins no character is no text
+      continue;
+    }
+    const std::string_view character = typed.substr(i, n);
+    i += n;
+    if (n == 1 && static_cast<unsigned char>(character[0]) < 0x20) continue;  // control characters are not text
+    if (characterLimit > 0 && count >= static_cast<std::size_t>(characterLimit)) break;
+    text += character;
+    ++count;
   }
   if (submit) {
     focused = false;

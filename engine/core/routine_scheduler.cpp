@@ -14,6 +14,22 @@ namespace {
 constexpr double kTimeSlack = 1e-7;
 }  // namespace
 
+}  // namespace zk::engine
+
+namespace zk {
+
+// Compiled once here rather than inline in the header: a coroutine defined in a header and
+// instantiated in many files trips one compiler's debug information under the sanitizers.
+Routine HoldFlag(bool& flag, detail::WaitAwaiter wait) {
+  flag = true;
+  co_await std::move(wait);
+  flag = false;
+}
+
+}  // namespace zk
+
+namespace zk::engine {
+
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
 void RoutineScheduler::Start(Script& owner, Routine routine, long long frame, double gameTime,

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object_address.h"
+#include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
@@ -111,7 +112,7 @@ json Widget(Component& c, const WidgetPlaces* places) {
     w["interactable"] = b->Enabled();
   } else if (auto* f = dynamic_cast<InputField*>(&c)) {
     // A password field shows one star per character, here as on screen.
-    const std::string shown = f->password ? std::string(f->text.size(), '*') : f->text;
+    const std::string shown = f->password ? std::string(Utf8Characters(f->text), '*') : f->text;
     w["text"] = shown;
     w["value"] = shown;
     w["placeholder"] = f->placeholder;
@@ -208,7 +209,9 @@ std::string DumpWorld(const World& world, DumpNumbers numbers, const WidgetPlace
   json objects = json::array();
   for (const auto& [path, o] : order) objects.push_back(DumpObject(o, path, places));
   root["objects"] = objects;
-  return root.dump(1) + "\n";
+  // A text that is no UTF-8 (a document from the network, bytes from a script) is written with
+  // its faulty bytes replaced, never the end of the dump.
+  return root.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace zk::engine

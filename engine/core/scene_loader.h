@@ -36,6 +36,15 @@ class SceneLoader {
   bool BuildFromJson(const nlohmann::json& doc, const std::string& fileLabel, SceneObject* parent,
                      std::vector<SceneObject*>& roots, std::string& error);
 
+  // The templates read so far. A reload sets them aside to read the files again, and puts
+  // them back when the new files are faulty.
+  std::map<std::string, nlohmann::json> TakeTemplates() {
+    std::map<std::string, nlohmann::json> taken;
+    taken.swap(templates_);
+    return taken;
+  }
+  void RestoreTemplates(std::map<std::string, nlohmann::json> templates) { templates_ = std::move(templates); }
+
  private:
   const nlohmann::json* LoadTemplate(const std::string& name, std::string& error);
   World& world_;

@@ -91,7 +91,8 @@ std::string Settings::Serialize() const {
   std::map<std::string, const nlohmann::ordered_json*> order;
   for (auto it = j.begin(); it != j.end(); ++it) order[it.key()] = &it.value();
   for (const auto& [k, v] : order) sorted[k] = *v;
-  return sorted.dump(2) + "\n";
+  // A stored text that is no UTF-8 keeps its readable part; the store is never lost over it.
+  return sorted.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 bool Settings::Parse(const std::string& document, std::string& error) {

@@ -120,6 +120,8 @@ StoredOptions::StoredOptions(std::shared_ptr<SettingsBackend> options, std::shar
       };
       for (const NumberOption& n : kNumbers) number(n.key, values_.*n.field, n.lo, n.hi);
       for (const FlagOption& f : kFlags) flag(f.key, values_.*f.field);
+      if (o.contains("storyDifficulty") && o["storyDifficulty"].is_string())
+        values_.relaxedStory = o["storyDifficulty"].get<std::string>() == "Relaxed";
       if (o.contains("windowWidth") && o["windowWidth"].is_number_integer())
         values_.windowWidth = std::clamp(o["windowWidth"].get<int>(), 640, 7680);
       if (o.contains("windowHeight") && o["windowHeight"].is_number_integer())
@@ -255,6 +257,7 @@ void StoredOptions::SaveOptions() {
   json o = {{"windowWidth", values_.windowWidth}, {"windowHeight", values_.windowHeight}};
   for (const NumberOption& n : kNumbers) o[n.key] = tidy(values_.*n.field);
   for (const FlagOption& f : kFlags) o[f.key] = values_.*f.field;
+  o["storyDifficulty"] = values_.relaxedStory ? "Relaxed" : "Normal";
   std::string error;
   if (!optionsFile_->Save(o.dump(2) + "\n", error)) Report("Your options could not be saved: " + error);
 }

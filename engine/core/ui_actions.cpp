@@ -16,6 +16,10 @@ void FocusField(World& world, InputField* field) {
 }
 
 bool ClickControl(World& world, SceneObject& control, std::string* why) {
+  if (world.FirstFrameOfNewScene()) {
+    if (why) *why = "the click on \"" + control.Name() + "\" came as a new scene was loaded; nothing clicked";
+    return false;
+  }
   if (auto* b = control.GetComponent<Button>()) b->Click();
   else if (auto* t = control.GetComponent<Toggle>()) t->Click();
   else if (auto* f = control.GetComponent<InputField>()) FocusField(world, f);
@@ -26,9 +30,14 @@ bool ClickControl(World& world, SceneObject& control, std::string* why) {
   return true;
 }
 
-void UseObject(World& world, SceneObject& target) { world.SendMessage(&target, "ACTION", {}); }
+bool UseObject(World& world, SceneObject& target) {
+  if (world.FirstFrameOfNewScene()) return false;  // meant for the scene before
+  world.SendMessage(&target, "ACTION", {});
+  return true;
+}
 
 SceneObject* UseFromCamera(World& world, float reach) {
+  if (world.FirstFrameOfNewScene()) return nullptr;
   SceneObject* cam = world.FindWithTag("MainCamera");
   if (!cam) return nullptr;
   RayHit hit;

@@ -614,9 +614,11 @@ void World::HoldTypedKeys(bool typing) {
   const auto has = [](const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
   };
+  // Likewise what was pressed as a new scene came up: it was meant for the scene before.
+  const bool holdPresses = typing || firstFrameOfScene_;
   const auto hold = [&](std::vector<std::string>& held, std::vector<std::string>& down,
                         std::vector<std::string>& heldNow, std::vector<std::string>& up) {
-    if (typing)
+    if (holdPresses)
       for (const std::string& name : down)
         if (!has(held, name)) held.push_back(name);
     for (auto it = held.begin(); it != held.end();) {
@@ -672,6 +674,7 @@ void World::AdvanceClocks(double dt) {
 }
 
 void World::SampleInput() {
+  firstFrameOfScene_ = std::exchange(sceneChanged_, false);
   // A key pressed while the options wait for a control binds it and does nothing else.
   input_ = devices_.input->Sample(frame_);
   if (!swallowKey_.empty()) {
@@ -738,6 +741,7 @@ void World::SaveStore() { settings_->Flush(); }
 void World::LoadRequestedScene() {
   if (!hasPendingScene_) return;
   hasPendingScene_ = false;
+  sceneChanged_ = true;
   if (!LoadScene(pendingScene_) && !config_.fallbackScene.empty() && config_.fallbackScene != pendingScene_) {
     Log("Loading \"" + config_.fallbackScene + "\" instead");
     LoadScene(config_.fallbackScene);

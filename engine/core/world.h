@@ -198,6 +198,9 @@ class World {
   // game time, once a frame after the Routines.
   void StartVideo(VideoPlayer& player);
   bool QuitRequested() const { return quitRequested_; }
+  // The first frame of a scene loaded during play: its input was given while the player still saw
+  // the scene before, so no click or use action acts and no press counts until it is let go.
+  bool FirstFrameOfNewScene() const { return firstFrameOfScene_; }
   // Notices of the game service not yet shown.
   NoticeBoard& Notices() const { return *notices_; }
   // What the player's blows and wounds show on screen this scene (see platform/feedback.h).
@@ -297,6 +300,8 @@ class World {
   Ref<InputField> focusedField_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  bool sceneChanged_ = false;      // a requested scene was loaded at the end of the last frame
+  bool firstFrameOfScene_ = false;  // this frame is the first of that scene
   std::unique_ptr<NoticeBoard> notices_ = std::make_unique<NoticeBoard>();
   feedback::CombatFeedback feedback_;
   std::vector<TraceListener> traceListeners_;

@@ -185,7 +185,7 @@ void InputScript::RunActions(long long frame, World& world) {
     if (c.verb == "click") {
       if (!ClickControl(world, *o, &why)) world.Log(at + why);
     } else if (c.verb == "use") {
-      UseObject(world, *o);
+      if (!UseObject(world, *o)) world.Log(at + "the use action came as a new scene was loaded; nothing used");
     } else {
       OpArg arg;
       double v = 0;

@@ -1,6 +1,8 @@
 // The command line: every flag read, every bad one refused with a message; the runner's exits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -71,12 +73,32 @@ TEST(Options, RefusesBadFlagsWithAMessage) {
       {{"--seconds", "1e300"}, "\"1e300\" is too large"},
       {{"--seed", "1e30"}, "\"1e30\" is too large"},
       {{"--width", "1e20"}, "\"1e20\" is too large"},
+      {{"--service-url", "https://127.0.0.1:99999"}, "no port from 1 to 65535"},
+      {{"--service-url", "https://a b"}, "holds a blank"},
+      {{"--service-url", "https://"}, "names no host"},
+      {{"--service-url", "https://games.example:"}, "a colon without a port"},
+      {{"--service-url", "https://player@games.example"}, "must not name a user"},
+      {{"--service-url", "https://ga_mes.example"}, "no name or address"},
+      {{"--service-url", "http://games.example"}, "must begin with https://"},
+      {{"--headless", "--record", "play.input"}, "--record records play in the window"},
+      {{"--headless", "--timedemo", "play.input"}, "cannot be used with --headless"},
+      {{"--timedemo", "a.input", "--input", "b.input"}, "cannot be used with --input"},
   };
   for (const auto& [args, message] : cases) {
     Options o;
     std::string error;
     EXPECT_FALSE(Parse(args, o, error)) << args[0];
     EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+TEST(Options, TakesServerAddressesThatCanBeReached) {
+  for (const char* url : {"https://games.example", "https://games.example:8443", "https://127.0.0.1:1/",
+                          "https://[::1]:8443", "https://games.example/zarnik/v1"}) {
+    Options o;
+    std::string error;
+    EXPECT_TRUE(Parse({"--service-url", url}, o, error)) << url << ": " << error;
+    EXPECT_EQ(o.serviceUrl, url);
   }
 }
 
@@ -113,6 +135,19 @@ TEST(HeadlessRunner, BadInputGivesAClearMessageAndExitCodeTwo) {
   EXPECT_NE(out.find("line 2: unknown command \"explode\""), std::string::npos) << out;
   EXPECT_EQ(RunGame("--headless --data-dir " + dir.string() + " --input " + (dir / "missing.input").string(), out), 2);
   EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;
+  // Flags that would be taken without a word: each is refused, the reason on the first line.
+  for (const std::string& flags : {std::string("--headless --service-url https://127.0.0.1:99999 --frames 1"),
+                                   std::string("--headless --service-url 'https://a b' --frames 1"),
+                                   std::string("--headless --record ") + (dir / "r.input").string(),
+                                   std::string("--headless --timedemo ") + (dir / "bad.input").string(),
+                                   std::string("--timedemo ") + (dir / "bad.input").string() + " --input x.input"}) {
+    EXPECT_EQ(RunGame(flags, out), 2) << flags << "\n" << out;
+    const std::string first = out.substr(0, out.find('\n'));
+    EXPECT_EQ(first.rfind("zarnik: --", 0), 0u) << out;
+    EXPECT_TRUE(first.find("cannot be used") != std::string::npos || first.find("--service-url") != std::string::npos)
+        << first;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "r.input")) << "nothing recorded";
   std::filesystem::remove_all(dir);
 }
 

@@ -25,21 +25,8 @@ struct Arena : test::EnemyPen {
   // An ad at `pos` (far from the player by default) with HP 100, Score 10, Damage 15.
   AD* MakeAd(const std::function<void(AD&)>& set = nullptr, SceneObject* parent = nullptr,
              Vec3 pos = {0, 1.6f, 40}) {
-    SceneObject* o = fx.Object("Ad", parent, pos);
-    auto* src = fx.Add<AudioSource>(o);
-    auto* agent = fx.Add<NavAgent>(o);
-    AD* ad = fx.Add<AD>(o);
-    SceneObject* ui = fx.Object("Picture", o);
-    fx.Add<MeshRenderer>(ui);
-    ad->MyAudioSource = src;
-    ad->MyAgent = agent;
-    ad->UI = ui;
-    ad->UI1 = {"textures/ads/net_1_a.png"};
-    ad->UI2 = {"textures/ads/net_1_b.png"};
-    ad->BattleCry = {{"cry1"}, {"cry2"}, {"cry3"}, {"cry4"}, {"cry5"}};
+    AD* ad = AdLike<AD>("Ad", parent, pos);
     ad->HitSound = {{"hit1"}, {"hit2"}, {"hit3"}, {"hit4"}, {"hit5"}};
-    ad->HitPrefab = {"HitFx"};
-    ad->DiePrefab = {"DieFx"};
     ad->ButtonDiePrefab = {"ButtonDieFx"};
     ad->HP = 100;
     ad->Score = 10;
@@ -170,13 +157,21 @@ TEST(AD, BareHandsOnlyWhenTheLastPlainHitBeforeDeathWasAPunch) {
 
 TEST(AD, ButtonShotOnTheFifthCloseButtonHitOfTheDeviceHistoryAndNeverTheSixth) {
   struct Case {
+    const char* name;
     int storedBefore;  // hits of earlier runs, kept in the store
     int hits;
     int requests;
   };
-  const Case cases[] = {{0, 4, 0}, {0, 5, 1}, {3, 2, 1}, {4, 3, 1}, {5, 1, 0}, {7, 4, 0}};
+  const Case cases[] = {
+      {"four hits on a fresh device", 0, 4, 0},
+      {"the fifth hit on a fresh device", 0, 5, 1},
+      {"the fifth reached over two runs", 3, 2, 1},
+      {"the fifth passed in this run", 4, 3, 1},
+      {"the sixth hit ever", 5, 1, 0},
+      {"long past the fifth", 7, 4, 0},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.storedBefore) + " + " + std::to_string(c.hits));
+    SCOPED_TRACE(c.name);
     Arena a;
     SettingsStore::SetInt("ButtonShots", c.storedBefore);
     // Spread the hits over two ads, one invulnerable: the counter is not the ad's own.

@@ -145,5 +145,47 @@ TEST(Cellbot, DestroyedBeforeWakingItAdvancesTheStandOnceHidesTheHintAndNeverSpe
   EXPECT_EQ(r.fx.NoticeCount("uploaded") + r.fx.Service().requests.size(), 1u) << "one trophy request";
 }
 
+// The 14 seconds are on screen: counted down in whole seconds from the wake, held by a pause, at
+// 0 once the robot strikes, and gone when it is destroyed. Its strike marks the retry at the robot.
+TEST(Cellbot, TheGraceIsCountedDownOnScreenAndItsStrikeMarksARetryAtTheRobot) {
+  Cellbot::ForgetRetry();
+  Robot r;
+  Text* timer = r.fx.Add<Text>(r.fx.Object("RobotTimer"));
+  r.bot->CountdownText = timer;
+  r.fx.Step(5);
+  EXPECT_EQ(timer->text, "") << "asleep: no countdown";
+  r.body->SetPosition({0, 1, 2});
+  r.fx.Step();
+  EXPECT_EQ(timer->text, "Destroy the robot: 14 s");
+  r.fx.StepSeconds(4);
+  EXPECT_EQ(timer->text, "Destroy the robot: 10 s");
+  Time::SetTimeScale(0);
+  r.fx.StepSeconds(5);
+  EXPECT_EQ(timer->text, "Destroy the robot: 10 s") << "a pause holds the deadline";
+  Time::SetTimeScale(1);
+  r.fx.StepSeconds(9.5);
+  EXPECT_EQ(timer->text, "Destroy the robot: 1 s");
+  EXPECT_EQ(r.Strikes(), 0);
+  EXPECT_FALSE(Cellbot::TakeRetryAtRobot()) << "no strike yet";
+  r.fx.StepSeconds(1);
+  EXPECT_EQ(timer->text, "Destroy the robot: 0 s");
+  EXPECT_GT(r.Strikes(), 0);
+  EXPECT_TRUE(Cellbot::TakeRetryAtRobot());
+  EXPECT_FALSE(Cellbot::TakeRetryAtRobot()) << "taking it clears it";
+  r.bot->Hit(30);
+  r.fx.Step();
+  EXPECT_EQ(timer->text, "") << "gone with the robot";
+  Cellbot::ForgetRetry();
+}
+
+TEST(Cellbot, TheCountdownCountsWholeSecondsRoundedUp) {
+  const struct {
+    double left;
+    const char* line;
+  } cases[] = {{14, "Destroy the robot: 14 s"}, {13.2, "Destroy the robot: 14 s"}, {0.01, "Destroy the robot: 1 s"},
+               {0, "Destroy the robot: 0 s"}, {-2, "Destroy the robot: 0 s"}};
+  for (const auto& c : cases) EXPECT_EQ(Cellbot::CountdownLine(c.left), c.line) << c.left;
+}
+
 }  // namespace
 }  // namespace zk

@@ -45,6 +45,28 @@ struct EnemyPen {
     }
   }
 
+  // An enemy with an ad's body (an ad, a loot ad) at `pos`: its object with a sound source, an
+  // agent and a picture child with a mesh renderer, the Script given all three, two pictures,
+  // five battle cries and the effects "HitFx" and "DieFx".
+  template <class Enemy>
+  Enemy* AdLike(const std::string& name, SceneObject* parent, Vec3 pos) {
+    SceneObject* o = fx.Object(name, parent, pos);
+    auto* source = fx.Add<AudioSource>(o);
+    auto* agent = fx.Add<NavAgent>(o);
+    Enemy* e = fx.Add<Enemy>(o);
+    SceneObject* picture = fx.Object("Picture", o);
+    fx.Add<MeshRenderer>(picture);
+    e->MyAudioSource = source;
+    e->MyAgent = agent;
+    e->UI = picture;
+    e->UI1 = {"textures/ads/net_1_a.png"};
+    e->UI2 = {"textures/ads/net_1_b.png"};
+    e->BattleCry = {{"cry1"}, {"cry2"}, {"cry3"}, {"cry4"}, {"cry5"}};
+    e->HitPrefab = {"HitFx"};
+    e->DiePrefab = {"DieFx"};
+    return e;
+  }
+
   // Objects of that name not destroyed.
   int Live(const std::string& name) const {
     int n = 0;

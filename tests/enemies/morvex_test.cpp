@@ -20,20 +20,7 @@ struct Room : test::EnemyPen {
   // A loot ad far from the player, HP 30, no kits.
   Morvex* Make(const std::function<void(Morvex&)>& set = nullptr, SceneObject* parent = nullptr,
                Vec3 pos = {0, 1.6f, 40}) {
-    SceneObject* o = fx.Object("Loot", parent, pos);
-    auto* src = fx.Add<AudioSource>(o);
-    auto* agent = fx.Add<NavAgent>(o);
-    Morvex* m = fx.Add<Morvex>(o);
-    SceneObject* ui = fx.Object("Picture", o);
-    fx.Add<MeshRenderer>(ui);
-    m->MyAudioSource = src;
-    m->MyAgent = agent;
-    m->UI = ui;
-    m->UI1 = {"textures/a.png"};
-    m->UI2 = {"textures/b.png"};
-    m->BattleCry = {{"cry1"}, {"cry2"}, {"cry3"}, {"cry4"}, {"cry5"}};
-    m->HitPrefab = {"HitFx"};
-    m->DiePrefab = {"DieFx"};
+    Morvex* m = AdLike<Morvex>("Loot", parent, pos);
     m->SuccessPrefab = {"GiftFx"};
     m->HP = 30;
     m->Range = 5;
@@ -47,17 +34,18 @@ struct Room : test::EnemyPen {
 
 TEST(Morvex, ActionHandsOutTheRewardOfItsKitsThenVanishesWithItsSuccessEffect) {
   struct Case {
+    const char* name;
     bool hp, ammo;
     double heal, resupply, points;
   };
   const Case cases[] = {
-      {false, false, 0, 0, 7000},
-      {true, false, 40, 0, 0},
-      {false, true, 0, 20, 0},
-      {true, true, 40, 20, 0},
+      {"no kit: points for the key", false, false, 0, 0, 7000},
+      {"a health kit", true, false, 40, 0, 0},
+      {"an ammunition kit", false, true, 0, 20, 0},
+      {"both kits", true, true, 40, 20, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("HPKit ") + (c.hp ? "yes" : "no") + ", AmmoKit " + (c.ammo ? "yes" : "no"));
+    SCOPED_TRACE(c.name);
     Room r;
     Morvex* m = r.Make([&](Morvex& x) { x.HPKit = c.hp; x.AmmoKit = c.ammo; });
     r.fx.Step(1);
@@ -196,11 +184,11 @@ TEST(Morvex, PicturesAlternateEverySecondAndFaceThePlayer) {
   Morvex* m = r.Make(nullptr, nullptr, {0, 1.6f, 10});
   auto* renderer = m->UI->GetComponent<MeshRenderer>();
   r.fx.Step(1);
-  EXPECT_EQ(renderer->GetMaterial().mainTexture.path, "textures/a.png");
+  EXPECT_EQ(renderer->GetMaterial().mainTexture.path, "textures/ads/net_1_a.png");
   r.fx.StepSeconds(1.1);
-  EXPECT_EQ(renderer->GetMaterial().mainTexture.path, "textures/b.png");
+  EXPECT_EQ(renderer->GetMaterial().mainTexture.path, "textures/ads/net_1_b.png");
   r.fx.StepSeconds(1.0);
-  EXPECT_EQ(renderer->GetMaterial().mainTexture.path, "textures/a.png");
+  EXPECT_EQ(renderer->GetMaterial().mainTexture.path, "textures/ads/net_1_a.png");
   const Vec3 toPlayer = glm::normalize(r.cam->Position() - m->UI->Position());
   EXPECT_GT(glm::dot(m->UI->Forward(), toPlayer), 0.99f);
 }

@@ -12,6 +12,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/scripted_web.h"
 #include "vocabulary/online_settings.h"
+#include "tests/fuzz/max_length.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ struct FixedHasher : zk::engine::PasswordHasher {
 };
 
 }  // namespace
+
+// The award server's plain-text replies, far past any it sends.
+extern "C" std::size_t ZarnikFuzzMaxLength() { return 64 * 1024; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

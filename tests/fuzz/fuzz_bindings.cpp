@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "backends/gles/input_bindings.h"
+#include "tests/fuzz/max_length.h"
+
+// A bindings file naming every control of every action.
+extern "C" std::size_t ZarnikFuzzMaxLength() { return 16 * 1024; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zk::desktop::InputBindings b = zk::desktop::DefaultBindings();

@@ -16,6 +16,7 @@
 #include "service/core/sqlite_storage.h"
 #include "service/server/http_api.h"
 #include "tests/service/memory_http.h"
+#include "tests/fuzz/max_length.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ bool WellFormed(std::string r, const std::string& method) {
 }
 
 }  // namespace
+
+// The body cap and as much again past it, with room for the request line, headers and chunk sizes.
+extern "C" std::size_t ZarnikFuzzMaxLength() { return zk::service::HttpOptions().maxBodyBytes * 2 + 16 * 1024; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zk::service::SqliteStorage storage(":memory:");

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "engine/headless/input_script.h"
+#include "tests/fuzz/max_length.h"
+
+// The longest script the game ships, the bot's recorded round, is about 450 KB.
+extern "C" std::size_t ZarnikFuzzMaxLength() { return 512 * 1024; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zk::engine::InputScript script;

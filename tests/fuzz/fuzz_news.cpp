@@ -21,6 +21,10 @@
 #include "tests/support/scripted_web.h"
 #include "tests/support/temp_assets.h"
 #include "vocabulary/online_settings.h"
+#include "tests/fuzz/max_length.h"
+
+// Eight documents, a picture among them.
+extern "C" std::size_t ZarnikFuzzMaxLength() { return 256 * 1024; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

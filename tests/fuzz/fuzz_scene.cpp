@@ -10,6 +10,10 @@
 
 #include "engine/core/scene_loader.h"
 #include "engine/core/world.h"
+#include "tests/fuzz/max_length.h"
+
+// The largest scene the game ships, the boss fight, is about 90 KB.
+extern "C" std::size_t ZarnikFuzzMaxLength() { return 128 * 1024; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const nlohmann::json doc = nlohmann::json::parse(data, data + size, nullptr, false);

@@ -11,6 +11,7 @@
 
 #include "service/core/service.h"
 #include "service/core/sqlite_storage.h"
+#include "tests/fuzz/max_length.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ int Int(const nlohmann::json& call, const char* key) {
 }
 
 }  // namespace
+
+// Up to 64 calls, each with its texts.
+extern "C" std::size_t ZarnikFuzzMaxLength() { return 64 * 1024; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const nlohmann::json calls = nlohmann::json::parse(data, data + size, nullptr, false);

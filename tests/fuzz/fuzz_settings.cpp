@@ -5,6 +5,10 @@
 #include <string>
 
 #include "engine/core/settings.h"
+#include "tests/fuzz/max_length.h"
+
+// A settings file of every key the game stores, many times over.
+extern "C" std::size_t ZarnikFuzzMaxLength() { return 64 * 1024; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto backend = std::make_shared<zk::engine::MemorySettingsBackend>();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/max_length.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
@@ -26,11 +28,20 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Every saved input must reach the fuzzer whole: one past the target's maximum length would be
+  // cut when the fuzzer loads it, and the case it keeps would no longer be tried.
+  int tooLong = 0;
   for (const auto& f : files) {
     std::ifstream in(f, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() > ZarnikFuzzMaxLength()) {
+      std::fprintf(stderr, "fuzz replay: %s has %zu bytes, more than the target's maximum of %zu\n", f.c_str(),
+                   bytes.size(), ZarnikFuzzMaxLength());
+      ++tooLong;
+    }
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
-  std::printf("fuzz replay: %zu inputs ran clean\n", files.size());
+  if (tooLong) return 1;
+  std::printf("fuzz replay: %zu inputs ran clean (at most %zu bytes each)\n", files.size(), ZarnikFuzzMaxLength());
   return files.empty() ? 1 : 0;
 }

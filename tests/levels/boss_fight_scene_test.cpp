@@ -6,6 +6,7 @@
 
 #include "enemies/lybra.h"
 #include "levels/boss_fight.h"
+#include "player/pause_menu.h"
 #include "tests/support/fixture.h"
 #include "tests/support/walkthrough.h"
 
@@ -59,6 +60,48 @@ TEST(BossFightScene, TheWalkthroughBeatsTheArmyAndLibreAndRollsTheCredits) {
   EXPECT_GT(fightAt, 20.0) << "not before the intro is over";
   EXPECT_GT(diedAt, fightAt);
   EXPECT_NEAR(loads.front()["time"].get<double>() - diedAt, 4.0, 0.05) << "the credits four seconds after its death";
+}
+
+// The intro is seen in full the first time; a retry in the same run of the game may skip it with
+// Enter, a click or Escape, straight to the army, and Escape's skip does not open the pause menu.
+TEST(BossFightScene, ARetrySkipsTheIntroWithEnterAClickOrEscapeButTheFirstIntroPlaysInFull) {
+  for (const char* button : {"Submit", "Shoot", "Cancel"}) {
+    SCOPED_TRACE(button);
+    BossFight::ForgetIntro();
+    test::Fixture fx;
+    ASSERT_TRUE(fx.World().LoadScene("BossFight"));
+    fx.StepSeconds(2);
+    fx.Input().Press(button);
+    fx.Step();
+    fx.Input().Release(button);
+    fx.StepSeconds(1);
+    auto* level = FindObjectOfType<BossFight>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->FirstWaited) << "the first intro is not skipped";
+    EXPECT_FALSE(BossFight::IntroSeen());
+    fx.StepSeconds(18);
+    EXPECT_FALSE(level->FirstWaited) << "the army after 20 seconds";
+    EXPECT_TRUE(BossFight::IntroSeen());
+
+    // The retry: the scene again; the key skips to the army's start.
+    ASSERT_TRUE(fx.World().LoadScene("BossFight"));
+    fx.StepSeconds(1);
+    level = FindObjectOfType<BossFight>();
+    EXPECT_TRUE(level->FirstWaited) << "without a key the intro plays";
+    fx.Input().Press(button);
+    fx.Step();
+    EXPECT_FALSE(level->FirstWaited);
+    EXPECT_TRUE(level->Player->ActiveSelf());
+    EXPECT_FALSE(level->FirstCam->ActiveSelf());
+    fx.Input().Release(button);
+    fx.Step();
+    EXPECT_FALSE(FindObjectOfType<PauseMenu>()->paused);
+    // The intro's own end later leaves the army running.
+    fx.StepSeconds(21);
+    EXPECT_FALSE(level->FirstWaited);
+    EXPECT_FALSE(level->CalledToFight);
+  }
+  BossFight::ForgetIntro();
 }
 
 }  // namespace

@@ -190,5 +190,40 @@ TEST(Hall, BeyondZFiveStoresSevenAndLoadsTheBossFightInAnyState) {
   }
 }
 
+// While locked in, the player sees how long the trap still holds; pausing holds the count; the
+// line goes once the gates lift.
+TEST(Hall, WhileLockedInTheTimeLeftIsShownAndHeldByAPause) {
+  TheHall h;
+  auto* line = h.fx.Add<Text>(h.fx.Object("TrapTime"));
+  h.hall->TrapTimeText = line;
+  h.fx.StepSeconds(16);
+  EXPECT_EQ(line->text, "") << "nothing before the trap";
+  h.body->SetPosition({-30, 1, 0});
+  h.fx.Step(1);
+  ASSERT_TRUE(h.hall->Jailed);
+  EXPECT_EQ(line->text, "Locked in. The gates lift in 110 s");
+  h.fx.StepSeconds(40);
+  EXPECT_EQ(line->text, "Locked in. The gates lift in 70 s");
+  Time::SetTimeScale(0);
+  h.fx.StepSeconds(20);
+  EXPECT_EQ(line->text, "Locked in. The gates lift in 70 s") << "a pause holds the trap's time";
+  Time::SetTimeScale(1);
+  h.fx.StepSeconds(69.5);
+  EXPECT_EQ(line->text, "Locked in. The gates lift in 1 s");
+  h.fx.StepSeconds(1);
+  EXPECT_EQ(h.text->TriggerCount("Show"), 1);
+  EXPECT_EQ(line->text, "") << "gone when the gates lift";
+}
+
+TEST(Hall, TheTimeLeftCountsWholeSecondsRoundedUp) {
+  const struct {
+    double left;
+    const char* line;
+  } cases[] = {{110, "Locked in. The gates lift in 110 s"}, {109.01, "Locked in. The gates lift in 110 s"},
+               {0.2, "Locked in. The gates lift in 1 s"}, {0, "Locked in. The gates lift in 0 s"},
+               {-3, "Locked in. The gates lift in 0 s"}};
+  for (const auto& c : cases) EXPECT_EQ(Hall::TrapTimeLine(c.left), c.line) << c.left;
+}
+
 }  // namespace
 }  // namespace zk

@@ -369,5 +369,51 @@ TEST(StoryWalkthroughs, TheTutorialEndsAsItsScriptsSay) {
   EXPECT_EQ(clips.count("sounds/voices/room1/robot_bored.ogg"), 0u);
 }
 
+// Killed by the training robot, Enter starts the tutorial room again at the robot: the opening
+// talk is not heard again, moving and looking count as done, and the player stands a few steps
+// from the robot, which wakes with its line and its countdown as the player comes up. A first
+// visit plays the room from its start.
+TEST(StoryScenes, ARetryAfterTheRobotsKillStartsAtTheRobot) {
+  Cellbot::ForgetRetry();
+  test::Fixture fx;
+  ASSERT_TRUE(fx.World().LoadScene("Room1"));
+  fx.Step();
+  auto* room = FindObjectOfType<Room1>();
+  ASSERT_NE(room, nullptr);
+  EXPECT_FALSE(room->retried);
+  EXPECT_TRUE(room->Talk->ActiveSelf());
+  const Vec3 start = room->Player->Position();
+  auto* robot = FindObjectOfType<Cellbot>();
+  ASSERT_NE(robot, nullptr);
+  room->Player->SetPosition(robot->Object().Position() + Vec3(0, -0.3f, -2.2f));
+  fx.StepSeconds(15);
+  auto* me = FindObjectOfType<CameraAttack>();
+  ASSERT_TRUE(me->Dead) << "the robot strikes after its 14 seconds";
+  fx.Input().Press("Submit");
+  fx.Step();
+  fx.Input().Release("Submit");
+  fx.Step(3);
+  room = FindObjectOfType<Room1>();
+  ASSERT_NE(room, nullptr);
+  EXPECT_TRUE(room->retried);
+  EXPECT_FALSE(room->Talk->ActiveSelf()) << "the talk is not played again";
+  EXPECT_TRUE(room->Tut1);
+  EXPECT_TRUE(room->Tut2);
+  EXPECT_TRUE(room->Waiting) << "the robot's bored line still comes 85 s later";
+  EXPECT_LT(Distance(room->Player->Position(), room->RetryPoint->Position()), 0.5f);
+  EXPECT_GT(Distance(room->Player->Position(), start), 4.f);
+  robot = FindObjectOfType<Cellbot>();
+  EXPECT_FALSE(robot->Neared) << "it wakes as the player comes up, not at once";
+  room->Player->SetPosition(robot->Object().Position() + Vec3(0, -0.3f, -2.2f));
+  fx.Step();
+  EXPECT_TRUE(robot->Neared);
+  EXPECT_EQ(robot->CountdownText->text, "Destroy the robot: 14 s");
+  // The next start without a new strike plays the room from its beginning.
+  fx.World().LoadScene("Room1");
+  fx.Step();
+  EXPECT_FALSE(FindObjectOfType<Room1>()->retried);
+  Cellbot::ForgetRetry();
+}
+
 }  // namespace
 }  // namespace zk

@@ -60,6 +60,7 @@ TEST(OptionsMenu, EveryValueChangesAtOnceAndShows) {
       {"Fullscreen Change", "Fullscreen Label", "Fullscreen: Off", "Fullscreen: On"},
       {"Window Change", "Window Label", "Window: 1280 x 720", "Window: 1600 x 900"},
       {"Vsync Change", "Vsync Label", "Vsync: On", "Vsync: Off"},
+      {"Story difficulty Change", "Story difficulty Label", "Story difficulty: Normal", "Story difficulty: Relaxed"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(p.Label(c.label), c.before) << c.button;
@@ -68,6 +69,7 @@ TEST(OptionsMenu, EveryValueChangesAtOnceAndShows) {
   }
   EXPECT_FLOAT_EQ(Options::Get().fieldOfView, 70);
   EXPECT_FLOAT_EQ(Options::Get().sensitivity, 0.12f);
+  EXPECT_TRUE(Options::Get().relaxedStory);
   for (int i = 0; i < 20; ++i) p.Click("Master Up");
   EXPECT_EQ(p.Label("Master Label"), "Master volume: 100%") << "no further than full";
 }

@@ -125,11 +125,17 @@ TEST(Kestra_Hook, TheHighlightScrollsLeftAndWraps) {
   EXPECT_EQ(p.highlight->Object().LocalPosition(), p.hook->TextPos);
   EXPECT_FLOAT_EQ(p.highlight->Object().GetComponent<UIRect>()->offset.x, -15.0f);
   struct Case {
+    const char* name;
     float before, after;
   };
-  const Case cases[] = {{-1500.0f, 1500.0f}, {-1499.5f, -1514.5f}, {-1600.0f, 1500.0f}, {1500.0f, 1485.0f}};
+  const Case cases[] = {
+      {"at the left end: back to the right", -1500.0f, 1500.0f},
+      {"just inside the left end: on by a step", -1499.5f, -1514.5f},
+      {"past the left end: back to the right", -1600.0f, 1500.0f},
+      {"at the right end: on by a step", 1500.0f, 1485.0f},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.before);
+    SCOPED_TRACE(c.name);
     p.hook->TextPos.x = c.before;
     p.rig.fx->Step(1, 0.1);
     EXPECT_FLOAT_EQ(p.hook->TextPos.x, c.after);

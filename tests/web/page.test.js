@@ -210,8 +210,23 @@ async function overlayShare(page) {
 }
 
 test('F3 shows and hides the frame-time overlay, Alt+Enter enters and leaves fullscreen', async () => {
-  const { context, page } = await freshPage();
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  // What the page asks of the browser, written down before the browser answers.
+  await context.addInitScript(() => {
+    window.fullscreenAsked = [];
+    const enter = Element.prototype.requestFullscreen;
+    Element.prototype.requestFullscreen = function (...rest) {
+      window.fullscreenAsked.push('enter ' + this.id);
+      return enter.apply(this, rest);
+    };
+    const leave = Document.prototype.exitFullscreen;
+    Document.prototype.exitFullscreen = function (...rest) {
+      window.fullscreenAsked.push('leave');
+      return leave.apply(this, rest);
+    };
+  });
   try {
+    const page = await s.openGame(context, server.url);
     await reachMenu(page);
     const shares = [];
     for (let i = 0; i < 3; i++) {
@@ -224,10 +239,20 @@ test('F3 shows and hides the frame-time overlay, Alt+Enter enters and leaves ful
     assert.ok(shares[1] > 0.00005, `the overlay after the first F3 (${shares})`);
 
     await page.keyboard.press('Alt+Enter');
-    await page.waitForFunction(() => document.fullscreenElement === window.Module.canvas);
+    await page.waitForFunction(() => window.fullscreenAsked.length === 1);
+    await page.waitForFunction(() => document.fullscreenElement || window.zarnikPage.notices.length > 0);
+    if (await page.evaluate(() => document.fullscreenElement === null)) {
+      // The browser may refuse (a headless one whose window lost the focus to an earlier test's
+      // tab): the page says so, and the game stays as it was.
+      assert.match((await page.evaluate(() => window.zarnikPage.notices))[0], /^Fullscreen was refused: /);
+      console.log('# the browser refused fullscreen here; the refusal was said on the page');
+      return;
+    }
+    assert.deepStrictEqual(await page.evaluate(() => window.fullscreenAsked), ['enter canvas']);
     await s.waitFrames(page, 5);
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null);
+    assert.deepStrictEqual(await page.evaluate(() => window.fullscreenAsked), ['enter canvas', 'leave']);
     assert.deepStrictEqual(await page.evaluate(() => window.zarnikPage.notices), []);
   } finally {
     await context.close();

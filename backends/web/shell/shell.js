@@ -206,7 +206,8 @@
   const touchLayer = $('touch');
   const call = (name, ...args) => window.Module && window.Module['_' + name] && window.Module['_' + name](...args);
   function showTouchMode() {
-    if (!touch.on || page.state !== 'running') return;
+    if (page.state === 'loading') requestAnimationFrame(showTouchMode);  // a touch before the game ran
+    if (page.state !== 'running') return;
     const mode = window.Module.UTF8ToString(window.Module._zarnik_touch_mode());
     if (mode !== touch.mode) {
       touch.mode = mode;

@@ -9,14 +9,15 @@ namespace {
 
 TEST(GamepadEdges, PressHoldReleaseAndAPadGone) {
   struct Case {
+    const char* name;
     bool before, now, connected, pressed, released;
   };
   const Case cases[] = {
-      {false, true, true, true, false},    // pressed
-      {true, true, true, false, false},    // held
-      {true, false, true, false, true},    // let go
-      {true, false, false, false, true},   // the pad went away while held
-      {false, false, false, false, false},
+      {"pressed", false, true, true, true, false},
+      {"held", true, true, true, false, false},
+      {"let go", true, false, true, false, true},
+      {"the pad went away while held", true, false, false, false, true},
+      {"no pad, nothing held", false, false, false, false, false},
   };
   for (const Case& c : cases) {
     GamepadInput previous, pad;
@@ -24,8 +25,8 @@ TEST(GamepadEdges, PressHoldReleaseAndAPadGone) {
     pad.connected = c.connected;
     pad.buttonsDown[0] = c.now;
     SetGamepadEdges(pad, previous);
-    EXPECT_EQ(pad.buttonsPressed[0], c.pressed) << c.before << c.now << c.connected;
-    EXPECT_EQ(pad.buttonsReleased[0], c.released) << c.before << c.now << c.connected;
+    EXPECT_EQ(pad.buttonsPressed[0], c.pressed) << c.name;
+    EXPECT_EQ(pad.buttonsReleased[0], c.released) << c.name;
     EXPECT_FALSE(pad.buttonsPressed[1] || pad.buttonsReleased[1]) << "other buttons untouched";
   }
 }

@@ -16,6 +16,23 @@ const json* Find(const json& dump, const std::string& path) {
   return nullptr;
 }
 
+// A text that is no UTF-8 (a document from the network, bytes from a script) is dumped with its
+// faulty bytes replaced; a password shows one star per character, as on screen.
+TEST(SceneDump, ATextThatIsNoUtf8IsWrittenWithItsFaultyBytesReplaced) {
+  Fixture f;
+  auto* text = f.Add<Text>(f.Object("Line"));
+  text->text = "aa\xC3";
+  auto* field = f.Add<InputField>(f.Object("Password"));
+  field->text = "p\xC3\xA9\xF0\x9F\x98\x80";
+  field->password = true;
+  f.Step();
+  std::string dumped;
+  ASSERT_NO_THROW(dumped = DumpWorld(f.World()));
+  const json dump = json::parse(dumped);
+  EXPECT_EQ((*Find(dump, "Line"))["widgets"][0]["text"], "aa\xEF\xBF\xBD");
+  EXPECT_EQ((*Find(dump, "Password"))["widgets"][0]["text"], "***");
+}
+
 TEST(SceneDump, ShowsWhatEveryWidgetShows) {
   Fixture f;
   SceneObject* canvas = f.Object("Canvas");

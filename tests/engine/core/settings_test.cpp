@@ -68,6 +68,21 @@ TEST(Settings, DocumentRoundTripsAndDamagedOnesAreKeptAside) {
   }
 }
 
+// A stored text that is no UTF-8 is saved with its faulty bytes replaced; the rest of the store
+// is written as it is, and reads back.
+TEST(Settings, ATextThatIsNoUtf8IsSavedWithoutLosingTheStore) {
+  auto backend = std::make_shared<engine::MemorySettingsBackend>();
+  {
+    engine::Settings s(backend, [](const std::string&) {});
+    s.SetInt("Progress", 5);
+    s.SetString("GJusername", "bo\xC3");
+    ASSERT_NO_THROW(s.Flush());
+  }
+  engine::Settings s(backend, [](const std::string&) {});
+  EXPECT_EQ(s.GetInt("Progress"), 5);
+  EXPECT_EQ(s.GetString("GJusername"), "bo\xEF\xBF\xBD");
+}
+
 TEST(Settings, OneBadValueKeepsTheOtherKeysAndIsWrittenBackAsItWas) {
   const char* bad[] = {"1.5", "99999999999", "[1]", "null"};
   for (const char* value : bad) {

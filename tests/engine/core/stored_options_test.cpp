@@ -109,6 +109,8 @@ TEST(StoredOptions, ValuesAreKeptWithinBoundsAndSurviveARestart) {
     v.windowWidth = 1600;
     v.windowHeight = 900;
     v.vsync = false;
+    EXPECT_FALSE(v.relaxedStory) << "the story is Normal unless chosen";
+    v.relaxedStory = true;
     o->SetValues(v);
     EXPECT_FLOAT_EQ(o->Values().sensitivity, 1.0f);
     EXPECT_FLOAT_EQ(o->Values().fieldOfView, 120);
@@ -124,6 +126,8 @@ TEST(StoredOptions, ValuesAreKeptWithinBoundsAndSurviveARestart) {
   EXPECT_EQ(v.windowWidth, 1600);
   EXPECT_EQ(v.windowHeight, 900);
   EXPECT_FALSE(v.vsync);
+  EXPECT_TRUE(v.relaxedStory);
+  EXPECT_EQ(nlohmann::json::parse(f.Read("options.json"))["storyDifficulty"], "Relaxed");
   // The mouse lives in the controls file, where the desktop's input reads it.
   const auto doc = nlohmann::json::parse(f.Read("bindings.json"));
   EXPECT_EQ(doc["mouse"]["sensitivity"], 1.0);

@@ -72,6 +72,34 @@ TEST(TextEntry, TheLimitStopsTypingAndEnterEndsTheEdit) {
   EXPECT_EQ(t.other->text, "x") << "a click on another field moves the focus there";
 }
 
+// The limit counts characters, a character is never cut in two, and bytes that begin no
+// character (from a script, a broken keyboard layout) are no text at all.
+TEST(TextEntry, TheLimitCountsWholeCharactersAndOnlyWellFormedOnesGoIn) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    int limit;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"a two-byte letter fills the third place", "aa\xC3\xA9", 3, "aa\xC3\xA9"},
+      {"the fourth letter does not fit", "aaa\xC3\xA9", 3, "aaa"},
+      {"a four-byte sign is one character", "\xF0\x9F\x98\x80xyz", 3, "\xF0\x9F\x98\x80xy"},
+      {"a cut sequence is dropped", "a\xC3", 6, "a"},
+      {"stray and impossible bytes are dropped", "\xFF\xFEx\x80y", 6, "xy"},
+      {"an overlong slash is no slash", "\xC0\xAF/", 6, "/"},
+      {"a surrogate is no character", "\xED\xA0\x80ok", 6, "ok"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Typing t("0 click Name\n");
+    t.name->characterLimit = c.limit;
+    t.Run(1);
+    t.name->Type(c.typed, false, false);
+    EXPECT_EQ(t.name->text, c.kept);
+  }
+}
+
 TEST(TextEntry, ADisabledFieldTakesNoFocus) {
   Typing t("0 click Name\n1 type abc\n");
   t.name->SetEnabled(false);
