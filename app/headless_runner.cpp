@@ -13,6 +13,7 @@
 #include "app/service_setup.h"
 #include "app/target_devices.h"
 #include "backends/desktop/file_settings_backend.h"
+#include "backends/gles/widget_places.h"
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
 #include "engine/core/scene_dump.h"
@@ -163,8 +164,12 @@ long long FixedFrameCount(const Options& o, const engine::InputScript* script) {
 
 bool WriteDump(const Options& o, const engine::World& world, std::string& error) {
   if (o.dump.empty()) return true;
+  // Each shown widget's place on a screen of the run's size, laid out as the window would.
+  const glm::vec2 screen{static_cast<float>(o.width), static_cast<float>(o.height)};
+  const engine::WidgetPlaces places =
+      desktop::DumpPlaces(desktop::PlaceWidgets(world, screen, desktop::HeadlessFonts()));
   std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
-  out << engine::DumpWorld(world, o.dumpExact ? engine::DumpNumbers::Exact : engine::DumpNumbers::Rounded);
+  out << engine::DumpWorld(world, o.dumpExact ? engine::DumpNumbers::Exact : engine::DumpNumbers::Rounded, &places);
   if (!out) {
     error = "--dump: " + o.dump + " cannot be written";
     return false;

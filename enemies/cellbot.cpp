@@ -6,6 +6,7 @@
 #include "vocabulary/damage.h"
 #include "vocabulary/names.h"
 #include "vocabulary/trophies.h"
+#include "vocabulary/control_hints.h"
 
 namespace zk {
 
@@ -49,7 +50,9 @@ void Cellbot::Describe(Describer& d) {
 
 void Cellbot::Start() {
   if (MainTextAnimator) MainTextAnimator->SetTrigger("Show");
-  if (MainText) MainText->text = "Punch with (Default [LMD]) and Power Punch with (Default [RMD])";
+  if (MainText)
+    MainText->text = "Punch with (Default [LMD])" + hints::Yours({"Shoot"}) + " and Power Punch with (Default [RMD])" +
+                     hints::Yours({"PowerPunch"});
 }
 
 void Cellbot::Update() {

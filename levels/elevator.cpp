@@ -2,6 +2,7 @@
 #include "levels/elevator.h"
 
 #include "vocabulary/names.h"
+#include "vocabulary/control_hints.h"
 
 namespace zk {
 
@@ -27,7 +28,9 @@ void Elevator::Describe(Describer& d) {
 
 void Elevator::Start() {
   if (MainTextAnimator) MainTextAnimator->SetTrigger("Show");
-  if (MainText) MainText->text = "Press (Default [Home]) to take a Screenshot. (Saves next to Game directory.)";
+  if (MainText)
+    MainText->text = "Press (Default [Home])" + hints::Yours({"Screenshot"}) +
+                     " to take a Screenshot. (Saves next to Game directory.)";
 }
 
 // No guard against a second use: it restarts the first wait.

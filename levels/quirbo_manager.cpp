@@ -89,12 +89,12 @@ void QuirboManager::Start() {
       App::Log("QuirboManager: DyingHTML holds " + std::to_string(DyingHTML.size()) +
                " of the 10 restart lines; line " + std::to_string(k) + " has no voice");
     }
-    if (Subtitle) Subtitle->text = kRestartLines[k];
+    ShowLine(kRestartLines[k]);
     if (MyVoice) MyVoice->Play();
   } else {
     // The first entry since a menu: the greeting belongs to what the commentary screen shows.
     if (MyVoice) MyVoice->Stop();
-    if (Subtitle) Subtitle->text = kFirstEntryLine;
+    ShowLine(kFirstEntryLine);
     SettingsStore::SetInt(stored::kHTMLFirstTime, 1);
   }
 
@@ -103,7 +103,20 @@ void QuirboManager::Start() {
   Cursor::SetVisible(false);
 }
 
+void QuirboManager::ShowLine(const std::string& line) {
+  if (!Subtitle) return;
+  Subtitle->text = line;
+  lineShown = line;
+  lineLeavesAt = Time::GameTime() + LineSeconds(line);
+}
+
 void QuirboManager::Update() {
+  // A line said leaves the screen (and with it its band); a newer line stays its own time.
+  if (Subtitle && !lineShown.empty() && Time::GameTime() >= lineLeavesAt) {
+    if (Subtitle->text == lineShown) Subtitle->text.clear();
+    lineShown.clear();
+  }
+
   if (Player && !opened && Distance(Object().Position(), Player->Position()) < kDoorReach) {
     if (MyAnimator) MyAnimator->SetTrigger("Open");
     if (MyAudioSource) MyAudioSource->Play();
@@ -125,7 +138,7 @@ void QuirboManager::Update() {
       if (MyVoice) MyVoice->Stop();
       if (auto* greeting = commentary->Object().GetComponent<AudioSource>()) greeting->Stop();
       commentary->SetFile(CommentaryFile(n));
-      if (Subtitle && SettingsStore::GetInt(stored::kSubOFF) != 1) Subtitle->text = kCommentaryLines[n - 1];
+      if (SettingsStore::GetInt(stored::kSubOFF) != 1) ShowLine(kCommentaryLines[n - 1]);
       commentary->Object().SetActive(true);
       commentary->Play();
     }

@@ -35,6 +35,8 @@ class QuirboManager : public Script {
   bool opened = false;                       // the door has opened
   bool done = false;                         // the player is inside: the spawner's gate
   bool finished = false;                     // the death has been settled
+  // How long a line of the streamer stays as the subtitle: time to read it, from its length.
+  static double LineSeconds(const std::string& line) { return 2.5 + 0.06 * static_cast<double>(line.size()); }
   bool CanMusic = true;
 
   void Start() override;
@@ -52,6 +54,11 @@ class QuirboManager : public Script {
   static const std::array<const char*, 5> kCommentaryLines;
   // The commentary played at a death: "Angery_<n> (1).mp4" for n in 1 to 5.
   static std::string CommentaryFile(int n);
+ private:
+  // The line shown as the subtitle, and the game time at which it leaves the screen.
+  void ShowLine(const std::string& line);
+  std::string lineShown;
+  double lineLeavesAt = 0;
 };
 
 }  // namespace zk

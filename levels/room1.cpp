@@ -6,6 +6,7 @@
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
+#include "vocabulary/control_hints.h"
 
 namespace zk {
 
@@ -40,7 +41,8 @@ void Room1::Describe(Describer& d) {
 
 void Room1::Start() {
   if (MainTextAnimator) MainTextAnimator->SetTrigger("Show");
-  if (MainText) MainText->text = "Move with direction axis (Default: [A/D/W/S])";
+  if (MainText)
+    MainText->text = "Move with direction axis (Default: [A/D/W/S])" + hints::Yours({"Left", "Right", "Forward", "Back"});
   if (SettingsStore::GetInt(stored::kCM) == 1 && C) C->SetActive(true);
   if (Room) {
     Room->SetEnabled(true);

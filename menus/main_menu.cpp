@@ -71,7 +71,6 @@ void MainMenu::Describe(Describer& d) {
   d.PerScene("MusicPlayer", MusicPlayer);
   d.PerScene("menuPlayer", menuPlayer);
   d.PerScene("ScoreModeButton", ScoreModeButton);
-  d.PerScene("ScoreModeLock", ScoreModeLock);
   d.Runtime("NewGame", NewGame);
   d.Op("StartStoryMode", &MainMenu::StartStoryMode);
   d.Op("StartNewGame", &MainMenu::StartNewGame);
@@ -93,6 +92,9 @@ void MainMenu::Describe(Describer& d) {
   d.Op("ShowLeaderboards", &MainMenu::ShowLeaderboards);
   d.Op("Sync", &MainMenu::Sync);
 }
+
+const char* const MainMenu::kScoreModeOpen = "Score Mode";
+const char* const MainMenu::kScoreModeLocked = "Score Mode (locked)";
 
 const char* MainMenu::FarewellLine(int draw) {
   return draw >= 0 && draw < static_cast<int>(kFarewells.size()) ? kFarewells[draw] : kFarewells[0];
@@ -128,9 +130,8 @@ void MainMenu::Update() {
 }
 
 void MainMenu::ShowScoreModeLock(bool locked) {
-  // A locked mode looks it: the button greyed and see-through, its label dimmed, and the note
-  // beside it saying what opens it. Its click still explains (the info panel).
-  SetShown(ScoreModeLock, locked);
+  // A locked mode looks it: the button greyed and see-through, its label dimmed and saying so.
+  // Its click still explains what opens it (the info panel).
   if (!ScoreModeButton) return;
   if (auto* image = ScoreModeButton->GetComponent<Image>()) {
     if (!scoreModeColourKept) {
@@ -139,7 +140,10 @@ void MainMenu::ShowScoreModeLock(bool locked) {
     }
     image->color = locked ? Color{0.22f, 0.22f, 0.25f, 0.75f} : scoreModeColour;
   }
-  if (auto* label = ScoreModeButton->GetComponent<Text>()) label->color = locked ? Color{0.6f, 0.6f, 0.64f, 1} : Color{};
+  if (auto* label = ScoreModeButton->GetComponent<Text>()) {
+    label->color = locked ? Color{0.6f, 0.6f, 0.64f, 1} : Color{};
+    label->text = locked ? kScoreModeLocked : kScoreModeOpen;
+  }
 }
 
 Routine MainMenu::SetVideo() {

@@ -28,9 +28,8 @@ class MainMenu : public Script {
   Ref<Text> HighScoreText;
   Ref<AudioSource> MusicPlayer;
   Ref<VideoPlayer> menuPlayer;     // the background video
-  // The score mode's button, greyed while the mode is locked, and the note that says why.
+  // The score mode's button, greyed and labelled locked while the mode is (its click says why).
   Ref<SceneObject> ScoreModeButton;
-  Ref<SceneObject> ScoreModeLock;
   // Run-time.
   bool NewGame = false;            // the open question is the new-game one (else the exit one)
   Color scoreModeColour;           // the button's own colour while the mode is open
@@ -39,7 +38,10 @@ class MainMenu : public Script {
   void Start() override;
   void Update() override;
   void Describe(Describer& d) override;
-  // Greys the score mode's button and shows the note while the mode is locked.
+  // The score mode button's label, open and locked.
+  static const char* const kScoreModeOpen;
+  static const char* const kScoreModeLocked;
+  // Greys the score mode's button and labels it locked while the mode is locked.
   void ShowScoreModeLock(bool locked);
 
   void StartStoryMode();

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "backends/gles/combat_view.h"
+#include "backends/gles/text_layout.h"
 #include "backends/gles/widget_layout.h"
 #include "engine/core/runtime_textures.h"
 #include "engine/core/world.h"
@@ -131,34 +132,6 @@ glm::mat4 PartPose(const SceneObject& o, const ModelPart& part, const RigPose& p
   return m;
 }
 
-// The flash and prompt animators fade their widget: "Flash" from full to clear over the
-// state, "Hide" to clear over the state and then gone; "Clear" shows nothing.
-float AnimatedAlpha(const SceneObject& o) {
-  const auto* a = o.GetComponent<zk::Animator>();
-  if (!a || !a->Enabled()) return 1.0f;
-  const std::string& s = a->CurrentState();
-  if (s == "Clear") return 0.0f;
-  if (s == "Flash" || s == "Hide") {
-    const double length = a->StateLength() > 0 ? a->StateLength() : 0.4;
-    return std::clamp(static_cast<float>(1.0 - a->StateTime() / length), 0.0f, 1.0f);
-  }
-  return 1.0f;
-}
-
-void AlignText(zk::TextAlign a, UiDraw& d) {
-  using A = zk::TextAlign;
-  switch (a) {
-    case A::TopLeft: case A::Left: case A::BottomLeft: d.align = TextAlign::Left; break;
-    case A::Top: case A::Center: case A::Bottom: d.align = TextAlign::Center; break;
-    default: d.align = TextAlign::Right; break;
-  }
-  switch (a) {
-    case A::TopLeft: case A::Top: case A::TopRight: d.verticalAlign = TextVerticalAlign::Top; break;
-    case A::BottomLeft: case A::Bottom: case A::BottomRight: d.verticalAlign = TextVerticalAlign::Bottom; break;
-    default: d.verticalAlign = TextVerticalAlign::Middle; break;
-  }
-}
-
 // A video player on the object shows its picture in place of the object's own once it has
 // started and its first picture has come (and keeps its last picture when a clip that does not
 // loop is over).
@@ -192,7 +165,7 @@ void AddWidget(const WidgetBox& box, float scale, const FrameOptions& options, s
     alpha *= std::clamp(options.screenFlashes, 0.0f, 1.0f);
   if (alpha <= 0.0f) return;
   const Rect& r = box.rect;
-  if (auto* img = o.GetComponent<zk::Image>(); img && img->Enabled()) {
+  if (auto* img = o.GetComponent<zk::Image>(); img && img->Enabled() && !IsEmptyTextBand(o)) {
     glm::vec4 c = ToVec(img->color);
     c.a *= alpha;
     if (highlight != Highlight::None) c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.0f), 0.22f), std::max(c.a, 0.9f));
@@ -251,18 +224,8 @@ void AddWidget(const WidgetBox& box, float scale, const FrameOptions& options, s
     }
     if (!d.text.empty()) ui.push_back(d);
   }
-  if (auto* t = o.GetComponent<zk::Text>(); t && t->Enabled() && !t->text.empty()) {
-    UiDraw d;
-    d.rect = r;
-    d.color = glm::vec4(0.0f);
-    d.text = t->text;
-    d.textColor = ToVec(t->color);
-    d.textColor.a *= alpha;
-    d.fontSize = t->fontSize * scale;
-    d.bold = t->bold;
-    AlignText(t->Align(), d);
-    ui.push_back(d);
-  }
+  if (auto* t = o.GetComponent<zk::Text>(); t && t->Enabled() && !t->text.empty())
+    ui.push_back(TextWidgetDraw(*t, r, scale, alpha));
 }
 
 void AddToast(const Toast& toast, const Rect& panel, float scale, float alpha, std::vector<UiDraw>& ui) {
@@ -284,42 +247,67 @@ void AddToast(const Toast& toast, const Rect& panel, float scale, float alpha, s
   ui.push_back(d);
 }
 
-bool Overlaps(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+// What a notice must not cover: every text drawn so far (the interface's and an open window's,
+// where its lines are), the HUD's bars, and the frame-time overlay.
+std::vector<Rect> KeepClear(const std::vector<UiDraw>& ui, const std::vector<WidgetBox>& boxes,
+                            const FrameOptions& options) {
+  std::vector<Rect> out;
+  for (const UiDraw& d : ui) {
+    if (d.text.empty() || d.textColor.a <= 0.0f) continue;
+    out.push_back(options.fonts && options.fonts->IsLoaded() ? LayoutUiText(*options.fonts, d).layout.bounds : d.rect);
+  }
+  for (const WidgetBox& b : boxes)
+    if (b.object->GetComponent<zk::Slider>()) out.push_back(b.rect);
+  if (!options.overlay.empty()) out.push_back(OverlayRect(options.screenSize));
+  return out;
 }
 
 }  // namespace
 
-Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen) {
+Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear) {
   // The scene's notice place: the interface object the game service's notices are tagged to.
+  const float scale = UiScale(screen);
+  Rect own = ResolveRect(AnchorAt({1, 0}, {-16, 16}, {420, 76}), ScreenRect(screen), scale);
   for (const WidgetBox& w : widgets)
-    if (w.object && w.object->Tag() == "GameService" && w.rect.width > 0 && w.rect.height > 0) return w.rect;
-  return ResolveRect(AnchorAt({1, 0}, {-16, 16}, {420, 76}), ScreenRect(screen), UiScale(screen));
+    if (w.object && w.object->Tag() == "GameService" && w.rect.width > 0 && w.rect.height > 0) {
+      own = w.rect;
+      break;
+    }
+  const float m = 16.0f * scale;
+  const glm::vec2 size{own.width, own.height};
+  const Rect candidates[] = {
+      own,
+      {screen.x - m - size.x, m, size.x, size.y},                          // top right
+      {m, m, size.x, size.y},                                              // top left
+      {(screen.x - size.x) * 0.5f, m, size.x, size.y},                     // top middle
+      {screen.x - m - size.x, (screen.y - size.y) * 0.5f, size.x, size.y},  // right middle
+      {m, (screen.y - size.y) * 0.5f, size.x, size.y},                     // left middle
+  };
+  const auto covered = [&](const Rect& c) {
+    float area = 0;
+    for (const Rect& k : keepClear) {
+      const float w = std::min(c.x + c.width, k.x + k.width) - std::max(c.x, k.x);
+      const float h = std::min(c.y + c.height, k.y + k.height) - std::max(c.y, k.y);
+      if (w > 0 && h > 0) area += w * h;
+    }
+    return area;
+  };
+  Rect best = own;
+  float least = -1;
+  for (const Rect& c : candidates) {
+    const float area = covered(c);
+    if (area == 0) return c;
+    if (least < 0 || area < least) {
+      least = area;
+      best = c;
+    }
+  }
+  return best;
 }
 
-Rect OverlayRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, bool toastShown) {
+Rect OverlayRect(glm::vec2 screen) {
   const glm::vec2 size{300, 30}, margin{8, 8};
-  // Top left first (where no scene puts anything, it is the usual place), then the other edges.
-  const Rect candidates[] = {
-      {margin.x, margin.y, size.x, size.y},
-      {(screen.x - size.x) * 0.5f, margin.y, size.x, size.y},
-      {margin.x, (screen.y - size.y) * 0.5f, size.x, size.y},
-      {(screen.x - size.x) * 0.5f, screen.y - margin.y - size.y, size.x, size.y},
-      {screen.x - margin.x - size.x, (screen.y - size.y) * 0.5f, size.x, size.y},
-      {screen.x - margin.x - size.x, margin.y, size.x, size.y},
-  };
-  const float screenArea = screen.x * screen.y;
-  const Rect toast = NoticeRect(widgets, screen);
-  for (const Rect& c : candidates) {
-    bool free = !(toastShown && Overlaps(c, toast));
-    for (const WidgetBox& w : widgets) {
-      // Panels and flashes that cover the screen are over everything anyway.
-      if (w.rect.width * w.rect.height >= 0.5f * screenArea) continue;
-      if (Overlaps(c, w.rect)) free = false;
-    }
-    if (free) return c;
-  }
-  return candidates[2];
+  return {screen.x - margin.x - size.x, margin.y, size.x, size.y};
 }
 
 namespace {
@@ -623,10 +611,10 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   const Toast* toast = toasts_.Current(world.RealTime());
   if (toast) {
     const float alpha = ToastQueue::Opacity(world.RealTime() - toast->shownAt);
-    if (alpha > 0.0f) AddToast(*toast, NoticeRect(boxes, screen), scale, alpha, frame.ui);
+    if (alpha > 0.0f) AddToast(*toast, NoticeRect(boxes, screen, KeepClear(frame.ui, boxes, options)), scale, alpha, frame.ui);
   }
   if (!options.overlay.empty()) {
-    UiDraw back = Box(OverlayRect(boxes, screen, toast != nullptr), {0, 0, 0, 0.6f});
+    UiDraw back = Box(OverlayRect(screen), {0, 0, 0, 0.6f});
     back.text = options.overlay;
     back.fontSize = 18.0f;
     back.wrap = false;

@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "backends/gles/font_atlas.h"
 #include "backends/gles/model_file.h"
 #include "backends/gles/render_frame.h"
 #include "backends/gles/toast_queue.h"
@@ -36,14 +37,15 @@ glm::vec3 MirrorPoint(glm::vec3 enginePoint);
 // The renderer's rotation of an engine rotation (S·R·S).
 glm::quat MirrorRotation(const glm::quat& engineRotation);
 
-// Where the game service's notices show: the rect of the scene's interface object tagged
-// "GameService", else the top-right corner.
-Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen);
+// Where the game service's notices show on `screen`: the scene's place for them (the rect of its
+// interface object tagged "GameService", else the top-right corner) when that covers nothing in
+// `keepClear` (the texts on screen, the HUD's bars, an open window's heading, the frame-time
+// overlay); else the first of a few places along the edges that covers none of it; else the one
+// that covers least.
+Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear = {});
 
-// Where the frame-time overlay goes on a `screen` of pixels: the first of a few places along the
-// edges that no widget of the interface (nor a notice on screen) covers; screen-wide panels and
-// flashes do not count.
-Rect OverlayRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, bool toastShown);
+// Where the frame-time overlay goes on a `screen` of pixels: always the top-right corner.
+Rect OverlayRect(glm::vec2 screen);
 
 struct FrameOptions {
   glm::vec2 screenSize{1280.0f, 720.0f};  // framebuffer pixels
@@ -52,6 +54,7 @@ struct FrameOptions {
   glm::vec2 pointer{-1.0f, -1.0f};         // the mouse on the framebuffer, for the hover highlight; off-screen for none
   const void* focused = nullptr;           // the SceneObject the keyboard or pad focus is on, or none
   std::vector<UiDraw> serviceUi;           // the game service's open window, over the interface
+  const FontAtlas* fonts = nullptr;        // the texts' font, to keep notices off them; none: their boxes
   // Whether video player `id` has a picture to show; until it has, its object shows its own
   // picture. Unset: every started player has one.
   std::function<bool(int id)> videoPictureShown;

@@ -747,16 +747,18 @@ void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size) {
       }
     }
     if (!draw.text.empty() && fonts_.IsLoaded() && draw.textColor.a > 0.0f) {
-      TextStyle style;
-      style.fontSize = draw.fontSize;
-      style.bold = draw.bold;
-      style.align = draw.align;
-      style.verticalAlign = draw.verticalAlign;
-      style.wrap = draw.wrap;
-      style.mask = draw.password;
-      // Colour tags ("<color=red>ERROR</color>") are drawn, not shown; a password is never parsed.
-      const RichText rich = style.mask ? RichText{} : ParseColourTags(draw.text, draw.textColor);
-      const TextLayoutResult layout = LayoutText(fonts_, rich.tagged ? std::string_view(rich.plain) : draw.text, style, r);
+      const UiTextLayout laid = LayoutUiText(fonts_, draw);
+      const TextLayoutResult& layout = laid.layout;
+      const RichText& rich = laid.rich;
+      if (draw.outline) {
+        // A dark rim under every glyph, so a light text reads over a bright scene too.
+        const float o = std::max(1.0f, std::round(draw.fontSize / 20.0f));
+        const glm::vec4 rim{0.0f, 0.0f, 0.0f, 0.8f * draw.textColor.a};
+        const glm::vec2 offsets[] = {{-o, -o}, {o, -o}, {-o, o}, {o, o}, {0, o * 1.4f}};
+        for (const glm::vec2 d : offsets)
+          for (const GlyphQuad& g : layout.glyphs)
+            PushUiQuad(g.x0 + d.x, g.y0 + d.y, g.x1 + d.x, g.y1 + d.y, g.u0, g.v0, g.u1, g.v1, rim, atlasTexture_, true);
+      }
       for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
         const GlyphQuad& g = layout.glyphs[i];
         const glm::vec4& colour = rich.tagged && i < rich.colours.size() ? rich.colours[i] : draw.textColor;

@@ -67,6 +67,7 @@ struct UiDraw {
   TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
   glm::vec4 textColor{1.0f};
   bool password = false;                  // shows one '*' per character
+  bool outline = false;                   // a dark rim around the glyphs (light texts on the scene)
   float rotation = 0.0f;                  // radians clockwise about the rect's centre (pictures only)
 };
 

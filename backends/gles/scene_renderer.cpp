@@ -46,6 +46,7 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);
   options.pointer = window_.Input().mousePosition * ratio;
   options.focused = input_ ? input_->Focused() : nullptr;
+  options.fonts = &renderer_.Fonts();
   if (video_) video_->Upload(renderer_);
   // A screen shows its own picture until its video's first one has come.
   options.videoPictureShown = [this](int id) { return renderer_.HasTexture(VideoTextureName(id)); };

@@ -206,4 +206,19 @@ TextLayoutResult LayoutText(const FontAtlas& atlas, std::string_view text, const
   return result;
 }
 
+UiTextLayout LayoutUiText(const FontAtlas& atlas, const UiDraw& draw) {
+  TextStyle style;
+  style.fontSize = draw.fontSize;
+  style.bold = draw.bold;
+  style.align = draw.align;
+  style.verticalAlign = draw.verticalAlign;
+  style.wrap = draw.wrap;
+  style.mask = draw.password;
+  // Colour tags ("<color=red>ERROR</color>") are drawn, not shown; a password is never parsed.
+  UiTextLayout out;
+  out.rich = style.mask ? RichText{} : ParseColourTags(draw.text, draw.textColor);
+  out.layout = LayoutText(atlas, out.rich.tagged ? std::string_view(out.rich.plain) : draw.text, style, draw.rect);
+  return out;
+}
+
 }  // namespace zk::desktop

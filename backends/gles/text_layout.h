@@ -7,6 +7,7 @@
 
 #include "backends/gles/font_atlas.h"
 #include "backends/gles/render_frame.h"
+#include "backends/gles/rich_text.h"
 #include "backends/gles/ui_layout.h"
 
 namespace zk::desktop {
@@ -35,6 +36,14 @@ struct TextLayoutResult {
 // the block is aligned as if it fitted); an empty atlas gives no glyphs.
 TextLayoutResult LayoutText(const FontAtlas& atlas, std::string_view text, const TextStyle& style,
                             const Rect& box);
+
+// A drawn text laid out as the renderer draws it: its style, its colour tags taken out (a
+// password is never parsed) and each visible character's colour.
+struct UiTextLayout {
+  TextLayoutResult layout;
+  RichText rich;
+};
+UiTextLayout LayoutUiText(const FontAtlas& atlas, const UiDraw& draw);
 
 // The advance width of one line of text, without wrapping; pixels.
 float MeasureLine(const FontAtlas& atlas, std::string_view text, float fontSize, bool bold);

@@ -15,11 +15,19 @@ float UiScale(glm::vec2 screenSize, glm::vec2 referenceSize, float matchHeight) 
     return 1.0f;
   }
   // Blending in log space keeps a window twice as wide and half as high at scale 1.
-  const float logWidth = std::log2(screenSize.x / referenceSize.x);
-  const float logHeight = std::log2(screenSize.y / referenceSize.y);
   // A screen taller than wide (a phone held upright) follows its width at least three
   // quarters: the interface made for a wide screen keeps its pieces apart there.
   const float t = glm::clamp(screenSize.y > screenSize.x ? std::min(matchHeight, 0.25f) : matchHeight, 0.0f, 1.0f);
+  const float rw = screenSize.x / referenceSize.x, rh = screenSize.y / referenceSize.y;
+  // The usual blends are taken with square roots, which every target rounds alike (the headless
+  // runner's dump carries these rectangles on every target); others in log space.
+  if (t == 0.0f) return rw;
+  if (t == 1.0f) return rh;
+  if (t == 0.5f) return std::sqrt(rw * rh);
+  if (t == 0.25f) return std::sqrt(std::sqrt(rw * rw * rw * rh));
+  if (t == 0.75f) return std::sqrt(std::sqrt(rw * rh * rh * rh));
+  const float logWidth = std::log2(rw);
+  const float logHeight = std::log2(rh);
   return std::exp2(logWidth + (logHeight - logWidth) * t);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "platform/platform.h"
 #include "platform/widgets.h"
 
 namespace zk::desktop {
@@ -56,6 +57,56 @@ std::vector<WidgetBox> LayoutWidgets(const zk::engine::World& world, glm::vec2 s
   const Rect screen = ScreenRect(screenSize);
   for (const SceneObject* r : roots) Place(*r, screen, scale, out);
   return out;
+}
+
+float AnimatedAlpha(const SceneObject& o) {
+  const auto* a = o.GetComponent<zk::Animator>();
+  if (!a || !a->Enabled()) return 1.0f;
+  const std::string& s = a->CurrentState();
+  if (s == "Clear") return 0.0f;
+  if (s == "Flash" || s == "Hide") {
+    const double length = a->StateLength() > 0 ? a->StateLength() : 0.4;
+    return std::clamp(static_cast<float>(1.0 - a->StateTime() / length), 0.0f, 1.0f);
+  }
+  return 1.0f;
+}
+
+bool IsEmptyTextBand(const SceneObject& o) {
+  const auto* image = o.GetComponent<zk::Image>();
+  const auto* text = o.GetComponent<zk::Text>();
+  if (!image || !text || !image->sprite.path.empty() || !text->Enabled() || !text->text.empty()) return false;
+  return !o.GetComponent<zk::Button>() && !o.GetComponent<zk::Toggle>() && !o.GetComponent<zk::InputField>() &&
+         !o.GetComponent<zk::Slider>();
+}
+
+namespace {
+void AlignText(zk::TextAlign a, UiDraw& d) {
+  using A = zk::TextAlign;
+  switch (a) {
+    case A::TopLeft: case A::Left: case A::BottomLeft: d.align = TextAlign::Left; break;
+    case A::Top: case A::Center: case A::Bottom: d.align = TextAlign::Center; break;
+    default: d.align = TextAlign::Right; break;
+  }
+  switch (a) {
+    case A::TopLeft: case A::Top: case A::TopRight: d.verticalAlign = TextVerticalAlign::Top; break;
+    case A::BottomLeft: case A::Bottom: case A::BottomRight: d.verticalAlign = TextVerticalAlign::Bottom; break;
+    default: d.verticalAlign = TextVerticalAlign::Middle; break;
+  }
+}
+}  // namespace
+
+UiDraw TextWidgetDraw(const zk::Text& t, const Rect& rect, float scale, float alpha) {
+  UiDraw d;
+  d.rect = rect;
+  d.color = glm::vec4(0.0f);
+  d.text = t.text;
+  d.textColor = {t.color.r, t.color.g, t.color.b, t.color.a * alpha};
+  d.fontSize = t.fontSize * scale;
+  d.bold = t.bold;
+  // A light text of the interface gets a dark rim: it reads over any part of the scene.
+  d.outline = 0.2126f * t.color.r + 0.7152f * t.color.g + 0.0722f * t.color.b > 0.5f;
+  AlignText(t.Align(), d);
+  return d;
 }
 
 zk::SceneObject* ControlAt(const std::vector<WidgetBox>& boxes, glm::vec2 point) {

@@ -6,10 +6,12 @@
 
 #include <glm/glm.hpp>
 
+#include "backends/gles/render_frame.h"
 #include "backends/gles/ui_layout.h"
 
 namespace zk {
 class SceneObject;
+class Text;
 namespace engine {
 class World;
 }
@@ -29,5 +31,17 @@ std::vector<WidgetBox> LayoutWidgets(const zk::engine::World& world, glm::vec2 s
 
 // The topmost active, enabled control (button, switch or text field) under `point`, or none.
 zk::SceneObject* ControlAt(const std::vector<WidgetBox>& boxes, glm::vec2 point);
+
+// How opaque a widget is drawn: the flash and prompt animators fade their widget ("Flash" from
+// full to clear over the state, "Hide" to clear over the state and then gone; "Clear" shows
+// nothing); every other widget is whole.
+float AnimatedAlpha(const zk::SceneObject& object);
+
+// A plain band that only backs its own text (a picture-less image under a text on the same
+// object, no control) is not drawn while the text is empty: a subtitle box between lines.
+bool IsEmptyTextBand(const zk::SceneObject& object);
+
+// The draw of a text widget laid in `rect`, its size by the interface's `scale`, faded by `alpha`.
+UiDraw TextWidgetDraw(const zk::Text& text, const Rect& rect, float scale, float alpha);
 
 }  // namespace zk::desktop

@@ -2,6 +2,8 @@
 // game-service switch, and a log that starts afresh.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -231,6 +233,49 @@ std::string LoadedLibraries() {
   while (p && std::fgets(buf, sizeof buf, p)) out += buf;
   if (p) ::pclose(p);
   return out;
+}
+
+// The dump tells where each shown widget is on a screen of the run's size, as the window lays it
+// out: the rectangle follows the size, a text's lines sit inside their widget, a hidden widget
+// has no place.
+TEST(HeadlessRunner, TheDumpPlacesEachShownWidgetOnTheRunsScreen) {
+  const auto widget = [](const RunResult& r, const std::string& path, const std::string& kind) -> json {
+    const json* o = r.Object(path);
+    if (!o || !o->contains("widgets")) return nullptr;
+    for (const json& w : (*o)["widgets"])
+      if (w["kind"] == kind) return w;
+    return nullptr;
+  };
+  const RunResult big = RunGame("--scene MainMenu --frames 5 --no-network --width 1280 --height 720");
+  const RunResult small = RunGame("--scene MainMenu --frames 5 --no-network --width 640 --height 360");
+  const RunResult tall = RunGame("--scene MainMenu --frames 5 --no-network --width 390 --height 844");
+  ASSERT_EQ(big.exitCode, 0) << big.output;
+  ASSERT_EQ(small.exitCode, 0) << small.output;
+  ASSERT_EQ(tall.exitCode, 0) << tall.output;
+  const json button = widget(big, "Canvas/Story Button", "Text");
+  ASSERT_TRUE(button.is_object());
+  // Anchored at the left edge halfway down, 80 reference pixels in and 120 up, 300 by 52.
+  EXPECT_EQ(button["rect"], json::array({80, 360 - 120 - 26, 300, 52}));
+  EXPECT_EQ(widget(small, "Canvas/Story Button", "Text")["rect"], json::array({40, 180 - 60 - 13, 150, 26}))
+      << "half the screen, half the size";
+  const json lines = button["textRect"];
+  ASSERT_TRUE(lines.is_array());
+  EXPECT_GT(lines[0].get<double>(), 80);
+  EXPECT_LT(lines[0].get<double>() + lines[2].get<double>(), 380);
+  EXPECT_GT(lines[1].get<double>(), 214);
+  EXPECT_LT(lines[1].get<double>() + lines[3].get<double>(), 266);
+  EXPECT_NEAR(lines[0].get<double>() + lines[2].get<double>() / 2, 230, 1) << "centred in its button";
+  // On a phone held upright the width counts three quarters of the scale.
+  const double scale = std::pow(390.0 / 1280.0, 0.75) * std::pow(844.0 / 720.0, 0.25);
+  const json phone = widget(tall, "Canvas/Story Button", "Text")["rect"];
+  EXPECT_NEAR(phone[2].get<double>(), 300 * scale, 1e-3);
+  EXPECT_NEAR(phone[1].get<double>(), 422 - (120 + 26) * scale, 1e-3);
+  // The hidden info panel and its text have no place on screen.
+  const json hidden = widget(big, "Canvas/InfoPanel/InfoPanel Box/InfoText", "Text");
+  ASSERT_TRUE(hidden.is_object());
+  EXPECT_FALSE(hidden["visible"]);
+  EXPECT_FALSE(hidden.contains("rect"));
+  EXPECT_FALSE(hidden.contains("textRect"));
 }
 
 TEST(HeadlessRunner, NeedsNoDisplayLibraries) {

@@ -49,7 +49,7 @@ struct Robot {
 
 TEST(Cellbot, StartShowsTheControlHint) {
   Robot r;
-  EXPECT_EQ(r.hint->text, "Punch with (Default [LMD]) and Power Punch with (Default [RMD])");
+  EXPECT_EQ(r.hint->text, "Punch with (Default [LMD]) (yours: Mouse Left) and Power Punch with (Default [RMD]) (yours: Mouse Right)");
   EXPECT_EQ(r.hintAnim->TriggerCount("Show"), 1);
   EXPECT_EQ(r.bot->HP, 30);
 }

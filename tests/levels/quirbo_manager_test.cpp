@@ -134,6 +134,12 @@ TEST(QuirboManager, TheFirstEntryGreetsWithTheFirstEntryLineAndRemembersIt) {
   EXPECT_TRUE(s.fx->Audio().plays.empty()) << "the streamer's own voice is silent";
   EXPECT_TRUE(FindByName("Commentary")->ActiveSelf()) << "the screen stays as the scene has it";
   EXPECT_FALSE(Cursor::Visible());
+  // Read, it leaves the screen: shown a little before its time is up, gone after.
+  const double shown = QuirboManager::LineSeconds(s.TextOf("Subtitle"));
+  s.fx->StepSeconds(shown - 0.5);
+  EXPECT_NE(s.TextOf("Subtitle"), "") << "still being read";
+  s.fx->StepSeconds(1.0);
+  EXPECT_EQ(s.TextOf("Subtitle"), "") << "the greeting does not stay on the screen";
 }
 
 TEST(QuirboManager, AReloadSpeaksARestartLineWhoseVoiceMatchesItsSubtitleAndHidesTheCommentary) {

@@ -222,7 +222,7 @@ struct Tutorial {
 TEST(Room1, StartShowsTheMoveTextSwitchesOnTheRoomAndShowsCOnlyInCheatMode) {
   for (int cm : {0, 1}) {
     Tutorial t(cm);
-    EXPECT_EQ(t.text->text, "Move with direction axis (Default: [A/D/W/S])");
+    EXPECT_EQ(t.text->text, "Move with direction axis (Default: [A/D/W/S]) (yours: A/D/W/S)");
     EXPECT_EQ(t.textAnim->TriggerCount("Show"), 1);
     EXPECT_TRUE(t.ambience->Enabled());
     EXPECT_EQ(t.cheat->ActiveSelf(), cm == 1);
@@ -236,7 +236,7 @@ TEST(Room1, LookingBeforeMovingEarnsDontCommandMeAndDoesNotAdvanceTheText) {
   EXPECT_EQ(TrophyRequests(t.fx, "DontCommandMe"), 1);
   EXPECT_FALSE(t.room->Tut1);
   EXPECT_FALSE(t.room->Tut2);
-  EXPECT_EQ(t.text->text, "Move with direction axis (Default: [A/D/W/S])");
+  EXPECT_EQ(t.text->text, "Move with direction axis (Default: [A/D/W/S]) (yours: A/D/W/S)");
   t.Look();
   EXPECT_EQ(TrophyRequests(t.fx, "DontCommandMe"), 1);
 }
@@ -358,7 +358,7 @@ struct TutorialEnd : Tutorial {
 
 TEST(Elevator, StartShowsTheScreenshotHint) {
   TutorialEnd t;
-  EXPECT_EQ(t.hint->text, "Press (Default [Home]) to take a Screenshot. (Saves next to Game directory.)");
+  EXPECT_EQ(t.hint->text, "Press (Default [Home]) (yours: Home) to take a Screenshot. (Saves next to Game directory.)");
   EXPECT_EQ(t.hintAnim->TriggerCount("Show"), 1);
 }
 

@@ -164,7 +164,7 @@ TEST(StoryScenes, TheTutorialIsWiredAsItsScriptsExpect) {
   fx.Step();
   auto* room = dynamic_cast<Room1*>(fx.World().FindWithTag("MANAGER")->FirstScript());
   ASSERT_NE(room, nullptr);
-  EXPECT_EQ(room->MainText->text, "Move with direction axis (Default: [A/D/W/S])");
+  EXPECT_EQ(room->MainText->text, "Move with direction axis (Default: [A/D/W/S]) (yours: A/D/W/S)");
   EXPECT_TRUE(room->Room->Enabled());
   EXPECT_TRUE(room->Room->IsPlaying());
   EXPECT_FALSE(room->ST->ActiveSelf());
@@ -173,7 +173,7 @@ TEST(StoryScenes, TheTutorialIsWiredAsItsScriptsExpect) {
   auto* bot = FindObjectOfType<Cellbot>();
   ASSERT_NE(bot, nullptr);
   EXPECT_NE(bot->Object().Name().find("CellBot"), std::string::npos) << "punch marks stay on it";
-  EXPECT_EQ(bot->MainText->text, "Punch with (Default [LMD]) and Power Punch with (Default [RMD])");
+  EXPECT_EQ(bot->MainText->text, "Punch with (Default [LMD]) (yours: Mouse Left) and Power Punch with (Default [RMD]) (yours: Mouse Right)");
   EXPECT_GT(Distance(bot->Object().Position(), room->Player->Position()), 3.f);
   auto* lift = FindObjectOfType<Elevator>();
   ASSERT_NE(lift, nullptr);

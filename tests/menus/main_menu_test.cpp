@@ -259,25 +259,24 @@ TEST(MainMenuScoreMode, OpenOnlyAfterTheStory) {
   }
 }
 
-// The locked mode looks locked and says why; once the story is done it looks like the others.
+// The locked mode looks locked and says so; once the story is done it looks like the others.
 TEST(MainMenuScoreMode, ItsButtonShowsWhetherItIsLocked) {
   Menu open({{"Progress", 8}});
   open.Step();
   const Color openColour = FindByName("Score Mode Button")->GetComponent<Image>()->color;
   EXPECT_EQ(openColour, FindByName("Story Button")->GetComponent<Image>()->color) << "open: like every button";
-  EXPECT_FALSE(open.Shown("Score Mode Lock"));
+  EXPECT_EQ(open.TextOf("Score Mode Button"), "Score Mode");
   for (int progress : {0, 7, 9}) {
     Menu m({{"Progress", progress}});
     m.Step();
-    EXPECT_TRUE(m.Shown("Score Mode Lock")) << progress;
-    EXPECT_EQ(m.TextOf("Score Mode Lock"), "Locked: finish the story first");
+    EXPECT_EQ(m.TextOf("Score Mode Button"), "Score Mode (locked)") << progress;
     const Color locked = FindByName("Score Mode Button")->GetComponent<Image>()->color;
     EXPECT_NE(locked, openColour) << progress;
     EXPECT_LT(locked.a, openColour.a) << "greyed out";
     // The cheat opens the mode at once, and the button with it.
     m.Fx().World().Store().SetInt("Progress", 8);
     m.Step();
-    EXPECT_FALSE(m.Shown("Score Mode Lock")) << progress;
+    EXPECT_EQ(m.TextOf("Score Mode Button"), "Score Mode") << progress;
     EXPECT_EQ(FindByName("Score Mode Button")->GetComponent<Image>()->color, openColour) << progress;
   }
 }

@@ -42,6 +42,34 @@ TEST(WebMenuScene, TheWalkthroughOpensThePanelsTurnsBothSwitchesOffAndStartsTheS
   EXPECT_EQ(r.stored.value("HTMLFirstTime", -1), 1);
 }
 
+// Each of the menu's panels, Options among them, opens from its button and Escape closes it,
+// leaving the menu as it was.
+TEST(WebMenuScene, EscapeClosesEachPanelItsButtonOpens) {
+  const struct {
+    const char* button;
+    const char* panel;
+  } cases[] = {{"Help Button", "HelpPanel"}, {"Info Button", "InfoPanel"}, {"Options Button", "OptionsPanel"}};
+  for (const auto& c : cases) {
+    test::FixtureOptions o;
+    o.platform = RuntimePlatform::Web;
+    test::Fixture fx(o);
+    ASSERT_TRUE(fx.World().LoadScene("MainMenuWebGL"));
+    fx.Step(2);
+    SceneObject* button = FindByName(c.button);
+    ASSERT_TRUE(button && button->ActiveInHierarchy()) << c.button;
+    button->GetComponent<Button>()->Click();
+    fx.Step();
+    ASSERT_TRUE(FindByName(c.panel)->ActiveInHierarchy()) << c.panel << " opens";
+    fx.Input().KeyDown("escape");
+    fx.Step();
+    fx.Input().KeyUp("escape");
+    fx.Step();
+    EXPECT_FALSE(FindByName(c.panel)->ActiveInHierarchy()) << "Escape closes " << c.panel;
+    EXPECT_EQ(fx.World().SceneName(), "MainMenuWebGL") << "and stays in the menu";
+    EXPECT_TRUE(button->ActiveInHierarchy());
+  }
+}
+
 TEST(WebMenuScene, ReleasingEscapeInTheWaitingSceneGoesBackToTheMenuEarly) {
   const test::WalkRun r = test::Walk("WaitingRoomWebGL", "--platform web --seconds 3");
   ASSERT_EQ(r.exitCode, 0) << r.log;

@@ -92,9 +92,9 @@ test('Firefox plays a round of the show and shows what Chromium shows', async ()
 
     // The HUD drawn in its places, and nowhere the magenta of the missing-texture checker.
     const regions = [
-      { name: 'healthBar', x: 30, y: 682, w: 260, h: 12, test: 'g > 160 && r < 110 && b < 130' },  // full: green
-      { name: 'healthText', x: 24, y: 648, w: 150, h: 22, test: 'r > 200 && g > 200 && b > 200' },
-      { name: 'ammoText', x: 1040, y: 648, w: 215, h: 22, test: 'r > 200 && g > 200 && b > 200' },
+      { name: 'healthBar', x: 50, y: 665, w: 260, h: 12, test: 'g > 150 && r < 120 && b < 120' },
+      { name: 'healthText', x: 44, y: 634, w: 150, h: 20, test: 'r > 200 && g > 200 && b > 200' },
+      { name: 'ammoText', x: 1020, y: 634, w: 215, h: 20, test: 'r > 200 && g > 200 && b > 200' },
       { name: 'streamer', x: 1065, y: 165, w: 60, h: 35, test: 'r > 180 && g > 60 && g < 150 && b < 90' },
       { name: 'checker', x: 0, y: 0, w: 1280, h: 720, test: 'r > 235 && g < 30 && b > 235' },
     ];

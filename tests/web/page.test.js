@@ -84,8 +84,8 @@ test('play starts the streamer show and its HUD is on screen', async () => {
     await s.waitFrames(page, 30);
     const png = await page.screenshot({ path: path.join(shots, 'show.png') });
     const stats = await s.regionStats(page, png, [
-      { name: 'healthBar', x: 30, y: 682, w: 260, h: 12, test: 'g > 160 && r < 110 && b < 130' },  // full: green
-      { name: 'healthText', x: 24, y: 648, w: 150, h: 22, test: 'r > 200 && g > 200 && b > 200' },
+      { name: 'healthBar', x: 50, y: 665, w: 260, h: 12, test: 'g > 150 && r < 120 && b < 120' },
+      { name: 'healthText', x: 44, y: 634, w: 150, h: 20, test: 'r > 200 && g > 200 && b > 200' },
       { name: 'streamer', x: 1065, y: 165, w: 60, h: 35, test: 'r > 180 && g > 60 && g < 150 && b < 90' },
     ]);
     assert.ok(stats.healthBar > 0.8, `the health bar is full and green (${stats.healthBar})`);
@@ -159,7 +159,7 @@ for (const { name, blocked } of [{ name: 'opens the configured page in a new tab
       // The configured page is answered here: nothing leaves the machine.
       await context.route((url) => !s.isLoopback(url.href), (route) => route.fulfill({ body: 'elsewhere' }));
       const tab = blocked ? null : context.waitForEvent('page');
-      await s.clickAt(page, 640, 525);  // "Get the full game"
+      await s.clickAt(page, 640, 554);  // "Get the full game"
       if (tab) {
         const opened = await tab;
         await opened.waitForURL(expected);

@@ -408,32 +408,94 @@ TEST_F(FrameBuilderTest, TheCrosshairShowsWhileTheCursorIsLockedAndTheOverlayWhe
 }
 
 
-// The F3 overlay in the score arena sits where no widget is: not over the score at the top
-// left, the health and ammunition lines, the icons or the notice corner.
-TEST(FrameBuilderOverlay, TheOverlayCoversNoWidgetOfTheArena) {
-  zk::test::Fixture fx;
-  std::string error;
-  ASSERT_TRUE(fx.World().LoadScene("ScoreMode", &error)) << error;
-  fx.Step(2);
-  for (glm::vec2 screen : {kReference, glm::vec2(1920, 1080), glm::vec2(800, 600)}) {
-    FrameBuilder builder;
-    const RenderFrame frame = builder.Build(fx.World(), {screen, "60 fps  16.7 ms"});
-    const UiDraw* overlay = nullptr;
-    for (const UiDraw& d : frame.ui)
-      if (d.text == "60 fps  16.7 ms") overlay = &d;
-    ASSERT_NE(overlay, nullptr);
-    const Rect o = overlay->rect;
-    EXPECT_GE(o.x, 0);
-    EXPECT_GE(o.y, 0);
-    EXPECT_LE(o.x + o.width, screen.x);
-    EXPECT_LE(o.y + o.height, screen.y);
-    for (const WidgetBox& w : LayoutWidgets(fx.World(), screen)) {
-      if (w.rect.width * w.rect.height >= 0.5f * screen.x * screen.y) continue;  // the canvas itself
-      const bool overlaps = o.x < w.rect.x + w.rect.width && w.rect.x < o.x + o.width &&
-                            o.y < w.rect.y + w.rect.height && w.rect.y < o.y + o.height;
-      EXPECT_FALSE(overlaps) << w.object->Name() << " at " << screen.x << "x" << screen.y;
+// The F3 overlay keeps one corner, the top right, in every scene at every size, and covers no
+// text of the arena's HUD on a desktop's screen.
+TEST(FrameBuilderOverlay, TheOverlayKeepsTheTopRightCornerEverywhere) {
+  for (const char* scene : {"ScoreMode", "Room1", "MainMenu", "Hall"}) {
+    zk::test::Fixture fx;
+    std::string error;
+    ASSERT_TRUE(fx.World().LoadScene(scene, &error)) << error;
+    fx.Step(2);
+    for (glm::vec2 screen : {kReference, glm::vec2(1920, 1080), glm::vec2(800, 600), glm::vec2(390, 844)}) {
+      FrameBuilder builder;
+      const RenderFrame frame = builder.Build(fx.World(), {screen, "60 fps  16.7 ms"});
+      const UiDraw* overlay = nullptr;
+      for (const UiDraw& d : frame.ui)
+        if (d.text == "60 fps  16.7 ms") overlay = &d;
+      ASSERT_NE(overlay, nullptr);
+      const Rect o = overlay->rect;
+      EXPECT_NEAR(o.x + o.width, screen.x - 8, 1e-3f) << scene << " at " << screen.x << "x" << screen.y;
+      EXPECT_NEAR(o.y, 8, 1e-3f) << scene;
+      EXPECT_GE(o.x, 0) << scene;
+      // F3 is a keyboard's key: the phone held upright has none, and its 300 pixels fill that top.
+      if (std::string(scene) != "ScoreMode" || screen.x < 640) continue;
+      for (const UiDraw& d : frame.ui) {
+        if (d.text.empty() || &d == overlay) continue;
+        const bool overlaps = o.x < d.rect.x + d.rect.width && d.rect.x < o.x + o.width &&
+                              o.y < d.rect.y + d.rect.height && d.rect.y < o.y + o.height;
+        EXPECT_FALSE(overlaps) << d.text << " at " << screen.x << "x" << screen.y;
+      }
     }
   }
+}
+
+// A notice keeps clear of what is being read: off a window's heading and the HUD's lines at the
+// scene's notice place, and off the frame-time overlay; where nothing is in the way it stays put.
+TEST(FrameBuilderNotices, ANoticeMovesOffAWindowsHeadingTheHudAndTheOverlay) {
+  zk::test::Fixture fx;
+  FrameBuilder builder;
+  const auto notice = [&](FrameOptions options) -> Rect {
+    builder.Toasts().Push("Trophy unlocked: Bare Hands", "");
+    const RenderFrame f = builder.Build(fx.World(), options);
+    for (const UiDraw& d : f.ui)
+      if (d.text == "Trophy unlocked: Bare Hands") return d.rect;
+    ADD_FAILURE() << "no notice drawn";
+    return {};
+  };
+  const auto apart = [](const Rect& a, const Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+  };
+  fx.Step(1);
+  const Rect free = notice({kReference, {}});
+  EXPECT_GT(free.x, 640) << "the top-right corner when nothing is in the way";
+  EXPECT_LT(free.y, 100);
+
+  UiDraw heading;  // a window's heading, right-aligned at the top as the trophy window's count is
+  heading.rect = {140, 30, 1000, 40};
+  heading.text = "3 of 19 unlocked";
+  heading.align = TextAlign::Right;
+  heading.color = glm::vec4(0.0f);
+  const struct {
+    const char* what;
+    std::vector<UiDraw> window;
+    std::string overlay;
+    Rect keepOff;
+  } cases[] = {
+      {"a window's heading", {heading}, "", {1000, 30, 140, 40}},
+      {"the frame-time overlay", {}, "60 fps", OverlayRect(kReference)},
+  };
+  for (const auto& c : cases) {
+    builder = FrameBuilder{};
+    FrameOptions o{kReference, c.overlay};
+    o.serviceUi = c.window;
+    const Rect r = notice(o);
+    EXPECT_TRUE(apart(r, c.keepOff)) << c.what << ": notice at " << r.x << ", " << r.y;
+    EXPECT_GE(r.x, 0) << c.what;
+    EXPECT_LE(r.x + r.width, kReference.x) << c.what;
+  }
+
+  // A line of the HUD where the scene keeps its notices: the notice goes elsewhere.
+  fx.Build({{"objects",
+             {{{"name", "Timer"},
+               {"components",
+                {{{"type", "UIRect"}, {"anchorMin", {1, 0}}, {"anchorMax", {1, 0}}, {"pivot", {1, 0}},
+                  {"offset", {-30, 30}}, {"size", {300, 40}}},
+                 {{"type", "Text"}, {"text", "Time left: 40"}, {"fontSize", 28}, {"alignment", "top-right"}}}}}}}});
+  fx.Step(1);
+  builder = FrameBuilder{};
+  const Rect hud = LayoutWidgets(fx.World(), kReference).back().rect;
+  const Rect r = notice({kReference, {}});
+  EXPECT_TRUE(apart(r, hud)) << "the HUD's line stays readable: notice at " << r.x << ", " << r.y;
 }
 
 }  // namespace
