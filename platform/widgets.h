@@ -23,6 +23,9 @@ class UIRect : public Component {
   Vec2 offset{0, 0};           // reference pixels from the anchor point
   Vec2 size{100, 30};          // reference pixels, added to the anchors' span
   int order = 0;               // drawing order among siblings
+  // The width in reference pixels its contents take (0: no need). Where the widget comes out
+  // narrower than that (a phone held upright), its contents are drawn smaller to fit it.
+  float fitWidth = 0;
   void Describe(Describer& d) override;
 };
 

@@ -599,7 +599,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     else if (box.object == hovered && box.object->GetComponent<zk::Button>() &&
              !box.object->GetComponent<zk::Button>()->onClick.empty())
       h = Highlight::Hover;
-    AddWidget(box, scale, options, frame.ui, h);
+    AddWidget(box, box.scale, options, frame.ui, h);
   }
   if (options.colorBlind)
     for (UiDraw& d : frame.ui) {

@@ -1,5 +1,6 @@
 #include "backends/gles/service_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -69,14 +70,16 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
                                          std::vector<UiDraw>& ui) {
   std::vector<ServiceHit> hits;
   if (!windows.IsOpen()) return hits;
-  const float scale = UiScale(screen);
-  Painter p{ui, scale};
-  p.Box(ScreenRect(screen), {0.0f, 0.0f, 0.0f, 0.55f});
-
   const ServiceWindows::Kind kind = windows.Open();
   const glm::vec2 size = kind == ServiceWindows::Kind::SignIn ? glm::vec2(560, 400)
                          : kind == ServiceWindows::Kind::Trophies ? glm::vec2(1000, 660)
                                                                   : glm::vec2(760, 520);
+  // A window wider than the screen at the interface's scale (the trophies on a phone held
+  // upright) is drawn smaller, with a little room left at either side.
+  const float scale = std::min(UiScale(screen), screen.x / (size.x + 20));
+  Painter p{ui, scale};
+  p.Box(ScreenRect(screen), {0.0f, 0.0f, 0.0f, 0.55f});
+
   const Rect panel = ResolveRect(AnchorAt({0.5f, 0.5f}, {0, 0}, size), ScreenRect(screen), scale);
   p.Framed(panel, kPanel, kEdge, 3);
   const float W = size.x;

@@ -33,8 +33,11 @@ void SortSiblings(std::vector<const SceneObject*>& list) {
 }
 
 void Place(const SceneObject& object, const Rect& parent, float scale, std::vector<WidgetBox>& out) {
-  const Rect rect = ResolveRect(AnchorOf(*object.GetComponent<zk::UIRect>()), parent, scale);
-  out.push_back({&object, rect});
+  const zk::UIRect& ui = *object.GetComponent<zk::UIRect>();
+  const Rect rect = ResolveRect(AnchorOf(ui), parent, scale);
+  // A panel laid out for a wide screen shrinks its contents to its width on a narrower one.
+  if (ui.fitWidth > 0 && ui.fitWidth * scale > rect.width) scale = rect.width / ui.fitWidth;
+  out.push_back({&object, rect, scale});
   std::vector<const SceneObject*> children;
   for (const SceneObject* c : object.Children())
     if (c->ActiveSelf() && !c->IsDestroyed() && c->GetComponent<zk::UIRect>()) children.push_back(c);

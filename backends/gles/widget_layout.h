@@ -23,6 +23,7 @@ namespace zk::desktop {
 struct WidgetBox {
   const zk::SceneObject* object = nullptr;
   Rect rect;
+  float scale = 1.0f;  // the interface's scale its own contents are drawn at
 };
 
 // Every active widget, depth-first in hierarchy order (siblings by `order`, then creation).

@@ -12,7 +12,6 @@
 namespace zk::desktop {
 
 std::vector<PlacedWidget> PlaceWidgets(const zk::engine::World& world, glm::vec2 screenSize, const FontAtlas& fonts) {
-  const float scale = UiScale(screenSize);
   std::vector<PlacedWidget> out;
   for (const WidgetBox& box : LayoutWidgets(world, screenSize)) {
     PlacedWidget p;
@@ -26,7 +25,7 @@ std::vector<PlacedWidget> PlaceWidgets(const zk::engine::World& world, glm::vec2
       if (const auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled())
         p.opacity = std::max(p.opacity, raw->color.a * alpha);
       if (const auto* t = o.GetComponent<zk::Text>(); t && t->Enabled() && !t->text.empty()) {
-        const UiDraw draw = TextWidgetDraw(*t, box.rect, scale, alpha);
+        const UiDraw draw = TextWidgetDraw(*t, box.rect, box.scale, alpha);
         if (draw.textColor.a > 0.0f && fonts.IsLoaded()) {
           p.textShown = true;
           p.textRect = LayoutUiText(fonts, draw).layout.bounds;

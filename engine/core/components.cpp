@@ -305,6 +305,7 @@ void UIRect::Describe(Describer& d) {
   d.PerScene("offset", offset);
   d.PerScene("size", size);
   d.PerScene("order", order);
+  d.PerScene("fitWidth", fitWidth);
 }
 TextAlign Text::Align() const {
   static const std::pair<const char*, TextAlign> names[] = {

@@ -1,8 +1,9 @@
 // Every scene reads at every size: on the desktop's usual windows and on the page's phone held
-// upright, at the scene's start, with the pause menu open and on the death panel, no shown text
-// runs into another or off the screen. A text drawn over another on purpose is its child (a
-// label on its own panel), never its sibling; a text hidden under an opaque panel is not shown,
-// and one dimmed under a dark panel gives way to that panel's own texts.
+// upright, at the scene's start, with the options panel open (both its pages), with the pause
+// menu open and on the death panel, no shown text runs into another or off the screen. A text
+// drawn over another on purpose is its child (a label on its own panel), never its sibling; a
+// text hidden under an opaque panel is not shown, and one dimmed under a dark panel gives way to
+// that panel's own texts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +140,22 @@ TEST_P(ReadableScreens, NoTextRunsIntoAnotherOrOffTheScreenAtAnySize) {
   };
   fx.StepSeconds(0.5);
   look("start");
+
+  // The options panel from the menu's button, and its second page.
+  auto click = [&](const char* name) {
+    SceneObject* o = w.FindByName(name);
+    Button* b = o && o->ActiveInHierarchy() ? o->GetComponent<Button>() : nullptr;
+    if (b) b->Click();
+    fx.Step(2);
+    return b != nullptr;
+  };
+  if (click("Options Button")) {
+    look("options open");
+    EXPECT_TRUE(click("Look Button")) << "the options panel opens its look and comfort page";
+    look("options, look and comfort");
+    ASSERT_TRUE(w.LoadScene(GetParam().scene, &error)) << error;
+    fx.Step(1);
+  }
 
   // The pause menu, where the scene has one (its lock lets it open a second after the start).
   if (PauseMenu* pause = FindObjectOfType<PauseMenu>(); pause && pause->Enabled()) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "backends/gles/text_layout.h"
 #include "service/device/embedded_api.h"
 
 namespace zk::desktop {
@@ -158,6 +159,46 @@ TEST(ServiceView, ATrophyEarnedHereButNotSentShowsAsUnlockedHereAndNotYetSent) {
   texts = v.Texts();
   EXPECT_TRUE(Windows::Has(texts, "3 of 19 unlocked, 1 not yet sent"));
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unlocked"), 2);
+}
+
+}  // namespace
+}  // namespace zk::desktop
+
+namespace zk::desktop {
+namespace {
+
+// Every window fits the screen it opens on, a phone held upright included: no box and no line
+// of text reaches past an edge.
+TEST(ServiceView, EveryWindowFitsTheScreenAPhoneHeldUprightIncluded) {
+  FontAtlas fonts;
+  ASSERT_TRUE(fonts.LoadDefault()) << "the interface font is needed to lay texts out";
+  Windows v;
+  const struct {
+    const char* window;
+    void (ServiceWindows::*open)();
+  } windows[] = {{"sign-in", &ServiceWindows::OpenSignIn},
+                 {"trophies", &ServiceWindows::OpenTrophies},
+                 {"leaderboard", &ServiceWindows::OpenLeaderboard}};
+  for (const auto& c : windows)
+    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(800, 600), glm::vec2(390, 844)}) {
+      ((*v.w).*c.open)();
+      v.api->Poll();
+      std::vector<UiDraw> ui;
+      AddServiceWindow(*v.w, screen, 0.0, ui);
+      const std::string where = std::string(c.window) + " at " + std::to_string(int(screen.x)) + "x" +
+                                std::to_string(int(screen.y));
+      ASSERT_GT(ui.size(), 2u) << where;
+      auto inside = [&](const Rect& r) {
+        return r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screen.x + 0.5f && r.y + r.height <= screen.y + 0.5f;
+      };
+      for (const UiDraw& d : ui) {
+        EXPECT_TRUE(inside(d.rect)) << where << ": a box at [" << d.rect.x << ", " << d.rect.width << "]";
+        if (d.text.empty()) continue;
+        const Rect t = LayoutUiText(fonts, d).layout.bounds;
+        EXPECT_TRUE(inside(t)) << where << ": \"" << d.text << "\" at [" << t.x << ", " << t.width << "]";
+      }
+      v.w->Close();
+    }
 }
 
 }  // namespace
