@@ -15,6 +15,6 @@ ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"
 # The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 bash scripts/sanitize.sh "$BUILD-san"
 # The game as a page, played in headless Chromium (npm's playwright-core from package-lock.json).
-[ -d node_modules/playwright-core ] && [ -d node_modules/bcryptjs ] || npm ci --no-audit --no-fund
+[ -d node_modules/playwright-core ] && [ -d node_modules/bcryptjs ] && [ -d node_modules/ws ] || npm ci --no-audit --no-fund
 ZARNIK_WEB_BUILD_ONLY=1 bash scripts/web.sh 0 "$BUILD-web"
 ZARNIK_WEB_SITE="$PWD/$BUILD-web/site" ZARNIK_SERVICE_BIN="$PWD/$BUILD/service/zarnik-service" node --test tests/web/
