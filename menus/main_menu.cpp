@@ -2,6 +2,8 @@
 // the account functions of the online game service.
 #include "menus/main_menu.h"
 
+#include "menus/account_buttons.h"
+
 #include <array>
 
 #include "vocabulary/stored_keys.h"
@@ -16,7 +18,6 @@ constexpr const char* kMenuVideo = "Quirbo_01 (1).mp4";
 constexpr double kVideoDelay = 1.0;        // seconds of game time
 constexpr double kCheckUserDelay = 2.0;    // seconds of game time
 constexpr double kTrophyWait = 60.0;       // seconds of game time
-constexpr int kScoreTable = 0;
 
 constexpr const char* kNewGameQuestion = "Are you sure you want to start a New Game? Your progress will be lost!";
 constexpr const char* kStoryFinishedQuestion =
@@ -38,16 +39,8 @@ constexpr std::array<const char*, 11> kFarewells = {
     "Please stay more :(",
 };
 
-constexpr const char* kSessionFailed = "Session Check Failed";
 constexpr const char* kSignedIn = "You are signed in!";
 constexpr const char* kNotSignedIn = "You're not signed in!";
-constexpr const char* kTrophiesRefused = "You must be signed in to show your trophies...";
-constexpr const char* kLeaderboardHint = "Sign in to upload your high score to the scoreboard!";
-constexpr const char* kCantSync = "Can't sync... You're not signed in!";
-constexpr const char* kCheater = "Because of your account CHEATER status, your device can't Sync...";
-constexpr const char* kSyncStarted = "Syncing started...";
-constexpr const char* kScoreUploaded = "Your Highscore is uploaded successfully!";
-constexpr const char* kScoreProblem = "There was a problem while uploading your Highscore...";
 
 void SetShown(const Ref<SceneObject>& o, bool shown) {
   if (o) o->SetActive(shown);
@@ -251,83 +244,16 @@ Routine MainMenu::CheckUser() {
       App::Log(SessionLine(*answer));
       GameService::Notify(kSignedIn);
     } else {
-      App::Log(kSessionFailed);
+      App::Log(account_buttons::kSessionFailed);
       GameService::Notify(kNotSignedIn, warning);
     }
     SetShown(loadingGJ, false);
   }));
 }
 
-void MainMenu::SignIn() { GameService::ShowSignIn(); }
-
-void MainMenu::ShowThrophies() {
-  GameService::CheckSession(GuardedBy(*this, [this](std::optional<bool> answer) {
-    if (answer) {
-      App::Log(SessionLine(*answer));
-      GameService::ShowTrophies();
-    } else {
-      App::Log(kSessionFailed);
-      GameService::Notify(kTrophiesRefused, warning);
-    }
-  }));
-}
-
-void MainMenu::ShowLeaderboards() {
-  GameService::CheckSession(GuardedBy(*this, [](std::optional<bool> answer) {
-    if (answer) {
-      App::Log(SessionLine(*answer));
-    } else {
-      App::Log(kSessionFailed);
-      GameService::Notify(kLeaderboardHint);
-    }
-    GameService::ShowLeaderboards();
-  }));
-}
-
-void MainMenu::Sync() {
-  SetShown(loadingGJ, true);
-  GameService::CheckSession(GuardedBy(*this, [this](std::optional<bool> answer) { SyncAnswered(answer); }));
-}
-
-void MainMenu::SyncAnswered(std::optional<bool> answer) {
-  if (!answer) {
-    App::Log(kSessionFailed);
-    GameService::Notify(kCantSync, warning);
-    SetShown(loadingGJ, false);
-    return;
-  }
-  if (SettingsStore::GetInt(stored::kCM) == 1) {
-    GameService::Notify(kCheater);
-    SetShown(loadingGJ, false);
-    return;
-  }
-  GameService::Notify(kSyncStarted);
-  const int best = SettingsStore::GetInt(stored::kHighScore);
-  const std::string extra = std::string("Cheating? ") + (SettingsStore::GetInt(stored::kCM) == 1 ? "Yes" : "No") + ".";
-  // The answers may come after the menu is gone; the notices need nothing of it but the icon.
-  const TextureRef icon = warning;
-  GameService::AddScore(best, std::to_string(best), kScoreTable, extra, [icon](bool success) {
-    App::Log(std::string("Score Add ") + (success ? "Successful" : "Failed") + ".");
-    if (success) {
-      GameService::Notify(kScoreUploaded);
-    } else {
-      GameService::Notify(kScoreProblem, icon);
-    }
-  });
-  if (!Input::IsWebBuild()) {
-    for (const trophies::Trophy* t : trophies::SyncList()) {
-      if (SettingsStore::GetInt(t->key) != 1) continue;
-      GameService::UnlockTrophy(t->serviceId, [icon](bool success) {
-        if (success) {
-          App::Log(trophies::kLogSuccess);
-        } else {
-          App::Log(trophies::kLogFailure);
-          GameService::Notify(trophies::kNoticeUploadProblem, icon);
-        }
-      });
-    }
-  }
-  SetShown(loadingGJ, false);
-}
+void MainMenu::SignIn() { account_buttons::SignIn(); }
+void MainMenu::ShowThrophies() { account_buttons::ShowTrophies(*this, warning); }
+void MainMenu::ShowLeaderboards() { account_buttons::ShowLeaderboards(*this); }
+void MainMenu::Sync() { account_buttons::Sync(*this, warning, loadingGJ); }
 
 }  // namespace zk

@@ -80,7 +80,6 @@ class MainMenu : public Script {
   void Ask(const std::string& question);
   void Load(const std::string& scene);
   void Toggle(const char* key, Text* label, const char* onText, const char* offText);
-  void SyncAnswered(std::optional<bool> answer);
 };
 
 }  // namespace zk

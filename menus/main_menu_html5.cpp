@@ -1,7 +1,8 @@
 // The web main menu: labels and best score on start, the cursor and the music every frame,
-// and the six buttons.
+// the six buttons and the account buttons.
 #include "menus/main_menu_html5.h"
 
+#include "menus/account_buttons.h"
 #include "vocabulary/stored_keys.h"
 
 namespace zk {
@@ -30,12 +31,18 @@ void MainMenuHTML5::Describe(Describer& d) {
   d.PerScene("Button5Text", Button5Text);
   d.PerScene("Button6Text", Button6Text);
   d.PerScene("HighScoreText", HighScoreText);
+  d.PerScene("warning", warning);
+  d.PerScene("loadingGJ", loadingGJ);
   d.Op("Button1", &MainMenuHTML5::Button1);
   d.Op("Button2", &MainMenuHTML5::Button2);
   d.Op("Button3", &MainMenuHTML5::Button3);
   d.Op("Button4", &MainMenuHTML5::Button4);
   d.Op("Button5", &MainMenuHTML5::Button5);
   d.Op("Button6", &MainMenuHTML5::Button6);
+  d.Op("SignIn", &MainMenuHTML5::SignIn);
+  d.Op("ShowThrophies", &MainMenuHTML5::ShowThrophies);
+  d.Op("ShowLeaderboards", &MainMenuHTML5::ShowLeaderboards);
+  d.Op("Sync", &MainMenuHTML5::Sync);
 }
 
 void MainMenuHTML5::Start() {
@@ -98,5 +105,10 @@ void MainMenuHTML5::Switch(const char* key, Ref<Text>& label, const char* offTex
 
 void MainMenuHTML5::Button5() { Switch(stored::kSubOFF, Button5Text, kSubtitlesOff, kSubtitlesOn); }
 void MainMenuHTML5::Button6() { Switch(stored::kMusicOFF, Button6Text, kMusicOff, kMusicOn); }
+
+void MainMenuHTML5::SignIn() { account_buttons::SignIn(); }
+void MainMenuHTML5::ShowThrophies() { account_buttons::ShowTrophies(*this, warning); }
+void MainMenuHTML5::ShowLeaderboards() { account_buttons::ShowLeaderboards(*this); }
+void MainMenuHTML5::Sync() { account_buttons::Sync(*this, warning, loadingGJ); }
 
 }  // namespace zk

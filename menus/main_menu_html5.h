@@ -1,5 +1,6 @@
 // The web build's reduced main menu: the streamer show, the best score, information and help
-// panels, the full game's download page, and the music and subtitle switches.
+// panels, the full game's download page, the music and subtitle switches, and the account
+// buttons of the main menu.
 #pragma once
 
 #include <string>
@@ -21,6 +22,8 @@ class MainMenuHTML5 : public Script {
   Ref<Text> Button5Text;             // label of the subtitle switch
   Ref<Text> Button6Text;             // label of the music switch
   Ref<Text> HighScoreText;
+  TextureRef warning;                // icon of the warning notices
+  Ref<SceneObject> loadingGJ;        // busy indicator of the account buttons
 
   void Start() override;
   void Update() override;
@@ -32,6 +35,11 @@ class MainMenuHTML5 : public Script {
   void Button4();  // the full game's download page
   void Button5();  // subtitles on or off
   void Button6();  // music on or off
+  // The account buttons, as on the main menu.
+  void SignIn();
+  void ShowThrophies();
+  void ShowLeaderboards();
+  void Sync();
 
   // The configured setting that holds the download page's address.
   static constexpr const char* kDownloadPageSetting = "DownloadPageURL";

@@ -35,6 +35,7 @@ class FakeGameService : public engine::GameServiceDevice {
   };
   std::vector<Notice> notices;
   int windowsShown = 0;
+  std::vector<std::string> windows;   // "sign in", "trophies", "leaderboards", as opened
 
   void CheckSession(SessionCallback done) override;
   void UnlockTrophy(int trophyId, DoneCallback done) override;
@@ -42,13 +43,17 @@ class FakeGameService : public engine::GameServiceDevice {
                 DoneCallback done) override;
   void SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) override;
   void Notify(const std::string& text, const TextureRef& icon) override { notices.push_back({text, icon}); }
-  void ShowSignIn() override { ++windowsShown; }
-  void ShowTrophies() override { ++windowsShown; }
-  void ShowLeaderboards() override { ++windowsShown; }
+  void ShowSignIn() override { Opened("sign in"); }
+  void ShowTrophies() override { Opened("trophies"); }
+  void ShowLeaderboards() override { Opened("leaderboards"); }
   void Poll() override;
   int Count(const std::string& kind) const;
 
  private:
+  void Opened(const char* window) {
+    ++windowsShown;
+    windows.push_back(window);
+  }
   bool NextAnswer();
   struct Pending {
     int due;

@@ -1,6 +1,6 @@
 // The page and our own game service: a zarnik-service on loopback, made for the run, answers
 // the page's origin; the page signs in through the service's window, keeps its session across
-// a reload and uploads the best score; an address off this machine and an origin the service
+// a reload and uploads the best score, from the main menu and from the web menu; an address off this machine and an origin the service
 // does not allow are each said on the page.
 'use strict';
 
@@ -14,6 +14,10 @@ const MENU = 'MainMenu';  // the menu with the account buttons
 const SIGN_IN = [930, 430];
 const LEADERBOARDS = [930, 485];
 const SYNC = [1140, 485];
+// The web menu's account buttons, in a column at its left.
+const WEB_MENU = 'MainMenuWebGL';
+const WEB_SIGN_IN = [160, 279];
+const WEB_SYNC = [160, 441];
 const USER = 'webplayer';
 const TOKEN = 'page-token-7';
 const shots = s.shots;
@@ -110,6 +114,36 @@ test('the page signs in to the service, keeps its session over a reload and uplo
     assert.strictEqual(board.status, 200);
     assert.deepStrictEqual(board.body.top.map((r) => r.user), [USER]);
     assert.match(board.body.top[0].extra, /^Cheating\? No\.$/);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the web menu signs in through the service\'s window and its Sync uploads the best score', async () => {
+  const context = await newContext();
+  const user = 'webmenuplayer';
+  try {
+    const page = await s.openGame(context, pages.url, `?scene=${WEB_MENU}&service=${encodeURIComponent(service.url)}`);
+    await click(page, WEB_SYNC);
+    await waitForLine(page, 'Session Check Failed');  // nobody has signed in on this page yet
+    await click(page, WEB_SIGN_IN);
+    await page.keyboard.type(user);
+    await s.waitFrames(page, 3);
+    await page.keyboard.press('Tab');
+    await s.waitFrames(page, 3);
+    await page.keyboard.type('web-menu-token-3');
+    await s.waitFrames(page, 3);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((u) => (localStorage.getItem('zarnik.settings') || '').includes(`"${u}"`),
+      user, { timeout: 30000 });
+    await page.keyboard.press('Enter');  // closes the window
+    await s.waitFrames(page, 5);
+    await click(page, WEB_SYNC);
+    await waitForLine(page, 'Score Add Successful.');
+    await page.screenshot({ path: path.join(shots, 'service-web-menu-synced.png') });
+    const board = await service.request('GET', '/v1/leaderboard?table=0&limit=10');
+    assert.strictEqual(board.status, 200);
+    assert.ok(board.body.top.some((r) => r.user === user), JSON.stringify(board.body.top));
   } finally {
     await context.close();
   }
