@@ -2,6 +2,8 @@
 // it, and its walkthrough played to "BossFight" along both of the trophy's paths.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,48 @@ TEST(HallScene, HeadlessRunnerPlaysBothTrophyPathsToTheBossFight) {
     ASSERT_GE(sprung, 15.0) << "the trap springs only once the hall is armed";
     EXPECT_NEAR(shown - sprung, 110.0, 0.05);
   }
+}
+
+// A brisk player who walks straight from the entry to the far end and up the red passage at
+// full speed must still be caught: the hall is long enough that it arms before the exit is reached.
+TEST(HallScene, BriskWalkerStraightToTheExitIsLockedInFirst) {
+  constexpr double kWalkSpeed = 5;  // units a second, the hall's FirstPersonController
+  constexpr double kExitLaneX = -63;
+  const std::string input = ::testing::TempDir() + "hall_brisk_walk.input";
+  {
+    test::Walkthrough probe("Hall", kDemo);
+    ASSERT_TRUE(probe.Loaded()) << probe.Error();
+    Hall* hall = probe.World().FindWithTag("MANAGER")->GetComponent<Hall>();
+    ASSERT_NE(hall, nullptr);
+    // The shortest way: straight at the mouth of the red passage, then straight up it.
+    const double startX = hall->Player->Position().x;
+    const double startZ = hall->Player->Position().z;
+    constexpr double kMouthZ = 3;
+    constexpr double kDegreesPerUnit = 2;  // mouse sensitivity
+    const double heading = std::atan2(kExitLaneX - startX, kMouthZ - startZ) * 180 / 3.14159265358979;
+    const long long run = static_cast<long long>(std::hypot(kExitLaneX - startX, kMouthZ - startZ) / kWalkSpeed * 60);
+    std::ofstream f(input);
+    f << "2 mouse " << (heading + 90) / kDegreesPerUnit << " 0\n"
+      << "3 axis Vertical 1\n" << 3 + run << " axis Vertical 0\n"
+      << 4 + run << " mouse " << -heading / kDegreesPerUnit << " 0\n"
+      << 5 + run << " axis Vertical 1\n" << 5 + run + 4 * 60 << " axis Vertical 0\n";
+  }
+  test::Walkthrough w("Hall", input);
+  ASSERT_TRUE(w.Loaded()) << w.Error();
+  bool caught = false;
+  bool left = false;
+  for (int f = 0; f < 40 * 60 && !left; ++f) {
+    w.World().Step(1.0 / 60.0);
+    if (w.World().SceneName() != "Hall") {
+      left = true;
+      break;
+    }
+    Hall* hall = w.World().FindWithTag("MANAGER")->GetComponent<Hall>();
+    caught = caught || (hall->Jailed && hall->HallAnimator->Enabled());
+    if (caught) break;
+  }
+  EXPECT_TRUE(caught) << "the gates must drop before a brisk walker reaches the exit";
+  EXPECT_FALSE(left) << "the walker left the hall before the trap sprang";
 }
 
 }  // namespace
