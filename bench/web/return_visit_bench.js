@@ -16,6 +16,7 @@ const rounds = Number(process.argv[3] || 3);
 async function visit(context, url) {
   const page = await s.openGame(context, url);
   const first = await page.evaluate(() => window.zarnikPage.firstFrameMs);
+  if (process.env.ZARNIK_BENCH_TIMINGS) console.log('  ' + JSON.stringify(await page.evaluate(() => window.zarnikPage.timings)));
   await s.waitFrames(page, 30);  // the game settles, its cache entries are written
   await page.waitForTimeout(1000);
   await page.close();
