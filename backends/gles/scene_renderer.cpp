@@ -9,7 +9,7 @@
 #include "backends/gles/window_input.h"
 #include "service/device/service_device.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 SceneRenderer::SceneRenderer(GlWindow& window, GlRenderer& renderer, LogSink log)
     : window_(window), renderer_(renderer), log_(SinkOrStderr(std::move(log))) {
@@ -76,4 +76,4 @@ std::vector<std::string> SceneRenderer::PictureFiles(const std::string& assetsDi
   return pictures;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

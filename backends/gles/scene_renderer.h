@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/gles/desktop_video.h"
+#include "backends/gles/decoded_video.h"
 #include "backends/gles/frame_builder.h"
 #include "backends/gles/frame_times.h"
 #include "backends/gles/gl_renderer.h"
@@ -21,7 +21,7 @@ namespace zk::service {
 class ServiceDevice;
 }
 
-namespace zk::desktop {
+namespace zk::gles {
 
 class WindowInput;
 
@@ -77,4 +77,4 @@ class SceneRenderer : public zk::engine::RenderDevice {
   long long frames_ = 0;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles
