@@ -226,7 +226,7 @@ int Start() {
     return 2;
   }
   LogLine("zarnik: opened \"" + first + "\"");
-  g->pictures = desktop::SceneRenderer::PictureFiles(kAssets);
+  g->pictures = gles::SceneRenderer::PictureFiles(kAssets);
   g->last = g->window->Time();
   gGame = g.release();
   emscripten_set_main_loop(Frame, 0, false);
