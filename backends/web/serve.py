@@ -5,7 +5,7 @@ never changes and is kept by the browser for a year without asking again; every 
 page itself, which names those) is asked for again on each visit and answered "304 Not Modified"
 while it is the same (Last-Modified and If-Modified-Since).
 
-Usage: serve.py PORT SITE_DIR
+Usage: serve.py PORT SITE_DIR   (PORT 0: a free port, named on the first line printed)
 """
 import functools
 import http.server
@@ -39,6 +39,8 @@ def main():
     port, site = int(sys.argv[1]), sys.argv[2]
     handler = functools.partial(PageHandler, directory=site)
     with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
+        # Port 0 takes a free one: the line below says which.
+        print(f"serving {site} on http://127.0.0.1:{server.server_address[1]}/", flush=True)
         try:
             server.serve_forever()
         except KeyboardInterrupt:

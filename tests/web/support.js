@@ -55,13 +55,15 @@ function startServer(dir = site, routes = {}) {
     }
     res.writeHead(200, { ...headers, 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Content-Length': stat.size });
     sent += stat.size;
+    sentFiles.push(url.pathname);
     fs.createReadStream(file).pipe(res);
   });
   let sent = 0;  // bytes of files sent
+  const sentFiles = [];  // the paths of the files sent whole, in order
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
       const { port } = server.address();
-      resolve({ url: `http://127.0.0.1:${port}/`, bytesSent: () => sent, close: () => new Promise((r) => server.close(r)) });
+      resolve({ url: `http://127.0.0.1:${port}/`, bytesSent: () => sent, sentFiles, close: () => new Promise((r) => server.close(r)) });
     });
   });
 }
