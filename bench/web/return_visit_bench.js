@@ -24,7 +24,8 @@ async function visit(context, url) {
 }
 
 (async () => {
-  const server = await s.startServer();
+  // ZARNIK_BENCH_NO_CACHING=1: a server that sends no caching headers, as the page's had none.
+  const server = await s.startServer(s.site, {}, { caching: !process.env.ZARNIK_BENCH_NO_CACHING });
   const firsts = [];
   const returns = [];
   const sent = [];

@@ -37,7 +37,9 @@ function isFresh(req, headers) {
 }
 
 // Serves `dir` on a free loopback port; `routes` answers chosen paths itself (path -> handler).
-function startServer(dir = site, routes = {}) {
+// With { caching: false } it sends no caching headers (as the page's server did before it had
+// them, for the benchmarks' before and after).
+function startServer(dir = site, routes = {}, options = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
     const route = routes[url.pathname];
@@ -48,8 +50,8 @@ function startServer(dir = site, routes = {}) {
       return res.end('not found');
     }
     const stat = fs.statSync(file);
-    const headers = cacheHeaders(url.pathname, stat);
-    if (isFresh(req, headers)) {
+    const headers = options.caching === false ? {} : cacheHeaders(url.pathname, stat);
+    if (options.caching !== false && isFresh(req, headers)) {
       res.writeHead(304, headers);
       return res.end();
     }
