@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
   serving.host = host;
   serving.port = port;
   serving.workers = threads;
-  serving.limits.maxBodyBytes = http.maxBodyBytes;
+  serving.limits = api.Limits();
   serving.requestsPerConnection = static_cast<std::size_t>(keepAlive);
   zk::service::HttpServer server(tls.get(), serving,
                                  {[&api](const auto& req, auto& res) { api.Handle(req, res); },
