@@ -233,13 +233,12 @@ void UnlockTrophy(int trophyId, DoneCallback done) {
   auto fields = Call("trophy", {{"trophy", static_cast<long long>(trophyId)}});
   W().GetDevices().gameService->UnlockTrophy(trophyId, Done(&W(), std::move(fields), std::move(done)));
 }
-void AddScore(int value, std::string_view displayText, int tableId, std::string_view extraText, DoneCallback done) {
-  auto fields = Call("score", {{"score", static_cast<long long>(value)},
-                               {"display", std::string(displayText)},
-                               {"table", static_cast<long long>(tableId)},
-                               {"extra", std::string(extraText)}});
-  W().GetDevices().gameService->AddScore(value, std::string(displayText), tableId, std::string(extraText),
-                                         Done(&W(), std::move(fields), std::move(done)));
+void AddScore(const ScoreEntry& score, DoneCallback done) {
+  auto fields = Call("score", {{"score", static_cast<long long>(score.value)},
+                               {"display", score.display},
+                               {"table", static_cast<long long>(score.table)},
+                               {"extra", score.extra}});
+  W().GetDevices().gameService->AddScore(score, Done(&W(), std::move(fields), std::move(done)));
 }
 void SetData(std::string_view key, std::string_view value, bool global, DoneCallback done) {
   auto fields = Call("data", {{"key", std::string(key)}, {"value", std::string(value)}, {"global", global}});

@@ -14,6 +14,7 @@
 #include "engine/core/game_service_factory.h"
 #include "engine/core/object_address.h"
 #include "engine/core/physics_bridge.h"
+#include "engine/core/run_store.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/stored_options.h"
 #include "engine/core/default_devices.h"
@@ -80,6 +81,7 @@ World::World(WorldConfig config, Devices devices) : config_(std::move(config)), 
   if (!devices_.gameService) devices_.gameService = std::make_shared<CannedGameService>(CannedGameService::Mode::Offline);
   if (!devices_.hasher) devices_.hasher = std::make_shared<NullHasher>();
   if (!devices_.input) devices_.input = std::make_shared<NoInput>();
+  if (!devices_.documents) devices_.documents = std::make_shared<MemoryDocuments>();
   if (!devices_.options) {
     std::ifstream in(config_.assetsDir + "/input/bindings.json", std::ios::binary);
     std::stringstream text;
@@ -468,8 +470,27 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   sceneName_ = name;
   feedback_ = {};
   physics_->OnSceneLoaded();
+  BeginRound();
   Trace("scene.loaded", {{"scene", name}});
   return true;
+}
+
+void World::BeginRound() {
+  const bool again = std::exchange(sceneLoadedBefore_, true);
+  if (std::find(config_.roundScenes.begin(), config_.roundScenes.end(), sceneName_) == config_.roundScenes.end()) {
+    runs_.Stop();
+    return;
+  }
+  // The first scene of a run starts from the run's own seed; a round begun during play draws its
+  // seed, so that a world of its own seeded so plays the round the same.
+  std::uint64_t seed = config_.seed;
+  if (again) {
+    seed = rng_.Next();
+    rng_.Seed(seed);
+    gameTime_ = realTime_ = 0;
+  }
+  if (!config_.recordRounds) return runs_.Stop();
+  runs_.Begin(inFrame_ ? frame_ + 1 : frame_, sceneName_, seed, config_.version);
 }
 
 void World::RequestSceneLoad(std::string name) {
@@ -699,6 +720,12 @@ void World::SampleInput() {
 
 void World::RunScriptedActions() {
   devices_.input->RunActions(frame_, *this);
+  // Recorded as the game sees it (without the presses a control took); what goes into a
+  // password field stays out of a run that gets posted and shared.
+  if (runs_.Recording()) {
+    const InputField* field = focusedField_.Get();
+    runs_.Frame(frame_, input_, field && field->password);
+  }
   ApplyTyping();
 }
 
@@ -714,7 +741,9 @@ void World::ResumeRoutines() {
   AdvanceVideos();
 }
 
-void World::Render() { devices_.render->Draw(*this); }
+void World::Render() {
+  if (drawing_) devices_.render->Draw(*this);
+}
 
 void World::WriteScreenshots() {
   for (const std::string& path : screenshots_) {

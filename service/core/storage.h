@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/score_entry.h"
+
 namespace zk::service {
 
 struct StorageError : std::runtime_error {
@@ -23,13 +25,10 @@ struct AccountRecord {
   std::string tokenHash;  // bcrypt of the game token; the token itself is never kept
 };
 
-// One score as the game posts it, the same from the game's call down to the storage.
-struct ScoreEntry {
-  int table = 0;          // the score table; 0 is the only one
-  int value = 0;          // what the board ranks, higher first
-  std::string display;    // the value as the board shows it ("1,200 points")
-  std::string extra;      // a note kept beside it
-};
+// One score as the game posts it, the same from the game's call down to the storage, and the
+// run that made it (platform/score_entry.h).
+using zk::RunRecord;
+using zk::ScoreEntry;
 
 // A score as a board shows it: its entry's fields with the player's name, rank and time.
 struct ScoreRecord {
