@@ -57,6 +57,9 @@ void Script::StopAllRoutines() { engine::WorldOf(Object()).Routines().StopOwner(
 
 namespace feedback {
 void Struck(HitKind kind, Vec3 point, Vec3 normal) {
+  // The trace names what a blow did: a hit (a close button's double damage as well) or a kill.
+  if (kind == HitKind::Kill) W().Trace("combat.kill");
+  else if (kind != HitKind::None) W().Trace("combat.hit", {{"double", kind == HitKind::Double}});
   CombatFeedback& f = W().Feedback();
   f.struckAt = W().GameTime();
   f.struckKind = kind;
@@ -82,6 +85,8 @@ void Hurt(const SceneObject& player) {
   f.hurtHasSource = from != nullptr;
   if (from) f.hurtFrom = from->Position();
 }
+void PickedUp(const char* what) { W().Trace("player.pickup", {{"kind", std::string(what)}}); }
+void Died() { W().Trace("player.death"); }
 const CombatFeedback& Current() { return W().Feedback(); }
 }  // namespace feedback
 

@@ -458,10 +458,25 @@ bool World::LoadScene(const std::string& name, std::string* error) {
     if (error) *error = err;
     return false;
   }
-  std::vector<SceneObject*> old;
-  for (std::size_t i = 0; i < firstNew; ++i)
-    if (!objectList_[i]->parent_) old.push_back(objectList_[i]);
-  FreeObjects(old);
+  const bool round = std::find(config_.roundScenes.begin(), config_.roundScenes.end(), name) != config_.roundScenes.end();
+  const bool again = std::exchange(sceneLoadedBefore_, true);
+  std::uint64_t seed = config_.seed;
+  if (round && again) {
+    // A round begun during play starts in a world as fresh as a run's first frame: everything
+    // else gone, the physics world new, the generator seeded anew (the seed goes with the run)
+    // and the clocks at 0; then the scene is built again, as the run's own world builds it.
+    ClearScene();
+    seed = rng_.Next();
+    rng_.Seed(seed);
+    gameTime_ = realTime_ = 0;
+    roots.clear();
+    loader_->BuildScene(name, roots, err);  // it was built once just now
+  } else {
+    std::vector<SceneObject*> old;
+    for (std::size_t i = 0; i < firstNew; ++i)
+      if (!objectList_[i]->parent_) old.push_back(objectList_[i]);
+    FreeObjects(old);
+  }
   delayedDestroy_.clear();
   settings_->Flush();
   // A scene starts with time running, whatever the last one left behind (a pause that a death
@@ -470,27 +485,10 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   sceneName_ = name;
   feedback_ = {};
   physics_->OnSceneLoaded();
-  BeginRound();
+  if (round && config_.recordRounds) runs_.Begin(inFrame_ ? frame_ + 1 : frame_, name, seed, config_.version);
+  else runs_.Stop();
   Trace("scene.loaded", {{"scene", name}});
   return true;
-}
-
-void World::BeginRound() {
-  const bool again = std::exchange(sceneLoadedBefore_, true);
-  if (std::find(config_.roundScenes.begin(), config_.roundScenes.end(), sceneName_) == config_.roundScenes.end()) {
-    runs_.Stop();
-    return;
-  }
-  // The first scene of a run starts from the run's own seed; a round begun during play draws its
-  // seed, so that a world of its own seeded so plays the round the same.
-  std::uint64_t seed = config_.seed;
-  if (again) {
-    seed = rng_.Next();
-    rng_.Seed(seed);
-    gameTime_ = realTime_ = 0;
-  }
-  if (!config_.recordRounds) return runs_.Stop();
-  runs_.Begin(inFrame_ ? frame_ + 1 : frame_, sceneName_, seed, config_.version);
 }
 
 void World::RequestSceneLoad(std::string name) {

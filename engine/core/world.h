@@ -254,8 +254,6 @@ class World {
   void FreeDestroyed();
   void SaveStore();
   void LoadRequestedScene();
-  // Starts recording a round when the scene just loaded is a round scene, else stops.
-  void BeginRound();
 
   // Typed text of this frame into the focused text field ("backspace" deletes, "enter" ends).
   void ApplyTyping();
