@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "platform/widgets.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 
@@ -57,4 +57,4 @@ void InputRecorder::Action(long long frame, const std::string& verb, const std::
   out_.flush();
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

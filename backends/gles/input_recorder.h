@@ -9,7 +9,7 @@
 #include "engine/core/devices.h"
 #include "engine/core/run_recorder.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // The script lines of one frame are the engine's (engine/core/run_recorder.h).
 using zk::engine::ScriptLinesOf;
@@ -29,4 +29,4 @@ class InputRecorder {
   std::map<std::string, float> lastAxes_;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -4,6 +4,7 @@
 // StorageError (the service turns them into an error answer).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,9 @@ struct ScoreRecord {
   std::string display;
   std::string extra;
   long long at = 0;       // seconds since the epoch
+  long long id = 0;       // the score's own id (its run is fetched by it)
+  bool verified = false;  // the service replayed its run and reached exactly this score
+  bool hasRun = false;    // a run is kept with it
 };
 
 class Storage {
