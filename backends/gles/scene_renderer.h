@@ -2,8 +2,10 @@
 // service's notices as toasts, the F3 frame-time overlay, and writes screenshots.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/gles/decoded_video.h"
 #include "backends/gles/frame_builder.h"
@@ -52,6 +54,9 @@ class SceneRenderer : public zk::engine::RenderDevice {
   // first frame stalls (ads change pictures as they play).
   void PreloadPictures(const std::string& assetsDir);
   long long FramesDrawn() const { return frames_; }
+  // Draws over everything else each frame (a watched run's timeline), on a screen of pixels.
+  using Overlay = std::function<void(glm::vec2 screen, std::vector<UiDraw>& ui)>;
+  void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
   // The video device whose pictures are uploaded before each frame (may be null).
   void SetVideo(std::shared_ptr<VideoPictures> video) { video_ = std::move(video); }
 
@@ -67,6 +72,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
   bool showFrameTimes_ = false;
   float fieldOfView_ = 0;
   const WindowInput* input_ = nullptr;
+  Overlay overlay_;
   zk::PlayerOptions look_;
   glm::ivec2 drawnSize_{0};
   long long frames_ = 0;

@@ -2,6 +2,8 @@
 #include "engine/core/run_recorder.h"
 
 #include <cstdio>
+#include <optional>
+#include <variant>
 
 namespace zk::engine {
 
@@ -77,6 +79,30 @@ RunRecord RunRecorder::Take(long long frame) const {
               // A motion of nothing: the run's last line falls in its last frame.
               std::to_string(RoundFrame(frame)) + " mouse 0 0\n";
   return run;
+}
+
+const char* RunMarkName(RunMark::Kind kind) {
+  switch (kind) {
+    case RunMark::Kind::Hit: return "hit";
+    case RunMark::Kind::Kill: return "kill";
+    case RunMark::Kind::Pickup: return "pickup";
+    case RunMark::Kind::Trophy: return "trophy";
+    case RunMark::Kind::Death: return "death";
+  }
+  return "";
+}
+
+void RunMarks::Hear(const TraceEvent& e, long long firstFrame) {
+  std::optional<RunMark::Kind> kind;
+  if (e.event == "combat.hit") kind = RunMark::Kind::Hit;
+  else if (e.event == "combat.kill") kind = RunMark::Kind::Kill;
+  else if (e.event == "player.pickup") kind = RunMark::Kind::Pickup;
+  else if (e.event == "player.death") kind = RunMark::Kind::Death;
+  else if (e.event == "service.call")
+    for (const auto& [name, value] : e.fields)
+      if (name == "operation" && std::holds_alternative<std::string>(value) && std::get<std::string>(value) == "trophy")
+        kind = RunMark::Kind::Trophy;
+  if (kind) marks_.push_back({e.frame - firstFrame, *kind});
 }
 
 }  // namespace zk::engine

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/devices.h"
+#include "engine/core/trace.h"
 #include "platform/score_entry.h"
 
 namespace zk::engine {
@@ -41,6 +43,24 @@ class RunRecorder {
   std::string lines_;
   std::map<std::string, float> lastAxes_;
   RunRecord head_;  // seed, scene and version of the round
+};
+
+// What a timeline marks on a run: blows that landed, kills, pickups, trophies, the death.
+struct RunMark {
+  enum class Kind { Hit, Kill, Pickup, Trophy, Death };
+  long long frame = 0;  // of the run, from 0
+  Kind kind = Kind::Hit;
+};
+const char* RunMarkName(RunMark::Kind kind);
+
+// The marks of a run's trace events, in frame order (`firstFrame`: the world frame the run began).
+class RunMarks {
+ public:
+  void Hear(const TraceEvent& event, long long firstFrame);
+  const std::vector<RunMark>& Marks() const { return marks_; }
+
+ private:
+  std::vector<RunMark> marks_;
 };
 
 }  // namespace zk::engine

@@ -2,6 +2,7 @@
 #include "engine/core/run_store.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +48,44 @@ bool ReadRunDocument(const std::string& text, StoredRun& out, std::string& error
   if (!j.contains("score") || !j["score"].is_number_integer()) return error = "its \"score\" is not a whole number", false;
   out.number = j["number"].get<long long>();
   out.score = j["score"].get<int>();
+  return true;
+}
+
+bool ReadRunFile(const std::string& text, std::uint64_t seed, RunRecord& out, std::string& error) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && text[first] == '{') {
+    StoredRun kept;
+    if (!ReadRunDocument(text, kept, error)) return false;
+    out = kept.run;
+    return true;
+  }
+  // "# scene: NAME" on the first line, "# seed: N" on any comment line before the first command.
+  std::size_t at = 0;
+  out = RunRecord{text, seed, "", ""};
+  for (int line = 1; at < text.size(); ++line) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string l = text.substr(at, end - at);
+    at = end + 1;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.rfind("#", 0) != 0) break;
+    std::string words = l.substr(1);
+    words.erase(0, words.find_first_not_of(" \t"));
+    if (line == 1 && words.rfind("scene:", 0) == 0) {
+      out.scene = words.substr(6);
+      out.scene.erase(0, out.scene.find_first_not_of(" \t"));
+      out.scene.erase(out.scene.find_last_not_of(" \t") + 1);
+    } else if (words.rfind("seed:", 0) == 0) {
+      const std::string number = words.substr(5);
+      char* stop = nullptr;
+      const unsigned long long value = std::strtoull(number.c_str(), &stop, 10);
+      if (stop == number.c_str()) return error = "its \"# seed:\" line names no number", false;
+      out.seed = value;
+      const std::size_t version = words.find("version ");
+      if (version != std::string::npos) out.version = words.substr(version + 8);
+    }
+  }
+  if (out.scene.empty()) return error = "it names no scene on its first line (\"# scene: NAME\")", false;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // whole in one step, so a torn file loses that run alone and is refused with a message.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ struct StoredRun {
 // A run as its document holds it, and back; false with `error` saying what is wrong.
 std::string RunDocument(const StoredRun& run);
 bool ReadRunDocument(const std::string& text, StoredRun& out, std::string& error);
+
+// A run from a file: a kept round's document, or an input script that names its scene on its
+// first line ("# scene: NAME") and may name its seed ("# seed: N", else `seed`). False with
+// `error` saying what is missing.
+bool ReadRunFile(const std::string& text, std::uint64_t seed, RunRecord& out, std::string& error);
 
 class RunStore {
  public:

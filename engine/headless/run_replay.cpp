@@ -55,30 +55,6 @@ Devices WatchingDevices(const Devices& target, const RunRecord& run, double dt, 
 
 }  // namespace
 
-const char* RunMarkName(RunMark::Kind kind) {
-  switch (kind) {
-    case RunMark::Kind::Hit: return "hit";
-    case RunMark::Kind::Kill: return "kill";
-    case RunMark::Kind::Pickup: return "pickup";
-    case RunMark::Kind::Trophy: return "trophy";
-    case RunMark::Kind::Death: return "death";
-  }
-  return "";
-}
-
-void RunMarks::Hear(const TraceEvent& e, long long firstFrame) {
-  std::optional<RunMark::Kind> kind;
-  if (e.event == "combat.hit") kind = RunMark::Kind::Hit;
-  else if (e.event == "combat.kill") kind = RunMark::Kind::Kill;
-  else if (e.event == "player.pickup") kind = RunMark::Kind::Pickup;
-  else if (e.event == "player.death") kind = RunMark::Kind::Death;
-  else if (e.event == "service.call")
-    for (const auto& [name, value] : e.fields)
-      if (name == "operation" && std::holds_alternative<std::string>(value) && std::get<std::string>(value) == "trophy")
-        kind = RunMark::Kind::Trophy;
-  if (kind) marks_.push_back({e.frame - firstFrame, *kind});
-}
-
 std::unique_ptr<RunReplay> RunReplay::Open(const RunRecord& run, WorldConfig config, Devices devices, double dt,
                                            std::string& error) {
   std::unique_ptr<RunReplay> r(new RunReplay());
@@ -135,8 +111,8 @@ void RunReplay::Advance(bool drawn) {
   ++frame_;
 }
 
-void RunReplay::Step() {
-  if (!AtEnd()) Advance(true);
+void RunReplay::Step(bool drawn) {
+  if (!AtEnd()) Advance(drawn);
 }
 
 void RunReplay::Seek(long long frame) {

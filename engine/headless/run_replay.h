@@ -13,23 +13,6 @@
 
 namespace zk::engine {
 
-struct RunMark {
-  enum class Kind { Hit, Kill, Pickup, Trophy, Death };
-  long long frame = 0;  // of the run, from 0
-  Kind kind = Kind::Hit;
-};
-const char* RunMarkName(RunMark::Kind kind);
-
-// The marks of a run's trace events, in frame order (`firstFrame`: the world frame the run began).
-class RunMarks {
- public:
-  void Hear(const TraceEvent& event, long long firstFrame);
-  const std::vector<RunMark>& Marks() const { return marks_; }
-
- private:
-  std::vector<RunMark> marks_;
-};
-
 class RunReplay {
  public:
   // `config` and `devices` as the target gives them (its renderer, sound, video); the run's seed
@@ -46,8 +29,8 @@ class RunReplay {
   bool AtEnd() const { return frame_ >= length_; }
   const std::vector<RunMark>& Marks() const { return marks_; }
 
-  // Plays one frame, drawn (nothing at the end).
-  void Step();
+  // Plays one frame, drawn or not (nothing at the end).
+  void Step(bool drawn = true);
   // Plays to `frame` (clamped to the run) without drawing: forward from here, or from the start
   // in a new world when it lies behind. Nothing of the way is heard or logged.
   void Seek(long long frame);
