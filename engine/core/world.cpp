@@ -14,6 +14,7 @@
 #include "engine/core/game_service_factory.h"
 #include "engine/core/object_address.h"
 #include "engine/core/physics_bridge.h"
+#include "engine/core/run_store.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/stored_options.h"
 #include "engine/core/default_devices.h"
@@ -81,6 +82,7 @@ World::World(WorldConfig config, Devices devices) : config_(std::move(config)), 
   if (!devices_.gameService) devices_.gameService = std::make_shared<CannedGameService>(CannedGameService::Mode::Offline);
   if (!devices_.hasher) devices_.hasher = std::make_shared<NullHasher>();
   if (!devices_.input) devices_.input = std::make_shared<NoInput>();
+  if (!devices_.documents) devices_.documents = std::make_shared<MemoryDocuments>();
   if (!devices_.options) {
     std::ifstream in(config_.assetsDir + "/input/bindings.json", std::ios::binary);
     std::stringstream text;
@@ -457,10 +459,25 @@ bool World::LoadScene(const std::string& name, std::string* error) {
     if (error) *error = err;
     return false;
   }
-  std::vector<SceneObject*> old;
-  for (std::size_t i = 0; i < firstNew; ++i)
-    if (!objectList_[i]->parent_) old.push_back(objectList_[i]);
-  FreeObjects(old);
+  const bool round = std::find(config_.roundScenes.begin(), config_.roundScenes.end(), name) != config_.roundScenes.end();
+  const bool again = std::exchange(sceneLoadedBefore_, true);
+  std::uint64_t seed = config_.seed;
+  if (round && again) {
+    // A round begun during play starts in a world as fresh as a run's first frame: everything
+    // else gone, the physics world new, the generator seeded anew (the seed goes with the run)
+    // and the clocks at 0; then the scene is built again, as the run's own world builds it.
+    ClearScene();
+    seed = rng_.Next();
+    rng_.Seed(seed);
+    gameTime_ = realTime_ = 0;
+    roots.clear();
+    loader_->BuildScene(name, roots, err);  // it was built once just now
+  } else {
+    std::vector<SceneObject*> old;
+    for (std::size_t i = 0; i < firstNew; ++i)
+      if (!objectList_[i]->parent_) old.push_back(objectList_[i]);
+    FreeObjects(old);
+  }
   delayedDestroy_.clear();
   settings_->Flush();
   // A scene starts with time running, whatever the last one left behind (a pause that a death
@@ -469,6 +486,8 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   sceneName_ = name;
   feedback_ = {};
   physics_->OnSceneLoaded();
+  if (round && config_.recordRounds) runs_.Begin(inFrame_ ? frame_ + 1 : frame_, name, seed, config_.version);
+  else runs_.Stop();
   Trace("scene.loaded", {{"scene", name}});
   return true;
 }
@@ -700,6 +719,12 @@ void World::SampleInput() {
 
 void World::RunScriptedActions() {
   devices_.input->RunActions(frame_, *this);
+  // Recorded as the game sees it (without the presses a control took); what goes into a
+  // password field stays out of a run that gets posted and shared.
+  if (runs_.Recording()) {
+    const InputField* field = focusedField_.Get();
+    runs_.Frame(frame_, input_, field && field->password);
+  }
   ApplyTyping();
 }
 
@@ -715,7 +740,9 @@ void World::ResumeRoutines() {
   AdvanceVideos();
 }
 
-void World::Render() { devices_.render->Draw(*this); }
+void World::Render() {
+  if (drawing_) devices_.render->Draw(*this);
+}
 
 void World::WriteScreenshots() {
   for (const std::string& path : screenshots_) {
