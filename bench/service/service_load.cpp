@@ -10,7 +10,7 @@
 // client at once, each replayed by the server, and counts the verdicts.
 //
 //   service_load [--clients 10,100,1000] [--seconds 5] [--instances 1] [--idle 0] [--postgres]
-//                [--raw] [--threads N] [--keep-alive N] [--runs FILE [--verify-workers N]]
+//                [--raw] [--threads N] [--keep-alive N] [--runs FILE [--verify-workers N] [--verify-queue N]]
 #include <curl/curl.h>
 #include <sched.h>
 #include <signal.h>
@@ -347,11 +347,10 @@ void Run(int clients, double seconds, int instances, int idle, const std::string
 // Every client posts the arena bot's round with its run at once (seed 2, the 4615 points it
 // reaches); the server replays each. The verdicts, the time until the last answer, the server's
 // processor time, and the boards afterwards.
-void RunVerifications(int clients, const std::string& runFile, int workers, int threads) {
+void RunVerifications(int clients, const std::string& runFile, int workers, int queue, int threads) {
   const std::string dir = (std::filesystem::temp_directory_path() / ("zarnik-runs-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(dir);
   const std::string cert = dir + "/cert.pem";
-  const int queue = 64;
   Server server = StartServer(dir + "/runs.db", cert, -1, threads, 1000,
                               {"--verify-workers", std::to_string(workers), "--verify-queue", std::to_string(queue)});
   if (server.port <= 0) {
@@ -475,7 +474,7 @@ int main(int argc, char** argv) {
   int instances = 1, idle = 0, threads = 0, keepAlive = 1000;
   bool postgres = false, raw = false;
   std::string runFile;
-  int verifyWorkers = 4;
+  int verifyWorkers = 4, verifyQueue = 64;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i], v = i + 1 < argc ? argv[i + 1] : "";
     if (a == "--postgres") {
@@ -499,6 +498,7 @@ int main(int argc, char** argv) {
     else if (a == "--keep-alive") keepAlive = std::max(1, std::atoi(v.c_str()));
     else if (a == "--runs") runFile = v;
     else if (a == "--verify-workers") verifyWorkers = std::max(1, std::min(64, std::atoi(v.c_str())));
+    else if (a == "--verify-queue") verifyQueue = std::max(1, std::min(10000, std::atoi(v.c_str())));
   }
   signal(SIGPIPE, SIG_IGN);
   curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -511,7 +511,7 @@ int main(int argc, char** argv) {
     std::printf("| clients | replay workers | queue limit | signed in | answered | verdicts | errors | seconds to the last "
                 "answer | server CPU s | server CPU s per run | default board | whole board |\n"
                 "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-    for (int n : levels) RunVerifications(n, runFile, verifyWorkers, threads);
+    for (int n : levels) RunVerifications(n, runFile, verifyWorkers, verifyQueue, threads);
     return 0;
   }
   if (raw) {
