@@ -92,7 +92,7 @@ std::string Quoted(const std::string& s) { return "\"" + s.substr(0, 64) + "\"";
 RunCheck GameRunVerifier::Verify(const ScoreEntry& claimed) {
   if (!claimed.run) return {RunVerdict::kNoRun, {}};
   const RunRecord& run = *claimed.run;
-  if (versions_.count(run.version) == 0) return {RunVerdict::kUnknownVersion, "version " + Quoted(run.version)};
+  if (versions_.count(run.version) == 0) return {RunVerdict::kUnknownVersion, Quoted(run.version)};
   ReadRun read = replayer_.Read(run, limits_);
   if (read.check.verdict != RunVerdict::kVerified) return read.check;
 
@@ -117,14 +117,13 @@ RunCheck GameRunVerifier::Verify(const ScoreEntry& claimed) {
   }
   const ReplayResult& r = job->result;
   if (r.check.verdict != RunVerdict::kVerified) return r.check;
-  if (!r.posted) return {RunVerdict::kScoreDiffers, "the replay posted no score"};
+  if (!r.posted) return {RunVerdict::kScoreDiffers, "it posted none"};
   const PostedDuringReplay& p = *r.posted;
   if (p.scene != run.scene || p.table != claimed.table)
-    return {RunVerdict::kSceneDiffers, "the replay posted its score in " + Quoted(p.scene) + ", table " +
-                                           std::to_string(p.table)};
+    return {RunVerdict::kSceneDiffers, "in " + Quoted(p.scene) + ", table " + std::to_string(p.table)};
   if (p.value != claimed.value || p.display != claimed.display || p.extra != claimed.extra)
-    return {RunVerdict::kScoreDiffers, "the replay ended with " + std::to_string(p.value) + " (" + Quoted(p.display) +
-                                           ", " + Quoted(p.extra) + ")"};
+    return {RunVerdict::kScoreDiffers, std::to_string(p.value) + ", shown as " + Quoted(p.display) + ", noted " +
+                                           Quoted(p.extra)};
   return {RunVerdict::kVerified, {}};
 }
 
