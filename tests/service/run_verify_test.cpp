@@ -112,6 +112,8 @@ TEST_P(Verdicts, EachRunIsReplayedAndOnlyVerifiedScoresJoinTheBoard) {
       {"control_byte", [](ScoreEntry& e) { e.run->input += "100 tap \x01\n"; }, RunVerdict::kMalformedRun, false},
       {"not_utf8", [](ScoreEntry& e) { e.run->input += "100 tap \xff\n"; }, RunVerdict::kMalformedRun, false},
       {"too_long", [](ScoreEntry& e) { e.run->input += "54001 tap Shoot\n"; }, RunVerdict::kRunTooLong, true},
+      {"too_big", [](ScoreEntry& e) { e.run->input.resize(Service::kMaxRunInput + 1, '#'); }, RunVerdict::kRunTooLong,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user);
