@@ -209,6 +209,13 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // The game's assets first: a server that cannot replay runs does not start, and opens nothing.
+  std::string verifyError;
+  std::shared_ptr<zk::service::RunVerifier> verifier = zk::service::MakeGameRunVerifier(verifying, verifyError);
+  if (!verifier) {
+    std::cerr << "zarnik-service: " << verifyError << "\n";
+    return 1;
+  }
   std::unique_ptr<zk::service::Storage> storage;
   try {
     if (zk::service::PgStorage::IsAddress(db)) {
@@ -220,12 +227,6 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     std::cerr << "zarnik-service: " << e.what() << "\n";
-    return 1;
-  }
-  std::string verifyError;
-  std::shared_ptr<zk::service::RunVerifier> verifier = zk::service::MakeGameRunVerifier(verifying, verifyError);
-  if (!verifier) {
-    std::cerr << "zarnik-service: " << verifyError << " (give --assets)\n";
     return 1;
   }
   zk::service::Metrics metrics;
