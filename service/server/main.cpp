@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     else if (a == "--bcrypt-cost") ok = number(4, 16, cost);
     else if (a == "--assets") ok = value(verifying.assetsDir);
     else if (a == "--verify-workers") ok = number(1, 256, verifying.workers);
-    else if (a == "--verify-queue") ok = number(1, 100000, verifying.queueLimit);
+    else if (a == "--verify-queue") ok = number(1, 1000, verifying.queueLimit);
     else if (a == "--verify-max-minutes") ok = number(1, 24 * 60, verifying.maxRunMinutes);
     else if (a == "--verify-cpu-seconds") {
       int seconds = 0;
@@ -261,6 +261,11 @@ int main(int argc, char** argv) {
   serving.port = port;
   serving.workers = threads;
   serving.limits = api.Limits();
+  // A posted score waits for its run's replay on a worker of its own: one for each run the
+  // verifier replays or holds in its queue, so that the queue's limit is what says "queue-full",
+  // and the other requests never wait behind replays.
+  serving.slowRoutes = {{"POST", "/v1/scores"}};
+  serving.slowWorkers = verifying.workers + verifying.queueLimit;
   serving.requestsPerConnection = static_cast<std::size_t>(keepAlive);
   zk::service::HttpServer server(tls.get(), serving,
                                  {[&api](const auto& req, auto& res) { api.Handle(req, res); },
