@@ -474,7 +474,7 @@ int main(int argc, char** argv) {
   int instances = 1, idle = 0, threads = 0, keepAlive = 1000;
   bool postgres = false, raw = false;
   std::string runFile;
-  int verifyWorkers = 4, verifyQueue = 64;
+  int verifyWorkers = 4, verifyQueue = 128;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i], v = i + 1 < argc ? argv[i + 1] : "";
     if (a == "--postgres") {

@@ -66,7 +66,7 @@ const char* kUsage =
     "                       the ones this build came from)\n"
     "  --verify-workers N   runs replayed at once (default 2)\n"
     "  --verify-queue N     runs waiting for a replay at most; past it a score is kept\n"
-    "                       unverified with \"queue-full\" (default 64)\n"
+    "                       unverified with \"queue-full\" (default 128, at most 1000)\n"
     "  --verify-cpu-seconds N  CPU time one replay may take (default 5)\n"
     "  --verify-max-minutes N  the longest run replayed, in minutes of play (default 15)\n"
     "  --known-version V    a version of the game whose runs are replayed, besides this\n"
@@ -262,10 +262,11 @@ int main(int argc, char** argv) {
   serving.workers = threads;
   serving.limits = api.Limits();
   // A posted score waits for its run's replay on a worker of its own: one for each run the
-  // verifier replays or holds in its queue, so that the queue's limit is what says "queue-full",
-  // and the other requests never wait behind replays.
+  // verifier replays or holds in its queue, and two more that answer "queue-full" at once past
+  // it (so that posts beyond the queue are not held either); the other requests never wait
+  // behind replays.
   serving.slowRoutes = {{"POST", "/v1/scores"}};
-  serving.slowWorkers = verifying.workers + verifying.queueLimit;
+  serving.slowWorkers = verifying.workers + verifying.queueLimit + 2;
   serving.requestsPerConnection = static_cast<std::size_t>(keepAlive);
   zk::service::HttpServer server(tls.get(), serving,
                                  {[&api](const auto& req, auto& res) { api.Handle(req, res); },

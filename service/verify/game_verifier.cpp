@@ -14,8 +14,7 @@ namespace zk::service {
 std::string BuiltInAssetsDir() { return ZARNIK_ASSETS_DIR; }
 
 struct GameRunVerifier::Job {
-  RunRecord run;
-  std::shared_ptr<engine::InputScript> script;
+  RunRecord run;  // its text only while it waits: the worker reads it again
   std::atomic<bool> cancelled{false};
   bool done = false;
   ReplayResult result;
@@ -73,7 +72,8 @@ void GameRunVerifier::Work() {
     ReplayLimits limits = limits_;
     limits.cancelled = &job->cancelled;
     try {
-      result = replay_(job->run, *job->script, limits);
+      const ReadRun read = replayer_.Read(job->run, limits);
+      result = read.script ? replay_(job->run, *read.script, limits) : ReplayResult{read.check, {}, 0, 0};
     } catch (const std::exception& e) {
       result.check = {RunVerdict::kMalformedRun, std::string("the replay failed: ") + e.what()};
     }
@@ -98,7 +98,6 @@ RunCheck GameRunVerifier::Verify(const ScoreEntry& claimed) {
 
   auto job = std::make_shared<Job>();
   job->run = run;
-  job->script = std::move(read.script);
   std::unique_lock lock(mutex_);
   if (stopping_) return {RunVerdict::kBudgetSpent, "the service is stopping"};
   if (static_cast<int>(queue_.size()) >= options_.queueLimit) return {RunVerdict::kQueueFull, {}};
