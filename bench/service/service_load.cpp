@@ -211,14 +211,16 @@ struct IdleConnections {
   }
 };
 
-// Runs every client's request at once until all are answered, handing each answer to `done`.
-void AwaitAll(CURLM* multi, std::vector<std::unique_ptr<Client>>& all, const std::function<void(Client&, long, CURLcode)>& done) {
+// Runs every client's request at once until all are answered, handing each answer to `done`;
+// a client whose `done` prepared its next request (and said so) goes on with it.
+void AwaitAll(CURLM* multi, std::vector<std::unique_ptr<Client>>& all,
+              const std::function<bool(Client&, long, CURLcode)>& done) {
   for (auto& c : all) curl_multi_add_handle(multi, c->easy);
   std::size_t pending = all.size();
   while (pending > 0) {
     int running = 0;
     curl_multi_perform(multi, &running);
-    curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    curl_multi_poll(multi, nullptr, 0, 10, nullptr);
     int left = 0;
     while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
       if (m->msg != CURLMSG_DONE) continue;
@@ -226,9 +228,9 @@ void AwaitAll(CURLM* multi, std::vector<std::unique_ptr<Client>>& all, const std
       curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &c);
       long status = 0;
       curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-      done(*c, status, m->data.result);
       curl_multi_remove_handle(multi, m->easy_handle);
-      --pending;
+      if (done(*c, status, m->data.result)) curl_multi_add_handle(multi, c->easy);
+      else --pending;
     }
   }
 }
@@ -245,6 +247,7 @@ int SignInAll(CURLM* multi, std::vector<std::unique_ptr<Client>>& all) {
   AwaitAll(multi, all, [](Client& c, long, CURLcode) {
     const json j = json::parse(c.req.answer, nullptr, false);
     if (j.is_object() && j.contains("session")) c.session = j["session"];
+    return false;
   });
   int signedIn = 0;
   for (auto& c : all) signedIn += !c->session.empty();
@@ -288,40 +291,22 @@ void Run(int clients, double seconds, int instances, int idle, const std::string
   double cpuBefore = 0;
   for (Server& server : servers) cpuBefore += CpuSeconds(server.pid);
   const Clock::time_point start = Clock::now(), end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  for (auto& c : all) {
-    Prepare(*c, c->base, c->cert, true, 0);
-    curl_multi_add_handle(multi, c->easy);
-  }
-  int active = clients;
-  while (active > 0) {
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    curl_multi_poll(multi, nullptr, 0, 10, nullptr);
-    int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
-      if (m->msg != CURLMSG_DONE) continue;
-      Client* c = nullptr;
-      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &c);
-      long status = 0;
-      curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-      const Clock::time_point now = Clock::now();
-      const double ms = std::chrono::duration<double, std::milli>(now - c->req.started).count();
-      if (m->data.result != CURLE_OK || status != 200) {
-        if (++errors <= 3)
-          std::fprintf(stderr, "service_load: %s (status %ld) %s\n", curl_easy_strerror(m->data.result), status,
-                       c->req.answer.substr(0, 120).c_str());
-      }
-      else (c->req.score ? scoreMs : boardMs).push_back(ms);
-      curl_multi_remove_handle(multi, m->easy_handle);
-      if (now >= end) {
-        --active;
-        continue;
-      }
-      ++c->n;
-      Prepare(*c, c->base, c->cert, c->n % 2 == 0, 1000 + c->n);
-      curl_multi_add_handle(multi, c->easy);
+  for (auto& c : all) Prepare(*c, c->base, c->cert, true, 0);
+  AwaitAll(multi, all, [&](Client& c, long status, CURLcode result) {
+    const Clock::time_point now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - c.req.started).count();
+    if (result != CURLE_OK || status != 200) {
+      if (++errors <= 3)
+        std::fprintf(stderr, "service_load: %s (status %ld) %s\n", curl_easy_strerror(result), status,
+                     c.req.answer.substr(0, 120).c_str());
+    } else {
+      (c.req.score ? scoreMs : boardMs).push_back(ms);
     }
-  }
+    if (now >= end) return false;
+    ++c.n;
+    Prepare(c, c.base, c.cert, c.n % 2 == 0, 1000 + c.n);
+    return true;
+  });
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   double cpu = -cpuBefore;
   for (Server& server : servers) cpu += CpuSeconds(server.pid);
@@ -391,10 +376,11 @@ void RunVerifications(int clients, const std::string& runFile, int workers, int 
     const json j = json::parse(c.req.answer, nullptr, false);
     if (result != CURLE_OK || status != 200 || !j.is_object()) {
       if (++errors <= 3) std::fprintf(stderr, "service_load: status %ld %s\n", status, c.req.answer.substr(0, 120).c_str());
-      return;
+      return false;
     }
     ++answered;
     ++verdicts[j.value("verdict", "")];
+    return false;
   });
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpu = CpuSeconds(server.pid) - cpuBefore;
@@ -408,6 +394,7 @@ void RunVerifications(int clients, const std::string& runFile, int workers, int 
     AwaitAll(multi, one, [&](Client& c, long, CURLcode) {
       const json j = json::parse(c.req.answer, nullptr, false);
       (*query ? kept : shown) = j.is_object() && j["top"].is_array() ? j["top"].size() : 0;
+      return false;
     });
     all[0] = std::move(one[0]);
   }
