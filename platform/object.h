@@ -36,8 +36,10 @@ class Component : public Lived {
 
  private:
   friend class engine::World;
+  friend struct engine::ObjectAccess;
   friend class SceneObject;
   SceneObject* object_ = nullptr;
+  unsigned roles_ = 0;  // the engine's systems that keep it (known once, when it is attached)
 };
 
 // Inside a component class: gives it the type name that scene files use.
