@@ -175,7 +175,7 @@ void RoutineScheduler::Free(std::uint32_t slot) {
   Entry& e = slots_[slot];
   if (e.id == 0) return;
   Unchain(e);
-  const Routine::Handle handle = e.handle;
+  Routine::Handle handle = e.handle;
   e = Entry{};
   freeSlots_.push_back(slot);
   --live_;
