@@ -73,24 +73,44 @@ struct Pool {
   FreeBlock* returned[kSizes] = {};
 };
 
-// Every pool ever made, so that none is lost when its thread ends (its slabs may still hold
-// live blocks, and another thread may free them).
+// Pools are never freed: their slabs may hold live blocks that any thread may free. A thread
+// that ends leaves its pool to the next thread that starts, so that threads that come and go
+// (a service's workers) reuse the same slabs rather than each cutting new ones.
 std::mutex& PoolsLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* lock = new std::mutex();  // outlives every thread's last free
+  return *lock;
 }
-std::vector<Pool*>& Pools() {
+std::vector<Pool*>& UnownedPools() {
   static std::vector<Pool*>* pools = new std::vector<Pool*>();
   return *pools;
 }
 
 thread_local Pool* tPool = nullptr;
 
+// Hands the thread's pool on when the thread ends.
+struct PoolKeeper {
+  ~PoolKeeper() {
+    if (!tPool) return;
+    Pool* left = tPool;
+    // Blocks this thread frees from here on go back through the return list.
+    tPool = nullptr;
+    const std::lock_guard<std::mutex> hold(PoolsLock());
+    UnownedPools().push_back(left);
+  }
+};
+thread_local PoolKeeper tKeeper;
+
 Pool& ThisThreadsPool() {
   if (!tPool) {
-    tPool = new Pool();
-    const std::lock_guard<std::mutex> hold(PoolsLock());
-    Pools().push_back(tPool);
+    {
+      const std::lock_guard<std::mutex> hold(PoolsLock());
+      if (!UnownedPools().empty()) {
+        tPool = UnownedPools().back();
+        UnownedPools().pop_back();
+      }
+    }
+    if (!tPool) tPool = new Pool();
+    (void)&tKeeper;  // makes the keeper of this thread, which hands the pool on at its end
   }
   return *tPool;
 }

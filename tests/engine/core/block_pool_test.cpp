@@ -70,25 +70,34 @@ TEST(BlockPool, AFreedBlockIsTheNextOneOfItsSizeHandedOut) {
 
 TEST(BlockPool, BlocksAskedForOneAfterTheOtherLieOneAfterTheOther) {
   if (!engine::BlockPoolInUse()) GTEST_SKIP() << "the general heap serves every block here";
-  // A fresh thread has a fresh pool: nothing freed before stands in the way.
+  // Whatever blocks of the size the pool has put aside come first; past them, every block is cut
+  // right after the one before, but where a slab ends.
   std::vector<void*> blocks;
+  for (int i = 0; i < 96; ++i) blocks.push_back(detail::AllocateBlock(200));
+  int breaks = 0;
+  for (std::size_t i = 65; i < blocks.size(); ++i) breaks += At(blocks[i]) != At(blocks[i - 1]) + Rounded(200);
+  EXPECT_LE(breaks, 1);
+  for (void* b : blocks) detail::ReleaseBlock(b, 200);
+}
+
+TEST(BlockPool, AThreadThatEndsLeavesItsPoolToTheNextOne) {
+  if (!engine::BlockPoolInUse()) GTEST_SKIP() << "the general heap serves every block here";
+  void* freed = nullptr;
+  void* next = nullptr;
   std::thread([&] {
-    for (int i = 0; i < 64; ++i) blocks.push_back(detail::AllocateBlock(200));
+    freed = detail::AllocateBlock(80);
+    detail::ReleaseBlock(freed, 80);
   }).join();
-  int inOrder = 0;
-  for (std::size_t i = 1; i < blocks.size(); ++i) inOrder += At(blocks[i]) == At(blocks[i - 1]) + Rounded(200);
-  // 64 blocks of 208 bytes fill a fraction of one slab: every one follows the one before.
-  EXPECT_EQ(inOrder, 63);
-  std::thread([&] {
-    for (void* b : blocks) detail::ReleaseBlock(b, 200);
-  }).join();
+  std::thread([&] { next = detail::AllocateBlock(80); }).join();
+  EXPECT_EQ(next, freed);
+  detail::ReleaseBlock(next, 80);
 }
 
 TEST(BlockPool, ABlockFreedOnAnotherThreadGoesBackToThePoolItCameFrom) {
   if (!engine::BlockPoolInUse()) GTEST_SKIP() << "the general heap serves every block here";
   void* mine = nullptr;
-  void* again = nullptr;
   void* othersOwn = nullptr;
+  bool cameBack = false;
   std::thread owner([&] {
     mine = detail::AllocateBlock(48);
     std::thread([&] {
@@ -96,12 +105,17 @@ TEST(BlockPool, ABlockFreedOnAnotherThreadGoesBackToThePoolItCameFrom) {
       // The other thread's own pool did not take it.
       othersOwn = detail::AllocateBlock(48);
     }).join();
-    again = detail::AllocateBlock(48);
+    // The owner's pool hands it out again, once what it had put aside before is used up.
+    std::vector<void*> taken;
+    for (int i = 0; i < 5000 && !cameBack; ++i) {
+      taken.push_back(detail::AllocateBlock(48));
+      cameBack = taken.back() == mine;
+    }
+    for (void* b : taken) detail::ReleaseBlock(b, 48);
   });
   owner.join();
   EXPECT_NE(othersOwn, mine);
-  EXPECT_EQ(again, mine);
-  detail::ReleaseBlock(again, 48);
+  EXPECT_TRUE(cameBack);
   detail::ReleaseBlock(othersOwn, 48);
 }
 
