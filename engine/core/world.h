@@ -86,9 +86,27 @@ class NoticeBoard {
   std::vector<Notice> queued_;
 };
 
-// The engine's way from an object to its world (the game has none).
+// What the engine's systems keep of a component, found once when it is attached: the loops that
+// free or deactivate thousands of them test a bit instead of casting each to every type.
+enum ComponentRole : unsigned {
+  kScriptRole = 1u << 0,
+  kAnimatorRole = 1u << 1,
+  kAudioSourceRole = 1u << 2,
+  kColliderRole = 1u << 3,
+  kRigidBodyRole = 1u << 4,
+  kNavAgentRole = 1u << 5,
+  kWalkerRole = 1u << 6,  // the player's controller
+  kBodyRoles = kRigidBodyRole | kNavAgentRole | kWalkerRole,
+  kPhysicsRoles = kColliderRole | kBodyRoles,
+};
+
+// The engine's way from an object to its world (the game has none), and to what it keeps of
+// objects and components.
 struct ObjectAccess {
   static World& WorldOf(const SceneObject& o) { return *o.world_; }
+  static unsigned RolesOf(const Component& c) { return c.roles_; }
+  // In the batch of objects the world is freeing now.
+  static bool Freeing(const SceneObject& o) { return o.freeing_; }
 };
 inline World& WorldOf(const SceneObject& o) { return ObjectAccess::WorldOf(o); }
 
