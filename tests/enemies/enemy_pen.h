@@ -3,6 +3,8 @@
 // effect templates by name; and what the tests count. There is no floor, so agents stand still.
 #pragma once
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@ struct PenOptions {
   unsigned long long seed = 1;
   std::vector<std::string> effects;  // templates of one empty object each ("HitFx")
   std::vector<std::pair<std::string, std::string>> templates;  // other templates: name, document
+  std::vector<std::string> gameFiles;  // files of the game's own assets the pen has too ("input/bindings.json")
 };
 
 struct EnemyPen {
@@ -105,6 +108,12 @@ struct EnemyPen {
   static FixtureOptions Options(const TempAssets& a, const PenOptions& o) {
     for (const std::string& fx : o.effects) a.Write("templates/" + fx + ".json", R"({"name": ")" + fx + "\"}");
     for (const auto& [name, doc] : o.templates) a.Write("templates/" + name + ".json", doc);
+    for (const std::string& file : o.gameFiles) {
+      std::ifstream in(std::string(ZARNIK_ASSETS_DIR) + "/" + file, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      a.Write(file, text.str());
+    }
     FixtureOptions options;
     options.assetsDir = a.Path();
     options.seed = o.seed;
