@@ -22,6 +22,10 @@ struct PenOptions {
   std::vector<std::string> effects;  // templates of one empty object each ("HitFx")
   std::vector<std::pair<std::string, std::string>> templates;  // other templates: name, document
   std::vector<std::string> gameFiles;  // files of the game's own assets the pen has too ("input/bindings.json")
+  // A scene the pen is built from instead of its bare player, for an enemy that needs a floor and
+  // a player with a body: its objects tagged "MainCamera" (with a MessageRecorder), "Player" and
+  // "AITarget" stand for the pen's own.
+  std::string scene;
 };
 
 struct EnemyPen {
@@ -34,6 +38,24 @@ struct EnemyPen {
   MessageRecorder* manager = nullptr;
 
   explicit EnemyPen(const PenOptions& o) : fx(Options(assets, o)) {
+    if (!o.scene.empty()) {
+      fx.Build(nlohmann::json::parse(o.scene));
+      cam = FindWithTag("MainCamera");
+      player = cam->GetComponent<MessageRecorder>();
+      body = FindWithTag("Player");
+      target = FindWithTag("AITarget");
+    } else {
+      BarePlayer();
+    }
+    if (o.withManager) {
+      SceneObject* m = fx.Object("Manager");
+      m->SetTag("MANAGER");
+      manager = fx.Add<MessageRecorder>(m);
+    }
+  }
+
+  // The camera (recording the messages it gets), the body and the chase target, bare objects.
+  void BarePlayer() {
     cam = fx.Object("Camera", nullptr, {0, 1.6f, 0});
     cam->SetTag("MainCamera");
     player = fx.Add<MessageRecorder>(cam);
@@ -41,11 +63,6 @@ struct EnemyPen {
     body->SetTag("Player");
     target = fx.Object("Target", nullptr, kPenTarget);
     target->SetTag("AITarget");
-    if (o.withManager) {
-      SceneObject* m = fx.Object("Manager");
-      m->SetTag("MANAGER");
-      manager = fx.Add<MessageRecorder>(m);
-    }
   }
 
   // An enemy with an ad's body (an ad, a loot ad) at `pos`: its object with a sound source, an
