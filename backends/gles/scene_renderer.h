@@ -53,6 +53,10 @@ class SceneRenderer : public zk::engine::RenderDevice {
   // Loads every picture under `assetsDir`/textures before the first frame, so that no picture's
   // first frame stalls (ads change pictures as they play).
   void PreloadPictures(const std::string& assetsDir);
+  // The pictures under `assetsDir`/textures (paths relative to `assetsDir`), and one of them
+  // loaded now: for a caller that spreads the loading over frames (the page, after its first).
+  static std::vector<std::string> PictureFiles(const std::string& assetsDir);
+  void PreloadPicture(const std::string& picture) { renderer_.PreloadTexture(picture); }
   long long FramesDrawn() const { return frames_; }
   // Draws over everything else each frame (a watched run's timeline), on a screen of pixels.
   using Overlay = std::function<void(glm::vec2 screen, std::vector<UiDraw>& ui)>;
