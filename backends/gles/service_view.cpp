@@ -162,7 +162,7 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
   // The leaderboard of table 0.
   p.Text(In(panel, scale, 30, 16, W - 60, 40), "Leaderboard", 30, kText, true);
   // A verified score's run was replayed by the service to exactly that score; Watch plays a run.
-  const float cols[] = {30, 96, 300, 416, 530};
+  const float cols[] = {30, 90, 266, 366, 470};
   const char* heads[] = {"Rank", "User", "Score", "Verified", "Extra"};
   for (int i = 0; i < 5; ++i) p.Text(In(panel, scale, cols[i], 64, 220, 28), heads[i], 18, kMuted, true);
   p.Box(In(panel, scale, 30, 94, W - 60, 2), kButtonQuiet);
@@ -173,9 +173,9 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
     const bool own = list.board.hasOwn && r.rank == list.board.own.rank;
     if (own) p.Box(In(panel, scale, 24, y, W - 48, 30), {0.25f, 0.2f, 0.08f, 1.0f});
     p.Text(In(panel, scale, cols[0], y, 60, 30), std::to_string(r.rank), 20, own ? kGold : kText, true);
-    p.Text(In(panel, scale, cols[1], y, 196, 30), r.user, 20, kText);
-    p.Text(In(panel, scale, cols[2], y, 110, 30), r.display, 20, kText);
-    p.Text(In(panel, scale, cols[3], y, 110, 30), r.verified ? "Verified" : "No", 18, r.verified ? kGold : kMuted,
+    p.Text(In(panel, scale, cols[1], y, 170, 30), r.user, 20, kText);
+    p.Text(In(panel, scale, cols[2], y, 96, 30), r.display, 20, kText);
+    p.Text(In(panel, scale, cols[3], y, 100, 30), r.verified ? "Verified" : "No", 18, r.verified ? kGold : kMuted,
            r.verified);
     p.Text(In(panel, scale, cols[4], y, W - cols[4] - 36 - watchWidth, 30), r.extra, 18, kMuted);
     if (watchWidth > 0 && r.hasRun) {
