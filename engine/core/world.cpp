@@ -840,7 +840,8 @@ void World::AdvanceVideos() {
         p->playing_ = false;
       }
     }
-    device.Show(it->first, p->time_);
+    // A frame that is not drawn (a catch-up step, a seek) shows no picture: the next drawn one does.
+    if (drawing_) device.Show(it->first, p->time_);
     ++it;
   }
 }
