@@ -764,6 +764,12 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     for (int s = 1; s <= seeds; ++s) {
       const zk::Run r = zk::Play(scene, static_cast<unsigned long long>(s), zk::Mode::Still, 1, difficulty, 180);
+      if (s == botSeed && !writeBot.empty()) {
+        std::ofstream out(writeBot);
+        out << "# The story bot's still player in \"" << scene << "\" (seed " << botSeed
+            << "), written by bench/round/story_round.\n"
+            << r.script;
+      }
       if (r.stillDeath >= 0) std::printf("seed %d: standing still, dead after %.1f s\n", s, r.stillDeath);
       else std::printf("seed %d: standing still, alive after 180 s\n", s);
       times.push_back(r.stillDeath >= 0 ? r.stillDeath : 1e9);
