@@ -406,7 +406,7 @@ class StoryBot : public engine::InputSource {
         bossObject = o;
         awake = !l->Starting, threat = awake;
       }
-      if (!threat) continue;
+      if (!threat || gaveUp_.count(o)) continue;
       if (awake) nearestAwake = std::min(nearestAwake, dist);
       const bool inView = std::fabs(Wrap(YawOf(d) - yaw)) <= kScreenHalfWidth || dist < kTouch;
       if (!inView) continue;
@@ -468,7 +468,9 @@ class StoryBot : public engine::InputSource {
       reading_.doing = "fighting";
       if (target != lastTarget_) sinceNewTarget_ = 0;
       lastTarget_ = target;
-      ++sinceNewTarget_;
+      // Eight seconds on one target that neither falls nor comes: out of reach (behind a door, a
+      // crate); a person gives up on it and goes on.
+      if (++sinceNewTarget_ > 480 && !target->GetComponent<Lybra>()) gaveUp_.insert(target);
       Vec3 aimAt = target->Position();
       Vec3 to = aimAt - eye;
       to.y = 0;
@@ -667,7 +669,7 @@ class StoryBot : public engine::InputSource {
   bool fresh_ = true;
   bool introSkipOffered_ = false;
   std::map<SceneObject*, Seen> seen_;
-  std::set<SceneObject*> gaveUp_;  // kits it could not get to
+  std::set<SceneObject*> gaveUp_;  // kits it could not get to, ads it could not hit
   std::map<SceneObject*, int> kitFrames_;
   std::vector<Vec3> visited_;
   Planner planner_;
