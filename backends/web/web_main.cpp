@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <emscripten/emscripten.h>
 
@@ -33,12 +34,14 @@
 
 namespace {
 
-namespace desktop = zk::desktop;
+namespace gles = zk::gles;
 namespace web = zk::web;
 
 constexpr const char* kAssets = "/assets";  // the preloaded package
 constexpr const char* kData = "/data";      // in memory: the settings live in the browser's storage
 constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not replayed as a jump
+// Milliseconds of a frame given to loading the pictures not yet used, after the first frame.
+constexpr double kPictureLoadingPerFrame = 4.0;
 
 // An address relative to the page ("online/version.txt") made whole; none when it is no address.
 EM_JS(char*, zk_page_address, (const char* relative), {
@@ -66,14 +69,26 @@ EM_JS(int, zk_audio_running, (), {
 });
 
 struct Game {
-  std::unique_ptr<desktop::GlWindow> window;
-  std::unique_ptr<desktop::WindowDevices> devices;
+  std::unique_ptr<gles::GlWindow> window;
+  std::unique_ptr<gles::WindowDevices> devices;
   std::shared_ptr<web::WebHasher> hasher;
   std::shared_ptr<web::WebVideo> video;
   std::unique_ptr<zk::engine::World> world;
   double last = 0;
   bool firstFrameShown = false;
+  // The package's pictures, loaded a few a frame once the game shows (a picture first drawn
+  // before its turn is loaded by that frame), so that the first frame waits only for its own.
+  std::vector<std::string> pictures;
+  std::size_t picturesLoaded = 0;
 };
+
+void LoadSomePictures(Game& g) {
+  const double until = emscripten_get_now() + kPictureLoadingPerFrame;
+  do {
+    if (g.picturesLoaded >= g.pictures.size()) return;
+    g.devices->scene->PreloadPicture(g.pictures[g.picturesLoaded++]);
+  } while (emscripten_get_now() < until);
+}
 
 // A flag of a Script, read by its field's name as the scene dump reads fields; none when the
 // Script has no such flag.
@@ -119,6 +134,8 @@ void Frame() {
   if (!g.firstFrameShown) {
     g.firstFrameShown = true;
     web::MarkFirstFrame();
+  } else {
+    LoadSomePictures(g);
   }
 }
 
@@ -132,9 +149,9 @@ int Start() {
   ::mkdir(kData, 0755);
 
   auto g = std::make_unique<Game>();
-  const desktop::LogSink deviceLog = [](const std::string& line) { LogLine("zarnik: " + line); };
-  desktop::WindowOptions windowOptions;
-  g->window = desktop::GlWindow::Open(windowOptions, error, deviceLog);
+  const gles::LogSink deviceLog = [](const std::string& line) { LogLine("zarnik: " + line); };
+  gles::WindowOptions windowOptions;
+  g->window = gles::GlWindow::Open(windowOptions, error, deviceLog);
   if (!g->window) {
     web::ShowPageNotice("The game cannot draw here: " + error);
     return 2;
@@ -171,15 +188,15 @@ int Start() {
   g->hasher = std::make_shared<web::WebHasher>();
   dev.hasher = g->hasher;
 
-  desktop::WindowDeviceParts parts;
+  gles::WindowDeviceParts parts;
   parts.assetsDir = kAssets;
   parts.deviceLog = deviceLog;
   parts.gameLog = cfg.logSink;
   // The browser lets sound start only after the player's first click or key; the page's video
   // elements play their own sound.
-  parts.video = [&](desktop::AlAudioDevice&) {
+  parts.video = [&](gles::AlAudioDevice&) {
     g->video = std::make_shared<web::WebVideo>();  // the elements' frames drawn into the players' screens
-    return desktop::VideoOf(g->video);
+    return gles::VideoOf(g->video);
   };
   // The player's options and controls in the browser's storage, applied at once like the
   // desktop's (the page keeps its own size: the window's options are not applied here).
@@ -187,7 +204,7 @@ int Start() {
   parts.bindingsStore = std::make_shared<web::WebSettingsBackend>("zarnik.bindings");
   parts.playerBindingsName = "the page's stored controls";
   parts.service = std::dynamic_pointer_cast<zk::service::ServiceDevice>(dev.gameService);
-  g->devices = desktop::BuildWindowDevices(*g->window, parts, dev, error);
+  g->devices = gles::BuildWindowDevices(*g->window, parts, dev, error);
   if (!g->devices) {
     web::ShowPageNotice("The game cannot draw here: " + error);
     return 2;
@@ -209,7 +226,7 @@ int Start() {
     return 2;
   }
   LogLine("zarnik: opened \"" + first + "\"");
-  g->devices->scene->PreloadPictures(kAssets);
+  g->pictures = gles::SceneRenderer::PictureFiles(kAssets);
   g->last = g->window->Time();
   gGame = g.release();
   emscripten_set_main_loop(Frame, 0, false);
@@ -268,7 +285,7 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_widget_box(const char* name) {
   static std::string box;
   box.clear();
   if (!gGame || !gGame->world || !name) return box.c_str();
-  for (const desktop::WidgetBox& w : desktop::LayoutWidgets(*gGame->world, glm::vec2(gGame->window->WindowSize()))) {
+  for (const gles::WidgetBox& w : gles::LayoutWidgets(*gGame->world, glm::vec2(gGame->window->WindowSize()))) {
     if (w.object->Name() != name) continue;
     box = std::to_string(w.rect.x) + " " + std::to_string(w.rect.y) + " " + std::to_string(w.rect.width) + " " +
           std::to_string(w.rect.height);

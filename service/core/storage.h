@@ -4,6 +4,7 @@
 // StorageError (the service turns them into an error answer).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,12 +24,21 @@ struct AccountRecord {
   std::string tokenHash;  // bcrypt of the game token; the token itself is never kept
 };
 
+// The run that made a score: the input it was played with, as the headless runner reads it.
+struct RunRecord {
+  std::string input;    // an input script with its "# scene:" line, frame by frame
+  uint64_t seed = 0;
+  std::string scene;
+  std::string version;  // the game's version ("version" in assets/game.json)
+};
+
 // One score as the game posts it, the same from the game's call down to the storage.
 struct ScoreEntry {
   int table = 0;          // the score table; 0 is the only one
   int value = 0;          // what the board ranks, higher first
   std::string display;    // the value as the board shows it ("1,200 points")
   std::string extra;      // a note kept beside it
+  std::optional<RunRecord> run;  // the round that made it, when the game kept one
 };
 
 // A score as a board shows it: its entry's fields with the player's name, rank and time.
@@ -39,6 +49,9 @@ struct ScoreRecord {
   std::string display;
   std::string extra;
   long long at = 0;       // seconds since the epoch
+  long long id = 0;       // the score's own id (its run is fetched by it)
+  bool verified = false;  // the service replayed its run and reached exactly this score
+  bool hasRun = false;    // a run is kept with it
 };
 
 class Storage {
@@ -60,10 +73,16 @@ class Storage {
   // (trophy id, time of unlock) of every trophy the account holds.
   virtual std::vector<std::pair<int, long long>> Trophies(long long account) = 0;
 
-  // Records one score; the account's best on the table is what the leaderboard ranks.
-  virtual void AddScore(long long account, const ScoreEntry& score, long long at) = 0;
-  virtual std::vector<ScoreRecord> Top(int table, int limit) = 0;
-  virtual std::optional<ScoreRecord> BestOf(int table, long long account) = 0;
+  // Records one score, with its run when it has one, and returns the score's id. The account's
+  // best on the table is what the whole board ranks; its best verified score what the board of
+  // verified scores ranks.
+  virtual long long AddScore(long long account, const ScoreEntry& score, long long at, bool verified) = 0;
+  // `verifiedOnly`: the board of verified scores, else the whole board.
+  virtual std::vector<ScoreRecord> Top(int table, int limit, bool verifiedOnly) = 0;
+  virtual std::optional<ScoreRecord> BestOf(int table, long long account, bool verifiedOnly) = 0;
+  // The score with that id and the run kept with it; nothing when there is no such score or it
+  // has no run. `account` is the score's owner.
+  virtual std::optional<RunRecord> FindRun(long long scoreId, ScoreRecord& score, long long& account) = 0;
   // How many scores the account has posted to the table (all of them, not only the best).
   virtual long long ScoreCount(int table, long long account) = 0;
 
@@ -86,6 +105,6 @@ class Storage {
 };
 
 // The schema version this build brings its stores to.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 }  // namespace zk::service

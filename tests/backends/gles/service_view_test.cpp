@@ -12,7 +12,7 @@
 #include "backends/gles/text_layout.h"
 #include "service/device/embedded_api.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 using zk::service::ServiceWindows;
@@ -112,8 +112,8 @@ TEST(ServiceView, TheTrophyWindowListsAllNineteenAndTheBoardItsRows) {
   v.api->Core().GetStorage().SetDeviceAccount(s.account);
   bool isNew = false;
   ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 109967, isNew));
-  zk::service::ScoreRecord best;
-  ASSERT_TRUE(v.api->Core().AddScore(s.account, {0, 950, "950", "Cheating? No."}, best));
+  // A score the service verified (its run replayed to it), as the board of verified scores lists.
+  v.api->Core().GetStorage().AddScore(s.account, {0, 950, "950", "Cheating? No."}, 1, true);
 
   v.w->OpenTrophies();
   EXPECT_TRUE(Windows::Has(v.Texts(), "Loading..."));
@@ -162,9 +162,9 @@ TEST(ServiceView, ATrophyEarnedHereButNotSentShowsAsUnlockedHereAndNotYetSent) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 // Every window fits the screen it opens on, a phone held upright included: no box and no line
@@ -202,4 +202,4 @@ TEST(ServiceView, EveryWindowFitsTheScreenAPhoneHeldUprightIncluded) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

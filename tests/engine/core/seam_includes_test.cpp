@@ -43,6 +43,10 @@ std::map<std::string, Side> Sides() {
       // The online service stands beside the engine: its catalogue is the game's trophy table. It
       // keeps its own storage and hashing, like a backend.
       {"service", {{"platform", "vocabulary", "engine/core", "service"}, {"crypt"}}},
+      // The service's replay of posted runs plays them exactly as the headless runner does: with
+      // the runner's own set-up and the headless input script.
+      {"service/verify", {{"platform", "vocabulary", "engine/core", "engine/headless", "service", "app/headless_runner.h",
+                           "app/options.h"}, {}}},
       {"backends/gles", {{"platform", "engine/core", "service/device", "backends/gles"}, {"GL", "GLES", "GLFW", "AL"}}},
       {"backends/desktop",
        {{"platform", "engine/core", "service", "backends/gles", "backends/desktop"},
@@ -145,7 +149,7 @@ TEST(Seam, EachSideMayIncludeOnlyItsOwnFolders) {
        false, false},
       {"the headless devices reach the core", "engine/headless/png_writer.cpp", "engine/core/devices.h", false, true},
       {"the shared layer reaches the engine", "backends/gles/scene_renderer.cpp", "engine/core/world.h", false, true},
-      {"the shared layer reaches a target", "backends/gles/desktop_options.cpp", "backends/desktop/curl_web.h", false,
+      {"the shared layer reaches a target", "backends/gles/device_options.cpp", "backends/desktop/curl_web.h", false,
        false},
       {"the shared layer reaches the headless devices", "backends/gles/scene_renderer.cpp",
        "engine/headless/headless_devices.h", false, false},
