@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/assets.h"
@@ -39,6 +40,10 @@ class MeshRenderer : public Component {
   // World units one repeat of the picture covers on every face (a ceiling's tiles); 0 stretches
   // the picture once over each face.
   float Tile() const { return tile_; }
+  // What its colour tells the player, for those who cannot tell red from green: "good" (it
+  // pays), "bad" (it hurts) or empty (nothing). The colour-blind help draws it as a shape.
+  const std::string& Sign() const { return sign_; }
+  void SetSign(std::string sign) { sign_ = std::move(sign); }
   void Describe(Describer& d) override;
 
  private:
@@ -49,6 +54,7 @@ class MeshRenderer : public Component {
   bool viewModel_ = false;
   std::string model_;
   float tile_ = 0;
+  std::string sign_;
 };
 
 class Camera : public Behaviour {

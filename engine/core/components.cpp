@@ -162,6 +162,7 @@ void MeshRenderer::Describe(Describer& d) {
   d.PerScene("viewModel", viewModel_);
   d.PerScene("model", model_);
   d.PerScene("tile", tile_);
+  d.PerScene("sign", sign_);
 }
 void Camera::Describe(Describer& d) {
   d.PerScene("fieldOfView", fieldOfView);
