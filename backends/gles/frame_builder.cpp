@@ -378,7 +378,7 @@ void AddSign(bool good, const glm::mat4& engineWorld, std::vector<MeshDraw>& mes
     d.texture = good ? "textures/hud/tile_good.png" : "textures/hud/tile_bad.png";
   } else {
     d.model = glm::scale(glm::translate(glm::mat4(1.0f), MirrorPoint(at + glm::vec3(0, 0.5f * size.y + 0.45f, 0))),
-                         glm::vec3(0.7f, 0.35f, 0.7f));
+                         glm::vec3(0.9f, 0.45f, 0.9f));
     d.texture = good ? "textures/hud/sign_good.png" : "textures/hud/sign_bad.png";
     d.billboard = true;
   }
@@ -600,6 +600,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       d.viewModel = renderer->ViewModel();
       if (options.colorBlind) {
         d.baseColor = ColorBlindSafe(d.baseColor);
+        d.secondColor = ColorBlindSafe(d.secondColor);
         // A kit that bites says so with a badge of teeth, not only with its colour.
         if (IsBitingKit(d.texture)) {
           const float up = 0.6f * glm::length(glm::vec3(d.model[1]));
