@@ -6,7 +6,7 @@
 
 #include "backends/gles/ui_layout.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 using zk::service::ServiceWindows;
@@ -195,4 +195,4 @@ const ServiceHit* ServiceControlAt(const std::vector<ServiceHit>& hits, glm::vec
   return nullptr;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -17,7 +17,7 @@ class World;
 }
 }  // namespace zk
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // One active widget (an object with a UIRect) and where it sits, in pixels.
 struct WidgetBox {
@@ -45,4 +45,4 @@ bool IsEmptyTextBand(const zk::SceneObject& object);
 // The draw of a text widget laid in `rect`, its size by the interface's `scale`, faded by `alpha`.
 UiDraw TextWidgetDraw(const zk::Text& text, const Rect& rect, float scale, float alpha);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

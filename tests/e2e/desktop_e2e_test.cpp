@@ -24,7 +24,7 @@ namespace zk::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using zk::desktop::RgbaImage;
+using zk::gles::RgbaImage;
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -69,7 +69,7 @@ struct Workspace {
         p[2] = rgb & 0xFF;
         p[3] = 255;
       }
-    EXPECT_TRUE(zk::desktop::WritePng((assets / "textures" / "e2e" / "halves.png").string(), picture));
+    EXPECT_TRUE(zk::gles::WritePng((assets / "textures" / "e2e" / "halves.png").string(), picture));
   }
   ~Workspace() { fs::remove_all(dir); }
   std::string Assets() const { return (dir / "assets").string(); }
@@ -80,7 +80,7 @@ struct Workspace {
 RgbaImage Load(const std::string& path) {
   RgbaImage image;
   std::string error;
-  EXPECT_TRUE(zk::desktop::LoadRgbaImage(path, image, &error)) << path << ": " << error;
+  EXPECT_TRUE(zk::gles::LoadRgbaImage(path, image, &error)) << path << ": " << error;
   return image;
 }
 
@@ -438,7 +438,8 @@ TEST(DesktopGame, AltEnterTurnsFullscreenOnAndKeepsIt) {
 
 TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {
   Workspace w;
-  EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --scene Room --frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);
+  EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --data-dir " + w.Path("data") + " --scene Room --frames 5",
+                   "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);
   const std::string err = ReadFile(w.Path("nodisplay.err"));
   EXPECT_NE(err.find("no display found; run with --headless"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
