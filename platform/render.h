@@ -64,6 +64,10 @@ class Camera : public Behaviour {
   float nearPlane = 0.05f;   // units
   float farPlane = 300.f;    // units
   Color background{0.1f, 0.1f, 0.14f, 1};
+  // An open sky behind everything: the background at the horizon turning to `skyTop` straight
+  // up, under the repeating clouds of `sky`. Alpha 0: the plain background.
+  Color skyTop{0, 0, 0, 0};
+  TextureRef sky;
   void Describe(Describer& d) override;
 };
 

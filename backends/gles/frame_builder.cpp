@@ -546,6 +546,8 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     frame.camera.farPlane = camera->farPlane;
     frame.clearColor = ToVec(camera->background);
     frame.clearColor.a = 1.0f;
+    frame.skyTop = ToVec(camera->skyTop);
+    frame.skyClouds = camera->sky.path;
   }
   for (const SceneObject* o : world.Objects()) {
     if (!Visible(*o)) continue;
@@ -561,6 +563,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     break;
   }
   frame.brightness = options.brightness;
+  frame.time = now;
   frame.shadows = options.shadows;
   AddPointLights(world, frame);
 

@@ -151,6 +151,43 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The open sky: one triangle over the whole view at the far plane, so the depth test leaves
+// it only the pixels nothing else covers. Each corner carries its view direction; the pixel turns
+// it into the sky's colour by height and into a place on a cloud layer overhead.
+constexpr const char* kSkyVertexShader = R"(#version 300 es
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+out vec3 vDirection;
+void main() {
+  vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+  vDirection = far.xyz / far.w - uEye;
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragmentShader = R"(#version 300 es
+precision mediump float;
+in highp vec3 vDirection;
+uniform vec3 uHorizon;
+uniform vec3 uTop;
+uniform sampler2D uClouds;
+uniform float uCloudsShown;  // 0: no clouds
+uniform vec2 uDrift;         // the clouds' slow travel, in repeats
+uniform float uBrightness;
+out vec4 fragColor;
+void main() {
+  highp vec3 d = normalize(vDirection);
+  float up = clamp(d.y, 0.0, 1.0);
+  vec3 color = mix(uHorizon, uTop, sqrt(up));
+  // A flat layer of cloud high overhead: its repeats crowd together toward the horizon, where
+  // it thins into the haze.
+  vec4 cloud = texture(uClouds, d.xz / (up + 0.12) * 0.3 + uDrift);
+  color = mix(color, cloud.rgb * mix(uHorizon * 0.5 + 0.5, vec3(1.0), up), cloud.a * uCloudsShown * smoothstep(0.0, 0.3, up));
+  fragColor = vec4(color * uBrightness, 1.0);
+}
+)";
+
 constexpr const char* kUiVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -286,6 +323,8 @@ GlRenderer::~GlRenderer() {
   for (const MeshProgram& program : meshPrograms_) glDeleteProgram(program.id);
   glDeleteProgram(uiProgram_);
   glDeleteProgram(shadowProgram_);
+  glDeleteProgram(skyProgram_);
+  glDeleteVertexArrays(1, &skyVao_);
 }
 
 // A mesh in its own vertex array, with the instance attributes ready to be pointed at a group.
@@ -348,6 +387,15 @@ bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, 
   shadowProgram_ = LinkProgram(kShadowVertexShader, kShadowFragmentShader, error);
   if (shadowProgram_ == 0) return false;
   shadowViewProjection_ = glGetUniformLocation(shadowProgram_, "uViewProjection");
+
+  skyProgram_ = LinkProgram(kSkyVertexShader, kSkyFragmentShader, error);
+  if (skyProgram_ == 0) return false;
+  {
+    const auto at = [&](const char* name) { return glGetUniformLocation(skyProgram_, name); };
+    skyUniforms_ = {at("uInverseViewProjection"), at("uEye"), at("uHorizon"), at("uTop"), at("uClouds"),
+                    at("uCloudsShown"), at("uDrift"), at("uBrightness")};
+  }
+  glGenVertexArrays(1, &skyVao_);
 
   uiUniforms_.screen = glGetUniformLocation(uiProgram_, "uScreen");
   uiUniforms_.texture = glGetUniformLocation(uiProgram_, "uTexture");
@@ -735,6 +783,31 @@ void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGrou
   glBindVertexArray(0);
 }
 
+void GlRenderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProjection) {
+  const bool clouds = !frame.skyClouds.empty();
+  const glm::vec3 horizon(frame.clearColor);
+  const glm::vec3 top = frame.skyTop.a > 0 ? glm::vec3(frame.skyTop) : horizon;
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(skyUniforms_.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+  glUniform3fv(skyUniforms_.eye, 1, glm::value_ptr(cameraPosition_));
+  glUniform3fv(skyUniforms_.horizon, 1, glm::value_ptr(horizon));
+  glUniform3fv(skyUniforms_.top, 1, glm::value_ptr(top));
+  glUniform1i(skyUniforms_.clouds, 0);
+  glUniform1f(skyUniforms_.cloudsShown, clouds ? 1.0f : 0.0f);
+  // A repeat every few minutes of game time: the clouds move, slowly.
+  const float drift = static_cast<float>(std::fmod(frame.time * 0.004, 1.0));
+  glUniform2f(skyUniforms_.drift, drift, drift * 0.37f);
+  glUniform1f(skyUniforms_.brightness, glm::clamp(frame.brightness, 0.5f, 1.5f));
+  BindTexture(clouds ? GetTexture(frame.skyClouds).id : whiteTexture_);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++stats_.meshDraws;
+}
+
 void GlRenderer::PushUiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                             const glm::vec4& color, unsigned int texture, bool coverage, float rotation) {
   if (uiBatches_.empty() || uiBatches_.back().texture != texture) {
@@ -973,6 +1046,8 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   DrawGroups(frame, opaqueGroups, viewProjection, false);
+  // The sky after the opaque world, where it still shows; before what is seen through.
+  if (frame.skyTop.a > 0 || !frame.skyClouds.empty()) DrawSky(frame, viewProjection);
   glEnable(GL_BLEND);
   // Colour blends over; destination alpha stays 1 so screenshots come out opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -137,6 +137,7 @@ class GlRenderer {
   void DrawGroups(const RenderFrame& frame, const std::vector<DrawGroup>& groups, const glm::mat4& viewProjection,
                   bool blended);
   void DrawUi(const RenderFrame& frame, glm::ivec2 size);
+  void DrawSky(const RenderFrame& frame, const glm::mat4& viewProjection);
   void BindTexture(unsigned int unitTexture);
   void PushUiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                   const glm::vec4& color, unsigned int texture, bool coverage, float rotation = 0.0f);
@@ -153,6 +154,10 @@ class GlRenderer {
   std::unordered_map<std::string, int> modelMeshIds_;  // "path#part" to its id
   std::unordered_map<std::string, std::shared_ptr<const Model>> models_;
   unsigned int uiProgram_ = 0;
+  unsigned int skyProgram_ = 0, skyVao_ = 0;
+  struct {
+    int inverseViewProjection, eye, horizon, top, clouds, cloudsShown, drift, brightness;
+  } skyUniforms_{};
   // The world's shader without shadows (0) and with the shadow map (1), with their uniforms.
   struct MeshProgram {
     unsigned int id = 0;

@@ -169,6 +169,8 @@ void Camera::Describe(Describer& d) {
   d.PerScene("near", nearPlane);
   d.PerScene("far", farPlane);
   d.PerScene("background", background);
+  d.PerScene("skyTop", skyTop);
+  d.PerScene("sky", sky);
 }
 void Light::Describe(Describer& d) {
   d.PerScene("color", color);
