@@ -94,12 +94,11 @@ void main() {
 
 constexpr const char* kMeshFragmentShader = R"(
 precision mediump float;
-precision highp sampler2DShadow;
 in vec2 vUv;
 in vec2 vLight;
 #ifdef SHADOWS
 in highp vec3 vShadowPos;
-uniform sampler2DShadow uShadowMap;
+uniform highp sampler2D uShadowMap;  // the sun's depth, read texel by texel
 #endif
 flat in vec3 vAmbient;
 flat in vec4 vBase;
@@ -121,10 +120,12 @@ void main() {
   float sun = max(gl_FrontFacing ? vLight.x : -vLight.x, 0.0);
 #ifdef SHADOWS
   // Only where the sun shines at all is the map looked at: faces turned away cost nothing.
-  if (sun > 0.004) {
-    vec3 p = clamp(vShadowPos, 0.0, 1.0);
-    // Beyond the map's reach every place is in the sun.
-    sun *= (vShadowPos == p) ? mix(0.3, 1.0, texture(uShadowMap, p)) : 1.0;
+  // One texel read straight, with no filtering or level to work out: a software rasteriser's
+  // cheapest look-up. Beyond the map's reach every place is in the sun.
+  highp vec3 p = vShadowPos;
+  if (sun > 0.004 && p == clamp(p, 0.0, 1.0)) {
+    highp float stored = texelFetch(uShadowMap, min(ivec2(p.xy * float(SHADOW_MAP_SIZE)), SHADOW_MAP_SIZE - 1), 0).r;
+    sun *= p.z <= stored ? 1.0 : 0.3;
   }
 #endif
   color.rgb = mix(color.rgb * (vAmbient + uLightColor * sun), uFog.rgb, vLight.y) * uBrightness;
@@ -367,7 +368,9 @@ bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, 
   for (int shadowed = 0; shadowed < 2; ++shadowed) {
     MeshProgram& program = meshPrograms_[shadowed];
     program.id = LinkProgram(kMeshVertexShader, kMeshFragmentShader, error,
-                             shadowed ? "#version 300 es\n#define SHADOWS 1\n" : "#version 300 es\n");
+                             shadowed ? "#version 300 es\n#define SHADOWS 1\n#define SHADOW_MAP_SIZE " +
+                                            std::to_string(kShadowMapSize) + "\n"
+                                      : "#version 300 es\n");
     if (program.id == 0) return false;
     const auto at = [&](const char* name) { return glGetUniformLocation(program.id, name); };
     program.viewProjection = at("uViewProjection");
@@ -570,13 +573,13 @@ bool GlRenderer::PrepareShadowMap() {
   glBindTexture(GL_TEXTURE_2D, shadowDepth_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
-  // One comparison a pixel: filtered comparisons cost a software rasteriser four lookups.
+  // Read texel by texel, compared by the shader: filtered comparisons cost a software
+  // rasteriser four lookups.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
   boundTexture_ = 0;
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
