@@ -152,40 +152,46 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// The open sky: one triangle over the whole view at the far plane, so the depth test leaves
-// it only the pixels nothing else covers. Each corner carries its view direction; the pixel turns
-// it into the sky's colour by height and into a place on a cloud layer overhead.
+// The open sky: a grid over the whole view at the far plane, so the depth test leaves it only
+// the pixels nothing else covers. Each corner of the grid works out its view direction, the
+// sky's colour at that height and its place on a cloud layer overhead; the pixel only looks
+// the cloud up and blends it in (a software rasteriser pays for every pixel's work).
+constexpr int kSkyColumns = 24, kSkyRows = 14;
 constexpr const char* kSkyVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;  // the view's corner, -1..1
 uniform mat4 uInverseViewProjection;
 uniform vec3 uEye;
-out vec3 vDirection;
+uniform vec3 uHorizon;
+uniform vec3 uTop;
+uniform float uCloudsShown;  // 0: no clouds
+uniform vec2 uDrift;         // the clouds' slow travel, in repeats
+out vec3 vColor;
+out vec2 vCloudUv;
+out vec2 vCloud;             // x: how much cloud shows, y: its light
 void main() {
-  vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
-  vDirection = far.xyz / far.w - uEye;
-  gl_Position = vec4(corner, 1.0, 1.0);
+  vec4 far = uInverseViewProjection * vec4(aCorner, 1.0, 1.0);
+  vec3 d = normalize(far.xyz / far.w - uEye);
+  float up = clamp(d.y, 0.0, 1.0);
+  vColor = mix(uHorizon, uTop, sqrt(up));
+  // A flat layer of cloud high overhead: its repeats crowd together toward the horizon, where
+  // it thins into the haze.
+  vCloudUv = d.xz / (up + 0.12) * 0.3 + uDrift;
+  vCloud = vec2(uCloudsShown * smoothstep(0.0, 0.3, up), 0.75 + 0.25 * up);
+  gl_Position = vec4(aCorner, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragmentShader = R"(#version 300 es
 precision mediump float;
-in highp vec3 vDirection;
-uniform vec3 uHorizon;
-uniform vec3 uTop;
+in vec3 vColor;
+in vec2 vCloudUv;
+in vec2 vCloud;
 uniform sampler2D uClouds;
-uniform float uCloudsShown;  // 0: no clouds
-uniform vec2 uDrift;         // the clouds' slow travel, in repeats
 uniform float uBrightness;
 out vec4 fragColor;
 void main() {
-  highp vec3 d = normalize(vDirection);
-  float up = clamp(d.y, 0.0, 1.0);
-  vec3 color = mix(uHorizon, uTop, sqrt(up));
-  // A flat layer of cloud high overhead: its repeats crowd together toward the horizon, where
-  // it thins into the haze.
-  vec4 cloud = texture(uClouds, d.xz / (up + 0.12) * 0.3 + uDrift);
-  color = mix(color, cloud.rgb * mix(uHorizon * 0.5 + 0.5, vec3(1.0), up), cloud.a * uCloudsShown * smoothstep(0.0, 0.3, up));
-  fragColor = vec4(color * uBrightness, 1.0);
+  vec4 cloud = texture(uClouds, vCloudUv);
+  fragColor = vec4(mix(vColor, cloud.rgb * vCloud.y, cloud.a * vCloud.x) * uBrightness, 1.0);
 }
 )";
 
@@ -326,6 +332,8 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(shadowProgram_);
   glDeleteProgram(skyProgram_);
   glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &skyVbo_);
+  glDeleteBuffers(1, &skyIbo_);
 }
 
 // A mesh in its own vertex array, with the instance attributes ready to be pointed at a group.
@@ -398,7 +406,33 @@ bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, 
     skyUniforms_ = {at("uInverseViewProjection"), at("uEye"), at("uHorizon"), at("uTop"), at("uClouds"),
                     at("uCloudsShown"), at("uDrift"), at("uBrightness")};
   }
-  glGenVertexArrays(1, &skyVao_);
+  {
+    std::vector<float> corners;
+    for (int row = 0; row <= kSkyRows; ++row)
+      for (int column = 0; column <= kSkyColumns; ++column) {
+        corners.push_back(-1.0f + 2.0f * static_cast<float>(column) / kSkyColumns);
+        corners.push_back(-1.0f + 2.0f * static_cast<float>(row) / kSkyRows);
+      }
+    std::vector<std::uint16_t> indices;
+    for (int row = 0; row < kSkyRows; ++row)
+      for (int column = 0; column < kSkyColumns; ++column) {
+        const auto at = [](int r, int c) { return static_cast<std::uint16_t>(r * (kSkyColumns + 1) + c); };
+        indices.insert(indices.end(), {at(row, column), at(row, column + 1), at(row + 1, column + 1), at(row, column),
+                                       at(row + 1, column + 1), at(row + 1, column)});
+      }
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+  }
 
   uiUniforms_.screen = glGetUniformLocation(uiProgram_, "uScreen");
   uiUniforms_.texture = glGetUniformLocation(uiProgram_, "uTexture");
@@ -805,7 +839,7 @@ void GlRenderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProjecti
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawElements(GL_TRIANGLES, kSkyColumns * kSkyRows * 6, GL_UNSIGNED_SHORT, nullptr);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   ++stats_.meshDraws;

@@ -154,7 +154,7 @@ class GlRenderer {
   std::unordered_map<std::string, int> modelMeshIds_;  // "path#part" to its id
   std::unordered_map<std::string, std::shared_ptr<const Model>> models_;
   unsigned int uiProgram_ = 0;
-  unsigned int skyProgram_ = 0, skyVao_ = 0;
+  unsigned int skyProgram_ = 0, skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
   struct {
     int inverseViewProjection, eye, horizon, top, clouds, cloudsShown, drift, brightness;
   } skyUniforms_{};
