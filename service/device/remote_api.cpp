@@ -110,9 +110,11 @@ void RemoteApi::UnlockTrophy(int trophyId, Done done) {
 }
 
 void RemoteApi::AddScore(const ScoreEntry& score, Done done) {
-  Send("POST", "/v1/scores",
-       json{{"table", score.table}, {"value", score.value}, {"display", score.display}, {"extra", score.extra}},
-       [done](const Answer& a) { done(a.ok()); });
+  json body{{"table", score.table}, {"value", score.value}, {"display", score.display}, {"extra", score.extra}};
+  if (score.run)
+    body["run"] = json{{"input", score.run->input}, {"seed", score.run->seed}, {"scene", score.run->scene},
+                       {"version", score.run->version}};
+  Send("POST", "/v1/scores", body, [done](const Answer& a) { done(a.ok()); });
 }
 
 void RemoteApi::SetData(const std::string& key, const std::string& value, bool global, Done done) {

@@ -107,7 +107,7 @@ ReadRun RunReplayer::Read(const RunRecord& run, const ReplayLimits& limits) cons
   ReadRun out;
   // The scene is outside input: it is only ever looked up among the game's own, by its whole name.
   if (scenes_.count(run.scene) == 0) {
-    out.check = {RunVerdict::kUnknownScene, "no scene is called \"" + run.scene.substr(0, 64) + "\""};
+    out.check = {RunVerdict::kUnknownScene, "\"" + run.scene.substr(0, 64) + "\""};
     return out;
   }
   const std::string named = NamedScene(run.input);
