@@ -86,7 +86,7 @@ TEST(KeyNames, UnknownCodesNamesAndLabelsGiveNothing) {
 TEST(KeyNames, TheSourceAsksTheWindowForKeysByTheirNames) {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(ZARNIK_ASSETS_DIR).parent_path();
-  const std::regex asked(R"((WasKeyPressed|WasKeyReleased|IsKeyDown)\("([^"]*)"\))");
+  const std::regex asked(R"re((WasKeyPressed|WasKeyReleased|IsKeyDown)\("([^"]*)"\))re");
   int questions = 0;
   for (const char* folder : {"app", "backends", "bench"}) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
