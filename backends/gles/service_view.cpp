@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backends/gles/ui_layout.h"
+#include "backends/gles/ui_painter.h"
 
 namespace zk::gles {
 
@@ -24,42 +25,6 @@ const glm::vec4 kError{1.0f, 0.42f, 0.38f, 1.0f};
 const glm::vec4 kGold{0.98f, 0.8f, 0.25f, 1.0f};
 const glm::vec4 kPending{0.85f, 0.78f, 0.55f, 1.0f};
 
-struct Painter {
-  std::vector<UiDraw>& ui;
-  float scale;
-  void Box(const Rect& r, glm::vec4 color) {
-    UiDraw d;
-    d.rect = r;
-    d.color = color;
-    ui.push_back(d);
-  }
-  void Text(const Rect& r, const std::string& text, float size, glm::vec4 color, bool bold = false,
-            TextAlign align = TextAlign::Left, TextVerticalAlign v = TextVerticalAlign::Middle, bool wrap = false) {
-    UiDraw d;
-    d.rect = r;
-    d.color = glm::vec4(0.0f);
-    d.text = text;
-    d.fontSize = size * scale;
-    d.bold = bold;
-    d.align = align;
-    d.verticalAlign = v;
-    d.wrap = wrap;
-    d.textColor = color;
-    ui.push_back(d);
-  }
-  void Framed(const Rect& r, glm::vec4 fill, glm::vec4 edge, float width) {
-    const float w = std::max(1.0f, width * scale);
-    Box({r.x - w, r.y - w, r.width + 2 * w, r.height + 2 * w}, edge);
-    Box(r, fill);
-  }
-  // A button: its box and its label; returns the rectangle.
-  Rect Button(const Rect& r, const std::string& label, glm::vec4 color) {
-    Box(r, color);
-    Text(r, label, 22, {0.05f, 0.05f, 0.07f, 1.0f}, true, TextAlign::Center);
-    return r;
-  }
-};
-
 // A rectangle of the panel in reference pixels from its top-left corner.
 Rect In(const Rect& panel, float scale, float x, float y, float w, float h) {
   return {panel.x + x * scale, panel.y + y * scale, w * scale, h * scale};
@@ -78,7 +43,7 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
   // A window wider than the screen at the interface's scale (the trophies on a phone held
   // upright) is drawn smaller, with a little room left at either side.
   const float scale = std::min(UiScale(screen), screen.x / (size.x + 20));
-  Painter p{ui, scale};
+  UiPainter p{ui, scale};
   p.Box(ScreenRect(screen), {0.0f, 0.0f, 0.0f, 0.55f});
 
   const Rect panel = ResolveRect(AnchorAt({0.5f, 0.5f}, {0, 0}, size), ScreenRect(screen), scale);
