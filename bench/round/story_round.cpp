@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/round/bot_hands.h"
 #include "bench/round/human_limits.h"
 #include "engine/core/physics_bridge.h"
 #include "engine/core/world.h"
@@ -172,38 +173,12 @@ struct Reading {
   std::string doing;
 };
 
-class StoryBot : public engine::InputSource {
+class StoryBot : public BotHands {
  public:
   StoryBot(engine::World*& world, Mode mode, unsigned long long seed) : world_(world), mode_(mode), seed_(seed) {}
 
-  engine::InputFrame Sample(long long frame) override {
-    engine::InputFrame f;
-    for (const std::string& b : tapRelease_) f.buttonsUp.push_back(b);
-    tapRelease_.clear();
+  void Think(long long frame) override {
     if (world_) Decide(frame);
-    for (const std::string& b : taps_) {
-      f.buttonsDown.push_back(b);
-      f.buttonsHeld.push_back(b);
-      tapRelease_.insert(b);
-      Line(frame, "tap " + b);
-    }
-    taps_.clear();
-    for (auto& [name, v] : wantAxes_) {
-      const float exact = Exact(v);
-      if (!axes_.count(name) || axes_[name] != exact) {
-        axes_[name] = exact;
-        Line(frame, "axis " + name + " " + Format(exact));
-      }
-    }
-    for (const auto& [name, v] : axes_) f.axes.emplace_back(name, v);
-    if (mouseX_ != 0) {
-      const float exact = Exact(mouseX_);
-      f.axes.emplace_back("Mouse X", exact);
-      Line(frame, "mouse " + Format(exact) + " 0");
-    }
-    mouseX_ = 0;
-    f.anyKey = !f.buttonsHeld.empty();
-    return f;
   }
 
   // Uses act on the scene right after sampling, as the runner's "use" lines do.
@@ -225,17 +200,9 @@ class StoryBot : public engine::InputSource {
     introSkipOffered_ = BossFight::IntroSeen();
   }
 
-  const std::string& Script() const { return script_; }
   const Reading& Now() const { return reading_; }
 
  private:
-  static std::string Format(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", v);
-    return buf;
-  }
-  static float Exact(float v) { return std::strtof(Format(v).c_str(), nullptr); }
-  void Line(long long frame, const std::string& command) { script_ += std::to_string(frame) + " " + command + "\n"; }
 
   // Everything the bot has seen in this scene, by object.
   struct Seen {
@@ -689,12 +656,7 @@ class StoryBot : public engine::InputSource {
   bool Brisk() const { return mode_ == Mode::Brisk && !learned_; }
   bool entered_ = false;
   long long deadSince_ = -1;
-  std::vector<std::string> taps_;
   std::vector<std::string> uses_;
-  std::set<std::string> tapRelease_;
-  std::map<std::string, float> axes_, wantAxes_;
-  float mouseX_ = 0;
-  std::string script_;
   SceneObject* lastTarget_ = nullptr;
   int sinceNewTarget_ = 0;
   Vec3 lastPos_{0}, lastGoal_{0};
