@@ -1,6 +1,7 @@
 // What is drawn: meshes with per-object materials, the camera and the light.
 #pragma once
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +33,7 @@ class MeshRenderer : public Component {
   // The renderer's own material instance: 0 the main one, 1 the second.
   Material& GetMaterial(int index = 0) { return materials_[index == 1 ? 1 : 0]; }
   void SetMainTexture(const TextureRef& texture) { GetMaterial(0).mainTexture = texture; }
-  const std::vector<Material>& Materials() const { return materials_; }
+  const std::array<Material, 2>& Materials() const { return materials_; }
   // Drawn with the first-person view model (the player's hands and gun).
   bool ViewModel() const { return viewModel_; }
   // A model made by the asset tool ("models/gun.json") drawn instead of the mesh; empty for none.
@@ -50,7 +51,7 @@ class MeshRenderer : public Component {
   bool enabled_ = true;
   std::string mesh_ = "box";  // "box", "quad", "sphere", "capsule" or "cylinder"
   // Two instances: the main one and the second one some creatures recolour.
-  std::vector<Material> materials_{Material{}, Material{}};
+  std::array<Material, 2> materials_{};
   bool viewModel_ = false;
   std::string model_;
   float tile_ = 0;
