@@ -247,6 +247,13 @@ void AddToast(const Toast& toast, const Rect& panel, float scale, float alpha, s
   ui.push_back(d);
 }
 
+// The frame-time overlay's line: its size and the room either side of it.
+constexpr float kOverlayFontSize = 18.0f, kOverlayPadding = 12.0f;
+float OverlayTextWidth(const FrameOptions& options) {
+  if (!options.fonts || !options.fonts->IsLoaded() || options.overlay.empty()) return 0;
+  return MeasureLine(*options.fonts, options.overlay, kOverlayFontSize, false);
+}
+
 // What a notice must not cover: every text drawn so far (the interface's and an open window's,
 // where its lines are), the HUD's bars, and the frame-time overlay.
 std::vector<Rect> KeepClear(const std::vector<UiDraw>& ui, const std::vector<WidgetBox>& boxes,
@@ -258,7 +265,7 @@ std::vector<Rect> KeepClear(const std::vector<UiDraw>& ui, const std::vector<Wid
   }
   for (const WidgetBox& b : boxes)
     if (b.object->GetComponent<zk::Slider>()) out.push_back(b.rect);
-  if (!options.overlay.empty()) out.push_back(OverlayRect(options.screenSize));
+  if (!options.overlay.empty()) out.push_back(OverlayRect(options.screenSize, OverlayTextWidth(options)));
   return out;
 }
 
@@ -305,9 +312,10 @@ Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const s
   return best;
 }
 
-Rect OverlayRect(glm::vec2 screen) {
-  const glm::vec2 size{300, 30}, margin{8, 8};
-  return {screen.x - margin.x - size.x, margin.y, size.x, size.y};
+Rect OverlayRect(glm::vec2 screen, float textWidth) {
+  const glm::vec2 margin{8, 8};
+  const float width = std::min(textWidth > 0 ? textWidth + 2 * kOverlayPadding : 300.0f, screen.x - 2 * margin.x);
+  return {screen.x - margin.x - width, margin.y, width, 30};
 }
 
 namespace {
@@ -614,9 +622,10 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     if (alpha > 0.0f) AddToast(*toast, NoticeRect(boxes, screen, KeepClear(frame.ui, boxes, options)), scale, alpha, frame.ui);
   }
   if (!options.overlay.empty()) {
-    UiDraw back = Box(OverlayRect(screen), {0, 0, 0, 0.6f});
+    UiDraw back = Box(OverlayRect(screen, OverlayTextWidth(options)), {0, 0, 0, 0.6f});
     back.text = options.overlay;
-    back.fontSize = 18.0f;
+    back.fontSize = kOverlayFontSize;
+    back.align = TextAlign::Center;
     back.wrap = false;
     back.verticalAlign = TextVerticalAlign::Middle;
     back.textColor = {0.6f, 1.0f, 0.6f, 1.0f};

@@ -14,6 +14,9 @@
 #include "backends/gles/widget_places.h"
 #include "engine/core/object_address.h"
 #include "engine/core/world.h"
+#include "levels/area_51.h"
+#include "levels/quirbo_manager.h"
+#include "levels/score_mode.h"
 #include "player/camera_attack.h"
 #include "player/pause_menu.h"
 #include "tests/support/fixture.h"
@@ -179,6 +182,22 @@ TEST_P(ReadableScreens, NoTextRunsIntoAnotherOrOffTheScreenAtAnySize) {
   };
   fx.StepSeconds(0.5);
   look("start");
+
+  // A long score, where the scene keeps one: it still stays clear of what stands beside it.
+  bool scored = false;
+  for (int* score : {FindObjectOfType<ScoreMode>() ? &FindObjectOfType<ScoreMode>()->Score : nullptr,
+                     FindObjectOfType<QuirboManager>() ? &FindObjectOfType<QuirboManager>()->Score : nullptr,
+                     FindObjectOfType<Area_51>() ? &FindObjectOfType<Area_51>()->Score : nullptr})
+    if (score) {
+      *score = -1234567;
+      scored = true;
+    }
+  if (scored) {
+    fx.Step(2);
+    look("a long score");
+    ASSERT_TRUE(w.LoadScene(GetParam().scene, &error)) << error;
+    fx.Step(1);
+  }
 
   // The options panel from the menu's button, and its second page.
   auto click = [&](const char* name) {
