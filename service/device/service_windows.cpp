@@ -84,6 +84,12 @@ void ServiceWindows::Click(Control control) {
     case Control::SignOutButton:
       if (open_ == Kind::SignIn) SignOut();
       break;
+    case Control::PreviousPage:
+      if (list_.page > 0) --list_.page;
+      break;
+    case Control::NextPage:
+      if (open_ != Kind::SignIn) ++list_.page;
+      break;
   }
 }
 

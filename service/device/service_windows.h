@@ -17,7 +17,16 @@ namespace zk::service {
 class ServiceWindows {
  public:
   enum class Kind { None, SignIn, Trophies, Leaderboard };
-  enum class Control { UserField, TokenField, SignInButton, CancelButton, CloseButton, SignOutButton };
+  enum class Control {
+    UserField,
+    TokenField,
+    SignInButton,
+    CancelButton,
+    CloseButton,
+    SignOutButton,
+    PreviousPage,  // a list longer than its window shows page by page (a phone held upright)
+    NextPage,
+  };
   static constexpr int kBoardRows = 10;
 
   // What the windows tell the game of the account on this device.
@@ -61,6 +70,7 @@ class ServiceWindows {
     std::string error;
     std::vector<TrophyState> trophies;
     Leaderboard board;
+    int page = 0;  // the page of a list shown a page at a time; the view keeps it to the last
   };
   const SignInState& SignIn() const { return signIn_; }
   const ListState& List() const { return list_; }
