@@ -26,7 +26,7 @@ namespace zk::app {
 
 namespace {
 
-namespace desktop = zk::desktop;
+namespace gles = zk::gles;
 
 constexpr double kLongestFrame = 0.1;  // seconds; a stall (a dragged window) is not replayed as a jump
 
@@ -75,32 +75,32 @@ int RunDesktop(const Options& o) {
   }
   setup.config.openUrl = [](const std::string& address) { native::OpenInBrowser(address); };
   const std::string& assets = setup.config.assetsDir;
-  const desktop::LogSink deviceLog = [](const std::string& line) { std::cerr << "zarnik: " << line << "\n"; };
+  const gles::LogSink deviceLog = [](const std::string& line) { std::cerr << "zarnik: " << line << "\n"; };
 
-  desktop::WindowOptions windowOptions;
+  gles::WindowOptions windowOptions;
   windowOptions.width = o.width;
   windowOptions.height = o.height;
   windowOptions.fullscreen = o.fullscreen;
   windowOptions.vsync = !timedemo;
-  std::unique_ptr<desktop::GlWindow> window = desktop::GlWindow::Open(windowOptions, error, deviceLog);
+  std::unique_ptr<gles::GlWindow> window = gles::GlWindow::Open(windowOptions, error, deviceLog);
   if (!window) {
     std::cerr << error << "\n";
     return 2;
   }
-  desktop::InputRecorder recorder;
+  gles::InputRecorder recorder;
   if (!o.record.empty() && !recorder.Open(o.record, error)) {
     std::cerr << "zarnik: " << error << "\n";
     return 2;
   }
   const std::string& dataDir = setup.config.dataDir;
-  desktop::WindowDeviceParts parts;
+  gles::WindowDeviceParts parts;
   parts.assetsDir = assets;
   parts.deviceLog = deviceLog;
   parts.gameLog = setup.config.logSink;
   parts.worldScale = WorldScaleFromEnvironment();
-  parts.audio.debugLog = desktop::DebugLogSink(deviceLog);  // the sound libraries' own chatter
-  parts.video = [&](desktop::AlAudioDevice& sound) {
-    return desktop::VideoOf(std::make_shared<desktop::DesktopVideo>(deviceLog, &sound));
+  parts.audio.debugLog = gles::DebugLogSink(deviceLog);  // the sound libraries' own chatter
+  parts.video = [&](gles::AlAudioDevice& sound) {
+    return gles::VideoOf(std::make_shared<gles::DecodedVideo>(deviceLog, &sound));
   };
   parts.optionsStore = std::make_shared<native::FileSettingsBackend>(dataDir, "options.json");
   parts.bindingsStore = std::make_shared<native::FileSettingsBackend>(dataDir, "bindings.json");
@@ -109,7 +109,7 @@ int RunDesktop(const Options& o) {
   parts.recorder = o.record.empty() ? nullptr : &recorder;
   // The game service's own windows, when the service has them (the embedded one, a server's).
   parts.service = std::dynamic_pointer_cast<service::ServiceDevice>(setup.service);
-  std::unique_ptr<desktop::WindowDevices> devices = desktop::BuildWindowDevices(*window, parts, setup.devices, error);
+  std::unique_ptr<gles::WindowDevices> devices = gles::BuildWindowDevices(*window, parts, setup.devices, error);
   if (!devices) {
     std::cerr << "zarnik: " << error << "\n";
     return 2;
@@ -162,7 +162,7 @@ int RunDesktop(const Options& o) {
     std::cerr << "zarnik: " << error << "\n";
     return 2;
   }
-  if (timedemo) std::cout << desktop::TimedemoLine(desktop::Summarize(std::move(frameMillis))) << std::endl;
+  if (timedemo) std::cout << gles::TimedemoLine(gles::Summarize(std::move(frameMillis))) << std::endl;
   return 0;
 }
 

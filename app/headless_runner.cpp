@@ -167,7 +167,7 @@ bool WriteDump(const Options& o, const engine::World& world, std::string& error)
   // Each shown widget's place on a screen of the run's size, laid out as the window would.
   const glm::vec2 screen{static_cast<float>(o.width), static_cast<float>(o.height)};
   const engine::WidgetPlaces places =
-      desktop::DumpPlaces(desktop::PlaceWidgets(world, screen, desktop::HeadlessFonts()));
+      gles::DumpPlaces(gles::PlaceWidgets(world, screen, gles::HeadlessFonts()));
   std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
   out << engine::DumpWorld(world, o.dumpExact ? engine::DumpNumbers::Exact : engine::DumpNumbers::Rounded, &places);
   if (!out) {

@@ -14,7 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 constexpr double kSlack = 1e-4;  // seconds: a frame due "now" is shown now
@@ -266,4 +266,4 @@ const std::vector<std::uint8_t>& VideoDecoder::Pixels() const {
   return state_ ? state_->pixels : kNone;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

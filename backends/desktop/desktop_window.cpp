@@ -4,7 +4,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 int gOpenWindows = 0;
@@ -148,4 +148,4 @@ void GlWindow::SetVsync(bool on) {
 void GlWindow::SetTitle(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
 double GlWindow::Time() const { return glfwGetTime(); }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 
@@ -281,4 +281,4 @@ void AlAudio::SetMasterVolume(float volume) {
   if (device_ != nullptr) alListenerf(AL_GAIN, volume);
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -1,4 +1,4 @@
-// The desktop sound device: OpenAL clips and voices, one-shot or looped, flat or positional.
+// A window's sound device: OpenAL clips and voices, one-shot or looped, flat or positional.
 //
 // Without an audio device (CI machines have none) everything still works and is silent:
 // clips load, plays return no voice. A missing sound file logs one line and plays nothing.
@@ -13,7 +13,7 @@
 #include "backends/gles/log_sink.h"
 #include "backends/gles/pcm_clip.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 using ClipId = int;   // 0 is no clip
 using VoiceId = int;  // 0 is no voice
@@ -100,4 +100,4 @@ class AlAudio {
   unsigned long playCount_ = 0;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -4,7 +4,7 @@
 
 #include "backends/gles/frame_builder.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 AlAudioDevice::AlAudioDevice(AlAudio& audio, std::string assetsDir) : audio_(audio), assetsDir_(std::move(assetsDir)) {}
 
@@ -71,4 +71,4 @@ void AlAudioDevice::SetListener(zk::Vec3 position, zk::Quat rotation) {
   audio_.SetListener(MirrorPoint(position), MirrorPoint(rotation * zk::kForward), MirrorPoint(rotation * zk::kUp));
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -1,4 +1,4 @@
-// The desktop sound device: the engine's voices played through AlAudio, the listener on the camera.
+// A window's sound device: the engine's voices played through AlAudio, the listener on the camera.
 #pragma once
 
 #include <map>
@@ -8,7 +8,7 @@
 #include "backends/gles/video_sound.h"
 #include "engine/core/devices.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // Videos' sound tracks play here too, flat, at the effects volume like the other sounds.
 class AlAudioDevice : public zk::engine::AudioDevice, public VideoSound {
@@ -55,4 +55,4 @@ class AlAudioDevice : public zk::engine::AudioDevice, public VideoSound {
   int videoTracks_ = 0;          // names the video clips apart
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

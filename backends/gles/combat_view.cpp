@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -61,4 +61,4 @@ float HurtAngle(glm::vec3 eye, glm::vec3 forward, glm::vec3 source) {
   return -std::atan2(cross, dot);
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

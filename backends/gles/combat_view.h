@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // The camera's kick on a shot, degrees of pitch up, `sinceShot` seconds after it; `strength` is
 // the comfort option (0 off, 1 full). Over in kKickSeconds.
@@ -38,4 +38,4 @@ float HurtAlpha(double since);
 // right, +y up, +z forward) hurt by something at `source`.
 float HurtAngle(glm::vec3 eye, glm::vec3 forward, glm::vec3 source);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

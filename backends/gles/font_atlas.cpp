@@ -7,7 +7,7 @@
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 constexpr int kFirstAscii = 32;
@@ -137,4 +137,4 @@ const BakedGlyph* FontAtlas::Glyph(bool bold, int sizeIndex, char32_t codePoint)
   return &glyphs[index];
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -10,7 +10,7 @@
 
 #include "backends/gles/log_sink.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // One glyph as baked: its box relative to the pen on the baseline (pixels at the baked
 // size, y down) and its place in the atlas.
@@ -68,4 +68,4 @@ class FontAtlas {
   std::array<Face, 2> face_;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -1,7 +1,7 @@
 // The World as one frame of plain data: what the renderer draws, decided without GL.
 #include "backends/gles/frame_builder.h"
 
-#include "backends/gles/desktop_video.h"
+#include "backends/gles/decoded_video.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "engine/core/world.h"
 #include "platform/platform.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 
@@ -634,4 +634,4 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   return frame;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

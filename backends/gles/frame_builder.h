@@ -28,7 +28,7 @@ namespace zk::engine {
 class World;
 }
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // The renderer's model matrix of an engine world matrix.
 glm::mat4 MirrorModel(const glm::mat4& engineModel);
@@ -107,4 +107,4 @@ class FrameBuilder {
   std::string scene_;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <numeric>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 double Rank(const std::vector<double>& sorted, double fraction) {
@@ -51,4 +51,4 @@ std::string FrameRateMeter::Line() const {
   return buf;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

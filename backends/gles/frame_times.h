@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct FrameTimeSummary {
   long long frames = 0;
@@ -30,4 +30,4 @@ class FrameRateMeter {
   std::size_t next_ = 0;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -15,7 +15,7 @@
 #include "backends/gles/rich_text.h"
 #include "backends/gles/text_layout.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 // The sun's shadow map: texels a side, half the width of the ground it covers and the depth of
@@ -998,4 +998,4 @@ bool GlRenderer::SaveScreenshot(const std::string& path, glm::ivec2 size) const 
   return true;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

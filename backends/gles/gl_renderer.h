@@ -19,7 +19,7 @@
 #include "backends/gles/render_frame.h"
 #include "backends/gles/rgba_image.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct RendererOptions {
   std::string assetsRoot = "assets";  // textures are looked up as assetsRoot/texture
@@ -183,4 +183,4 @@ class GlRenderer {
   glm::mat3 cameraRotation_{1.0f};
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -1,4 +1,5 @@
-// The desktop window: GLFW with an OpenGL ES 3.0 context, and the input it collects each frame.
+// The game's window (GLFW on the desktop, the canvas on the page): an OpenGL ES 3.0 context,
+// and the input it collects each frame.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@
 
 struct GLFWwindow;
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct WindowOptions {
   int width = 1280;          // screen pixels
@@ -112,4 +113,4 @@ class GlWindow {
   glm::ivec2 windowedSize_{1280, 720};
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

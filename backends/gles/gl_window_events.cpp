@@ -8,7 +8,7 @@
 
 #include "backends/gles/key_names.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 GlWindow* Owner(GLFWwindow* window) { return static_cast<GlWindow*>(glfwGetWindowUserPointer(window)); }
@@ -108,4 +108,4 @@ void SetGamepadEdges(GamepadInput& pad, const GamepadInput& previous) {
   }
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -11,7 +11,7 @@
 
 #include "backends/gles/key_names.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 
@@ -172,4 +172,4 @@ InputBindings LoadBindings(const std::string& defaultsPath, const std::string& p
   return bindings;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -9,7 +9,7 @@
 
 #include "backends/gles/log_sink.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // One physical control.
 struct InputBinding {
@@ -56,4 +56,4 @@ bool ApplyBindings(const std::string& text, const std::string& fileName, InputBi
 // The defaults file, then the player's file when it exists; each problem logged as one line.
 InputBindings LoadBindings(const std::string& defaultsPath, const std::string& playerPath, LogSink log = {});
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

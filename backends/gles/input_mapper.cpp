@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cmath>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 constexpr float kTriggerDown = 0.5f;  // trigger travel (-1..1) past which it counts as pressed
@@ -131,4 +131,4 @@ zk::engine::InputFrame InputMapper::Map(const InputState& s) {
   return f;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

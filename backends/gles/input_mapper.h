@@ -13,7 +13,7 @@
 #include "backends/gles/input_bindings.h"
 #include "engine/core/devices.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 class InputMapper {
  public:
@@ -54,4 +54,4 @@ class InputMapper {
 // Engine key names are the window's names in lower case ("Space" is "space", "F3" is "f3").
 std::string EngineKeyName(const std::string& windowKeyName);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "platform/widgets.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 
@@ -94,4 +94,4 @@ void InputRecorder::Action(long long frame, const std::string& verb, const std::
   out_.flush();
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

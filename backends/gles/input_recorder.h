@@ -8,7 +8,7 @@
 
 #include "engine/core/devices.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // The script lines of one frame: button and key edges, axes when they change (the script keeps
 // an axis until it is set again), mouse motion, typed text. `lastAxes` carries the axes over.
@@ -29,4 +29,4 @@ class InputRecorder {
   std::map<std::string, float> lastAxes_;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 struct NamedKey {
@@ -62,4 +62,4 @@ int KeyCodeForName(std::string_view name) {
   return -1;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

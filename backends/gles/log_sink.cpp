@@ -1,10 +1,10 @@
-// The default log sink of the desktop devices: stderr.
+// The default log sink of the window's devices: stderr.
 #include "backends/gles/log_sink.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 LogSink StderrLogSink() {
   return [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
@@ -18,4 +18,4 @@ LogSink DebugLogSink(LogSink sink) {
   return [sink = SinkOrStderr(std::move(sink))](const std::string& line) { sink("debug: " + line); };
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -1,10 +1,10 @@
-// Where the desktop devices send their one-line diagnostics (missing files, no device).
+// Where the window's devices send their one-line diagnostics (missing files, no device).
 #pragma once
 
 #include <functional>
 #include <string>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // Receives one complete line, without a trailing newline.
 using LogSink = std::function<void(const std::string&)>;
@@ -19,4 +19,4 @@ LogSink SinkOrStderr(LogSink sink);
 // ZARNIK_DEBUG is set (to anything but "0"), dropped otherwise.
 LogSink DebugLogSink(LogSink sink);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -7,7 +7,7 @@
 #include "platform/object.h"
 #include "platform/widgets.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 constexpr int kPadA = 0, kPadUp = 11, kPadRight = 12, kPadDown = 13, kPadLeft = 14;  // GLFW gamepad buttons
@@ -119,4 +119,4 @@ zk::SceneObject* MenuNavigation::Apply(const std::vector<WidgetBox>& boxes, NavM
   return nullptr;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -12,7 +12,7 @@ namespace zk {
 class SceneObject;
 }
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // Up/Down/Left/Right go to the nearest control that way (arrows, d-pad, stick); Next and
 // Previous walk the reading order (Tab); Press presses the focused control (Enter, A).
@@ -38,4 +38,4 @@ class MenuNavigation {
   int stickX_ = 0, stickY_ = 0;  // the left stick's last push on each axis: -1, 0 or 1
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

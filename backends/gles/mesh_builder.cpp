@@ -6,7 +6,7 @@
 
 #include <glm/gtc/constants.hpp>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 void AddQuadIndices(MeshData& mesh, std::uint16_t a, std::uint16_t b, std::uint16_t c,
@@ -168,4 +168,4 @@ MeshData BuildMesh(MeshKind kind) {
   return BuildBox();
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

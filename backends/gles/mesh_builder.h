@@ -8,7 +8,7 @@
 
 #include "backends/gles/render_frame.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct MeshVertex {
   glm::vec3 position;  // mesh units
@@ -36,4 +36,4 @@ MeshData BuildCylinder(int segments = 20);
 // The mesh for a kind, at the renderer's detail.
 MeshData BuildMesh(MeshKind kind);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 int Model::Find(const std::string& name) const {
   for (std::size_t i = 0; i < parts.size(); ++i)
@@ -95,4 +95,4 @@ std::shared_ptr<const Model> LoadModel(const std::string& assetsRoot, const std:
   return model;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

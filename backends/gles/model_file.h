@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct ModelPart {
   std::string name;
@@ -34,4 +34,4 @@ std::shared_ptr<const Model> ParseModel(const std::string& text, std::string& er
 // Reads assetsRoot/path; null with `error` naming the file.
 std::shared_ptr<const Model> LoadModel(const std::string& assetsRoot, const std::string& path, std::string& error);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -9,7 +9,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
@@ -120,4 +120,4 @@ bool LoadPcmClip(const std::string& path, PcmClip& clip, std::string* error) {
   return DecodeWav(bytes, clip, error);
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

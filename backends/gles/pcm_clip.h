@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct PcmClip {
   int sampleRate = 0;                  // samples per second per channel
@@ -26,4 +26,4 @@ bool DecodeOgg(const std::vector<std::uint8_t>& bytes, PcmClip& clip, std::strin
 // Reads a file and decodes it by its extension (.wav or .ogg).
 bool LoadPcmClip(const std::string& path, PcmClip& clip, std::string* error = nullptr);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

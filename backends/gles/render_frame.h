@@ -9,7 +9,7 @@
 
 #include "backends/gles/ui_layout.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // The unit primitives of the mesh builder: box 1 wide, quad 1x1 facing +Z, sphere of
 // diameter 1, capsule and cylinder of diameter 1 and height 2 along Y.
@@ -86,4 +86,4 @@ struct RenderFrame {
   std::vector<UiDraw> ui;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -7,7 +7,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 // Why stb_image gave up; some of its failures leave no reason (or an empty one).
@@ -102,4 +102,4 @@ void FlipRows(RgbaImage& image) {
   }
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct RgbaImage {
   int width = 0;                      // pixels
@@ -33,4 +33,4 @@ RgbaImage MissingTextureChecker(int size = 64, int cell = 8);
 // Reverses the row order in place (GL reads pixels bottom row first).
 void FlipRows(RgbaImage& image);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

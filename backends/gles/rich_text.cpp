@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 bool Colour(std::string_view name, glm::vec4& out) {
@@ -66,4 +66,4 @@ RichText ParseColourTags(std::string_view text, const glm::vec4& base) {
   return out;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct RichText {
   std::string plain;                // the text without its tags
@@ -20,4 +20,4 @@ struct RichText {
 // that is not understood stays in the text as written.
 RichText ParseColourTags(std::string_view text, const glm::vec4& base);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -9,7 +9,7 @@
 #include "backends/gles/window_input.h"
 #include "service/device/service_device.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 SceneRenderer::SceneRenderer(GlWindow& window, GlRenderer& renderer, LogSink log)
     : window_(window), renderer_(renderer), log_(SinkOrStderr(std::move(log))) {
@@ -70,4 +70,4 @@ void SceneRenderer::PreloadPictures(const std::string& assetsDir) {
   }
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

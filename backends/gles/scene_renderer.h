@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "backends/gles/desktop_video.h"
+#include "backends/gles/decoded_video.h"
 #include "backends/gles/frame_builder.h"
 #include "backends/gles/frame_times.h"
 #include "backends/gles/gl_renderer.h"
@@ -20,7 +20,7 @@ namespace zk::service {
 class ServiceDevice;
 }
 
-namespace zk::desktop {
+namespace zk::gles {
 
 class WindowInput;
 
@@ -72,4 +72,4 @@ class SceneRenderer : public zk::engine::RenderDevice {
   long long frames_ = 0;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -7,7 +7,7 @@
 #include "backends/gles/ui_layout.h"
 #include "backends/gles/widget_layout.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 using zk::service::ServiceWindows;
@@ -306,4 +306,4 @@ const ServiceHit* ServiceControlAt(const std::vector<ServiceHit>& hits, glm::vec
   return nullptr;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

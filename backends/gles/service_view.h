@@ -8,7 +8,7 @@
 #include "backends/gles/render_frame.h"
 #include "service/device/service_windows.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct ServiceHit {
   zk::service::ServiceWindows::Control control;
@@ -22,4 +22,4 @@ std::vector<ServiceHit> AddServiceWindow(const zk::service::ServiceWindows& wind
 // The control under `point`, if any.
 const ServiceHit* ServiceControlAt(const std::vector<ServiceHit>& hits, glm::vec2 point);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

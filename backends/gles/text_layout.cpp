@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 struct Line {
@@ -221,4 +221,4 @@ UiTextLayout LayoutUiText(const FontAtlas& atlas, const UiDraw& draw) {
   return out;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -10,7 +10,7 @@
 #include "backends/gles/rich_text.h"
 #include "backends/gles/ui_layout.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct TextStyle {
   float fontSize = 24.0f;  // pixels
@@ -51,4 +51,4 @@ float MeasureLine(const FontAtlas& atlas, std::string_view text, float fontSize,
 // The code points of a UTF-8 string; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

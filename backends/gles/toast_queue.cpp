@@ -1,7 +1,7 @@
 // Toasts: the front one is shown for its time, then the next one comes up.
 #include "backends/gles/toast_queue.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 void ToastQueue::Push(std::string text, std::string icon) { toasts_.push_back({std::move(text), std::move(icon), -1}); }
 
@@ -21,4 +21,4 @@ const Toast* ToastQueue::Current(double now) {
   return nullptr;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct Toast {
   std::string text;
@@ -29,4 +29,4 @@ class ToastQueue {
   std::deque<Toast> toasts_;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

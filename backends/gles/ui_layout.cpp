@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 bool Rect::Contains(glm::vec2 point) const {
   return point.x >= x && point.y >= y && point.x < x + width && point.y < y + height;
@@ -66,4 +66,4 @@ RectAnchor AnchorAt(glm::vec2 anchorAndPivot, glm::vec2 position, glm::vec2 size
   return anchor;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct Rect {
   float x = 0.0f;       // pixels from the left
@@ -52,4 +52,4 @@ RectAnchor AnchorStretch(float marginLeft = 0, float marginTop = 0, float margin
                          float marginBottom = 0);
 RectAnchor AnchorAt(glm::vec2 anchorAndPivot, glm::vec2 position, glm::vec2 size);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

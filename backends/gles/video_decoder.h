@@ -10,7 +10,7 @@
 
 #include "backends/gles/pcm_clip.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 class VideoDecoder {
  public:
@@ -41,4 +41,4 @@ class VideoDecoder {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -5,7 +5,7 @@
 
 #include "backends/gles/pcm_clip.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 class VideoSound {
  public:
@@ -25,4 +25,4 @@ class VideoSound {
   virtual void SeekVideoSound(int voice, double seconds) = 0;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 
@@ -182,4 +182,4 @@ RigPose ViewModelAnimator::Update(const std::string& state, double stateTime, do
   return pose;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // How far one of the three roots (right hand, left hand, gun) is moved from its rest place.
 struct LimbPose {
@@ -53,4 +53,4 @@ class ViewModelAnimator {
   bool started_ = false;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

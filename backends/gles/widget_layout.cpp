@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "platform/widgets.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 
@@ -144,4 +144,4 @@ zk::SceneObject* ControlAt(const std::vector<WidgetBox>& boxes, glm::vec2 point)
   return nullptr;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -17,7 +17,7 @@ class World;
 }
 }  // namespace zk
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // One active widget (an object with a UIRect) and where it sits, in pixels.
 struct WidgetBox {
@@ -49,4 +49,4 @@ inline constexpr float kSmallestTextPixels = 12.0f;
 // the smallest), faded by `alpha`.
 UiDraw TextWidgetDraw(const zk::Text& text, const Rect& rect, float scale, float alpha);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

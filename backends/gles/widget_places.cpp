@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "platform/widgets.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 std::vector<PlacedWidget> PlaceWidgets(const zk::engine::World& world, glm::vec2 screenSize, const FontAtlas& fonts) {
   std::vector<PlacedWidget> out;
@@ -60,4 +60,4 @@ const FontAtlas& HeadlessFonts() {
   return fonts;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

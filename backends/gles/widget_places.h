@@ -18,7 +18,7 @@ class World;
 }
 }  // namespace zk
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct PlacedWidget {
   const zk::SceneObject* object = nullptr;
@@ -39,4 +39,4 @@ zk::engine::WidgetPlaces DumpPlaces(const std::vector<PlacedWidget>& placed);
 // The interface font, loaded once for every layout made without a window.
 const FontAtlas& HeadlessFonts();
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

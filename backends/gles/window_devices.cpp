@@ -5,7 +5,7 @@
 #include "engine/core/runtime_textures.h"
 #include "service/device/service_device.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 std::unique_ptr<WindowDevices> BuildWindowDevices(GlWindow& window, const WindowDeviceParts& parts,
                                                   zk::engine::Devices& devices, std::string& error) {
@@ -41,7 +41,7 @@ std::unique_ptr<WindowDevices> BuildWindowDevices(GlWindow& window, const Window
     d->scene->SetInput(d->input.get());
     devices.input = d->input;
   }
-  d->options = std::make_shared<DesktopOptions>(parts.optionsStore, parts.bindingsStore, parts.assetsDir,
+  d->options = std::make_shared<DeviceOptions>(parts.optionsStore, parts.bindingsStore, parts.assetsDir,
                                                 parts.playerBindingsName, window, *d->scene, d->input.get(),
                                                 d->audioDevice.get(), parts.deviceLog);
   devices.options = d->options;
@@ -52,4 +52,4 @@ std::unique_ptr<WindowDevices> BuildWindowDevices(GlWindow& window, const Window
   return d;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

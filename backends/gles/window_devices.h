@@ -9,8 +9,8 @@
 
 #include "backends/gles/al_audio.h"
 #include "backends/gles/al_audio_device.h"
-#include "backends/gles/desktop_options.h"
-#include "backends/gles/desktop_video.h"
+#include "backends/gles/device_options.h"
+#include "backends/gles/decoded_video.h"
 #include "backends/gles/gl_renderer.h"
 #include "backends/gles/gl_window.h"
 #include "backends/gles/input_recorder.h"
@@ -22,7 +22,7 @@ namespace zk::service {
 class ServiceDevice;
 }
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // A target's video device and the pictures it uploads before each frame (the same object).
 struct WindowVideo {
@@ -62,7 +62,7 @@ struct WindowDevices {
   std::shared_ptr<AlAudioDevice> audioDevice;
   WindowVideo video;
   std::shared_ptr<WindowInput> input;  // null while an input script plays
-  std::shared_ptr<DesktopOptions> options;
+  std::shared_ptr<DeviceOptions> options;
 };
 
 // Builds the devices on `window` and sets them in `devices` (render, audio, video, input unless
@@ -71,4 +71,4 @@ struct WindowDevices {
 std::unique_ptr<WindowDevices> BuildWindowDevices(GlWindow& window, const WindowDeviceParts& parts,
                                                   zk::engine::Devices& devices, std::string& error);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

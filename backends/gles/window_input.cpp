@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "backends/gles/desktop_options.h"
+#include "backends/gles/device_options.h"
 #include "backends/gles/scene_renderer.h"
 #include "backends/gles/service_view.h"
 #include "backends/gles/widget_layout.h"
@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "service/device/service_windows.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 // The control under the pointer is the desktop's to find (it lays the interface out); what the
 // click and the use action then do is the engine's, the same as for input scripts and the web.
@@ -152,4 +152,4 @@ void WindowInput::SetCursor(bool locked, bool visible) {
   window_.SetCursorVisible(visible);
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

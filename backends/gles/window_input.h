@@ -19,9 +19,9 @@ namespace zk::service {
 class ServiceWindows;
 }
 
-namespace zk::desktop {
+namespace zk::gles {
 
-class DesktopOptions;
+class DeviceOptions;
 class SceneRenderer;
 
 // How far the use action reaches from the camera; world units.
@@ -55,7 +55,7 @@ class WindowInput : public zk::engine::InputSource {
   void SetOptions(zk::engine::OptionsDevice* options) { options_ = options; }
   // Where the window's own keys act: F3 on the frame times the scene renderer shows, Alt+Enter
   // on the fullscreen option. Either may be null.
-  void SetWindowKeys(SceneRenderer* scene, DesktopOptions* windowOptions) {
+  void SetWindowKeys(SceneRenderer* scene, DeviceOptions* windowOptions) {
     scene_ = scene;
     windowOptions_ = windowOptions;
   }
@@ -71,9 +71,9 @@ class WindowInput : public zk::engine::InputSource {
   bool boundByClick_ = false;  // this frame's mouse press bound an action: it clicks nothing
   zk::service::ServiceWindows* serviceWindows_ = nullptr;
   SceneRenderer* scene_ = nullptr;
-  DesktopOptions* windowOptions_ = nullptr;
+  DeviceOptions* windowOptions_ = nullptr;
   bool gameCursorLocked_ = false, gameCursorVisible_ = true;
   bool serviceHadCursor_ = false;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -1,7 +1,7 @@
 // The window's own keys read from the frame's input.
 #include "backends/gles/window_keys.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 std::vector<WindowKey> WindowKeysPressed(const InputState& input) {
   std::vector<WindowKey> out;
@@ -13,4 +13,4 @@ std::vector<WindowKey> WindowKeysPressed(const InputState& input) {
   return out;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -7,11 +7,11 @@
 
 #include "backends/gles/gl_window.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 enum class WindowKey { FrameTimes, Fullscreen };
 
 // The window keys pressed in this frame's input, in that order.
 std::vector<WindowKey> WindowKeysPressed(const InputState& input);
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

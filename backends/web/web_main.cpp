@@ -33,7 +33,7 @@
 
 namespace {
 
-namespace desktop = zk::desktop;
+namespace gles = zk::gles;
 namespace web = zk::web;
 
 constexpr const char* kAssets = "/assets";  // the preloaded package
@@ -66,8 +66,8 @@ EM_JS(int, zk_audio_running, (), {
 });
 
 struct Game {
-  std::unique_ptr<desktop::GlWindow> window;
-  std::unique_ptr<desktop::WindowDevices> devices;
+  std::unique_ptr<gles::GlWindow> window;
+  std::unique_ptr<gles::WindowDevices> devices;
   std::shared_ptr<web::WebHasher> hasher;
   std::shared_ptr<web::WebVideo> video;
   std::unique_ptr<zk::engine::World> world;
@@ -132,9 +132,9 @@ int Start() {
   ::mkdir(kData, 0755);
 
   auto g = std::make_unique<Game>();
-  const desktop::LogSink deviceLog = [](const std::string& line) { LogLine("zarnik: " + line); };
-  desktop::WindowOptions windowOptions;
-  g->window = desktop::GlWindow::Open(windowOptions, error, deviceLog);
+  const gles::LogSink deviceLog = [](const std::string& line) { LogLine("zarnik: " + line); };
+  gles::WindowOptions windowOptions;
+  g->window = gles::GlWindow::Open(windowOptions, error, deviceLog);
   if (!g->window) {
     web::ShowPageNotice("The game cannot draw here: " + error);
     return 2;
@@ -171,15 +171,15 @@ int Start() {
   g->hasher = std::make_shared<web::WebHasher>();
   dev.hasher = g->hasher;
 
-  desktop::WindowDeviceParts parts;
+  gles::WindowDeviceParts parts;
   parts.assetsDir = kAssets;
   parts.deviceLog = deviceLog;
   parts.gameLog = cfg.logSink;
   // The browser lets sound start only after the player's first click or key; the page's video
   // elements play their own sound.
-  parts.video = [&](desktop::AlAudioDevice&) {
+  parts.video = [&](gles::AlAudioDevice&) {
     g->video = std::make_shared<web::WebVideo>();  // the elements' frames drawn into the players' screens
-    return desktop::VideoOf(g->video);
+    return gles::VideoOf(g->video);
   };
   // The player's options and controls in the browser's storage, applied at once like the
   // desktop's (the page keeps its own size: the window's options are not applied here).
@@ -187,7 +187,7 @@ int Start() {
   parts.bindingsStore = std::make_shared<web::WebSettingsBackend>("zarnik.bindings");
   parts.playerBindingsName = "the page's stored controls";
   parts.service = std::dynamic_pointer_cast<zk::service::ServiceDevice>(dev.gameService);
-  g->devices = desktop::BuildWindowDevices(*g->window, parts, dev, error);
+  g->devices = gles::BuildWindowDevices(*g->window, parts, dev, error);
   if (!g->devices) {
     web::ShowPageNotice("The game cannot draw here: " + error);
     return 2;
@@ -268,7 +268,7 @@ EMSCRIPTEN_KEEPALIVE const char* zarnik_widget_box(const char* name) {
   static std::string box;
   box.clear();
   if (!gGame || !gGame->world || !name) return box.c_str();
-  for (const desktop::WidgetBox& w : desktop::LayoutWidgets(*gGame->world, glm::vec2(gGame->window->WindowSize()))) {
+  for (const gles::WidgetBox& w : gles::LayoutWidgets(*gGame->world, glm::vec2(gGame->window->WindowSize()))) {
     if (w.object->Name() != name) continue;
     box = std::to_string(w.rect.x) + " " + std::to_string(w.rect.y) + " " + std::to_string(w.rect.width) + " " +
           std::to_string(w.rect.height);

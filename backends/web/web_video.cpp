@@ -113,11 +113,11 @@ void WebVideo::Show(int id, double seconds) {
 
 double WebVideo::Length(int id) { return playing_.count(id) ? zk_video_length(id) : 0; }
 
-void WebVideo::Upload(zk::desktop::GlRenderer& renderer) {
+void WebVideo::Upload(zk::gles::GlRenderer& renderer) {
   for (const auto& [id, file] : playing_) {
     if (!zk_video_has_new_frame(id)) continue;
     // The texture is made with the first frame, so the screen shows its own picture until then.
-    const unsigned int texture = renderer.StreamTexture(zk::desktop::VideoTextureName(id));
+    const unsigned int texture = renderer.StreamTexture(zk::gles::VideoTextureName(id));
     if (texture != 0) zk_video_draw_frame(id, static_cast<int>(texture));
   }
 }

@@ -6,12 +6,12 @@
 #include <map>
 #include <string>
 
-#include "backends/gles/desktop_video.h"
+#include "backends/gles/decoded_video.h"
 #include "engine/core/devices.h"
 
 namespace zk::web {
 
-class WebVideo : public zk::engine::VideoDevice, public zk::desktop::VideoPictures {
+class WebVideo : public zk::engine::VideoDevice, public zk::gles::VideoPictures {
  public:
   // `mediaUrl` is where the page serves the media folder ("media").
   explicit WebVideo(std::string mediaUrl = "media") : mediaUrl_(std::move(mediaUrl)) {}
@@ -23,7 +23,7 @@ class WebVideo : public zk::engine::VideoDevice, public zk::desktop::VideoPictur
   // The element follows the game's clock: it holds while the game is paused.
   void Show(int id, double seconds) override;
   // Draws the elements' frames that are new since the last call into their players' textures.
-  void Upload(zk::desktop::GlRenderer& renderer) override;
+  void Upload(zk::gles::GlRenderer& renderer) override;
   // The elements' own sound volume, 0..1 (the game's master times effects volume).
   void SetVolume(float volume) { volume_ = volume; }
 

@@ -2,7 +2,7 @@
 // draws their frames into the screens' textures, so the desktop's decoder opens nothing here.
 #include "backends/gles/video_decoder.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 struct VideoDecoder::State {};
 
@@ -28,4 +28,4 @@ const std::vector<std::uint8_t>& VideoDecoder::Pixels() const {
   return none;
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

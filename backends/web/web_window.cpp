@@ -16,7 +16,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
@@ -209,26 +209,26 @@ void GlWindow::SetWindowSize(int, int) {}  // the canvas follows the page
 void GlWindow::SetTitle(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
 double GlWindow::Time() const { return emscripten_get_now() / 1000.0; }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles
 
 // The page's touch controls (shell.js).
 extern "C" {
 // The stick, each of x and y from -1 to 1 (y downwards, as a pad's stick).
 EMSCRIPTEN_KEEPALIVE void zarnik_touch_stick(float x, float y) {
-  zk::desktop::gTouch.used = true;
-  zk::desktop::gTouch.stick = {std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f)};
+  zk::gles::gTouch.used = true;
+  zk::gles::gTouch.stick = {std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f)};
 }
 // A drag of the look area, in CSS pixels.
 EMSCRIPTEN_KEEPALIVE void zarnik_touch_look(float dx, float dy) {
-  zk::desktop::gTouch.used = true;
-  zk::desktop::gTouch.look += glm::vec2(dx, dy);
+  zk::gles::gTouch.used = true;
+  zk::gles::gTouch.look += glm::vec2(dx, dy);
 }
 // Button `pad` (a pad button's number, 15 and 16 the triggers) pressed or let go.
 EMSCRIPTEN_KEEPALIVE void zarnik_touch_button(int pad, int down) {
-  if (pad < 0 || pad >= static_cast<int>(zk::desktop::gTouch.held.size())) return;
-  zk::desktop::gTouch.used = true;
+  if (pad < 0 || pad >= static_cast<int>(zk::gles::gTouch.held.size())) return;
+  zk::gles::gTouch.used = true;
   const auto b = static_cast<std::size_t>(pad);
-  if (down && !zk::desktop::gTouch.held[b]) zk::desktop::gTouch.tapped[b] = true;
-  zk::desktop::gTouch.held[b] = down != 0;
+  if (down && !zk::gles::gTouch.held[b]) zk::gles::gTouch.tapped[b] = true;
+  zk::gles::gTouch.held[b] = down != 0;
 }
 }

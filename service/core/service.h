@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "service/core/run_verdict.h"
 #include "service/core/storage.h"
 
 namespace zk::service {

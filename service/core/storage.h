@@ -4,6 +4,7 @@
 // StorageError (the service turns them into an error answer).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,12 +24,21 @@ struct AccountRecord {
   std::string tokenHash;  // bcrypt of the game token; the token itself is never kept
 };
 
+// The run that made a score: the input it was played with, as the headless runner reads it.
+struct RunRecord {
+  std::string input;    // an input script with its "# scene:" line, frame by frame
+  uint64_t seed = 0;
+  std::string scene;
+  std::string version;  // the game's version ("version" in assets/game.json)
+};
+
 // One score as the game posts it, the same from the game's call down to the storage.
 struct ScoreEntry {
   int table = 0;          // the score table; 0 is the only one
   int value = 0;          // what the board ranks, higher first
   std::string display;    // the value as the board shows it ("1,200 points")
   std::string extra;      // a note kept beside it
+  std::optional<RunRecord> run;  // the round that made it, when the game kept one
 };
 
 // A score as a board shows it: its entry's fields with the player's name, rank and time.
@@ -39,6 +49,9 @@ struct ScoreRecord {
   std::string display;
   std::string extra;
   long long at = 0;       // seconds since the epoch
+  long long id = 0;       // the score's own id (its run is fetched by it)
+  bool verified = false;  // the service replayed its run and reached exactly this score
+  bool hasRun = false;    // a run is kept with it
 };
 
 class Storage {

@@ -24,8 +24,8 @@
 namespace zk {
 namespace {
 
-using desktop::PlacedWidget;
-using desktop::Rect;
+using gles::PlacedWidget;
+using gles::Rect;
 
 // The sizes a player meets: the usual window, full HD, a small window, a phone held upright.
 constexpr glm::vec2 kSizes[] = {{1280, 720}, {1920, 1080}, {800, 600}, {390, 844}};
@@ -148,8 +148,8 @@ std::vector<std::string> Faults(const std::vector<PlacedWidget>& placed, glm::ve
   return faults;
 }
 
-const desktop::FontAtlas& Fonts() {
-  static desktop::FontAtlas atlas;
+const gles::FontAtlas& Fonts() {
+  static gles::FontAtlas atlas;
   static const bool loaded = atlas.LoadDefault();
   (void)loaded;
   return atlas;
@@ -177,7 +177,7 @@ TEST_P(ReadableScreens, NoTextRunsIntoAnotherOrOffTheScreenAtAnySize) {
   auto look = [&](const std::string& state) {
     ++looks;
     for (glm::vec2 size : kSizes)
-      for (const std::string& f : Faults(desktop::PlaceWidgets(w, size, Fonts()), size))
+      for (const std::string& f : Faults(gles::PlaceWidgets(w, size, Fonts()), size))
         faults.push_back(state + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + ": " + f);
   };
   fx.StepSeconds(0.5);

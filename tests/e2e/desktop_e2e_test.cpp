@@ -24,7 +24,7 @@ namespace zk::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using zk::desktop::RgbaImage;
+using zk::gles::RgbaImage;
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -69,7 +69,7 @@ struct Workspace {
         p[2] = rgb & 0xFF;
         p[3] = 255;
       }
-    EXPECT_TRUE(zk::desktop::WritePng((assets / "textures" / "e2e" / "halves.png").string(), picture));
+    EXPECT_TRUE(zk::gles::WritePng((assets / "textures" / "e2e" / "halves.png").string(), picture));
   }
   ~Workspace() { fs::remove_all(dir); }
   std::string Assets() const { return (dir / "assets").string(); }
@@ -80,7 +80,7 @@ struct Workspace {
 RgbaImage Load(const std::string& path) {
   RgbaImage image;
   std::string error;
-  EXPECT_TRUE(zk::desktop::LoadRgbaImage(path, image, &error)) << path << ": " << error;
+  EXPECT_TRUE(zk::gles::LoadRgbaImage(path, image, &error)) << path << ": " << error;
   return image;
 }
 

@@ -13,16 +13,16 @@ struct Region {
 };
 
 // Pixels of light text: every channel above 200.
-int LightPixels(const zk::desktop::RgbaImage& image, Region r);
+int LightPixels(const zk::gles::RgbaImage& image, Region r);
 // The share of pixels that are dark and red: red leads green and blue by 20 or more, red under 140.
-double DarkRedShare(const zk::desktop::RgbaImage& image, Region r);
+double DarkRedShare(const zk::gles::RgbaImage& image, Region r);
 // Mean luminance, 0..255.
-double MeanLuminance(const zk::desktop::RgbaImage& image, Region r);
+double MeanLuminance(const zk::gles::RgbaImage& image, Region r);
 // Mean of one channel (0 red, 1 green, 2 blue), 0..255.
-double MeanChannel(const zk::desktop::RgbaImage& image, Region r, int channel);
+double MeanChannel(const zk::gles::RgbaImage& image, Region r, int channel);
 // The share of pixels close to `rgb` (0xRRGGBB) within `tolerance` per channel.
-double ShareNear(const zk::desktop::RgbaImage& image, Region r, unsigned rgb, int tolerance);
+double ShareNear(const zk::gles::RgbaImage& image, Region r, unsigned rgb, int tolerance);
 // The whole picture as a region.
-Region Whole(const zk::desktop::RgbaImage& image);
+Region Whole(const zk::gles::RgbaImage& image);
 
 }  // namespace zk::e2e

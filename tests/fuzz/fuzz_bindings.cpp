@@ -11,8 +11,8 @@
 extern "C" std::size_t ZarnikFuzzMaxLength() { return 16 * 1024; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  zk::desktop::InputBindings b = zk::desktop::DefaultBindings();
+  zk::gles::InputBindings b = zk::gles::DefaultBindings();
   std::vector<std::string> problems;
-  zk::desktop::ApplyBindings(std::string(reinterpret_cast<const char*>(data), size), "bindings.json", b, problems);
+  zk::gles::ApplyBindings(std::string(reinterpret_cast<const char*>(data), size), "bindings.json", b, problems);
   return 0;
 }

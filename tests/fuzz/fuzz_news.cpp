@@ -101,17 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 5; ++i)
     if (texts[i]->text != *expected[i]) __builtin_trap();
   if (hook->link != answers[4] || texts[5]->text != "This Version: 2.3.1") __builtin_trap();
-  static zk::desktop::FontAtlas fonts;  // baked once: the same for every input
+  static zk::gles::FontAtlas fonts;  // baked once: the same for every input
   if (!fonts.IsLoaded()) fonts.LoadDefault();
   for (zk::Text* t : texts) {
-    const zk::desktop::RichText rich = zk::desktop::ParseColourTags(t->text, glm::vec4(1));
-    zk::desktop::LayoutText(fonts, rich.tagged ? std::string_view(rich.plain) : t->text, {}, {0, 0, 600, 80});
+    const zk::gles::RichText rich = zk::gles::ParseColourTags(t->text, glm::vec4(1));
+    zk::gles::LayoutText(fonts, rich.tagged ? std::string_view(rich.plain) : t->text, {}, {0, 0, 600, 80});
   }
   const auto held = zk::engine::RuntimeTextures::Find(picRef->texture.runtimeId);
   if (!held || *held != answers[7]) __builtin_trap();
-  zk::desktop::RgbaImage image;
+  zk::gles::RgbaImage image;
   std::string why;
-  if (zk::desktop::DecodeRgbaImage(*held, image, &why)) {
+  if (zk::gles::DecodeRgbaImage(*held, image, &why)) {
     if (image.width < 1 || image.height < 1 || image.width > 4096 || image.height > 4096 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4)
       __builtin_trap();

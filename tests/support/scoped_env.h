@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace zk::desktop {
+namespace zk::gles {
 
 class ScopedEnv {
  public:
@@ -32,4 +32,4 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -21,7 +21,7 @@
 #include "backends/gles/gl_window.h"
 #include "backends/gles/ui_layout.h"
 
-using namespace zk::desktop;
+using namespace zk::gles;
 
 namespace {
 

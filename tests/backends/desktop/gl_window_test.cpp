@@ -9,7 +9,7 @@
 
 #include "tests/support/scoped_env.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 TEST(GlWindow, WithoutADisplayOpenFailsWithAnErrorToPrint) {
@@ -42,4 +42,4 @@ TEST(GlWindow, OpensAGles3ContextWhereThereIsADisplay) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 const std::string kMenuClip = std::string(ZARNIK_ASSETS_DIR) + "/media/Quirbo_01 (1).mp4";
@@ -101,4 +101,4 @@ TEST(VideoDecoder, AMissingOrBrokenFileSaysSo) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -7,7 +7,7 @@
 
 #include "tests/support/scoped_env.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 TEST(AlAudioDevice, PlaysClipsByPathAndReportsAMissingOneOnce) {
@@ -84,4 +84,4 @@ TEST(AlAudioDevice, PlaysAVideosSoundTrackHeldAndMoved) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

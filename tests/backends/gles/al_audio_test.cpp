@@ -11,7 +11,7 @@
 #include <fstream>
 
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 // Writes a 16-bit mono WAV of a short tone.
@@ -170,4 +170,4 @@ TEST_F(AudioTest, WhenEveryVoiceIsBusyTheOldestOneShotMakesRoomButLoopsStay) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

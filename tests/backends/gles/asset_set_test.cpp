@@ -8,7 +8,7 @@
 #include "backends/gles/pcm_clip.h"
 #include "backends/gles/rgba_image.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 const std::filesystem::path kAssets = ZARNIK_ASSETS_DIR;
@@ -171,4 +171,4 @@ TEST(AssetSet, PicturesAndSoundsStayUnderEightMegabytes) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

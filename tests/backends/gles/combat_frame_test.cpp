@@ -15,7 +15,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/temp_assets.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 using zk::SceneObject;
@@ -366,4 +366,4 @@ TEST_F(CombatFrameTest, AKitThatBitesWearsABadgeWithColourBlindHelp) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -12,12 +12,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "backends/gles/desktop_video.h"
+#include "backends/gles/decoded_video.h"
 #include "platform/video.h"
 #include "tests/support/fixture.h"
 #include "tests/support/temp_assets.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 using zk::SceneObject;
@@ -502,4 +502,4 @@ TEST(FrameBuilderNotices, ANoticeMovesOffAWindowsHeadingTheHudAndTheOverlay) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

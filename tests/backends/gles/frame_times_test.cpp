@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 TEST(FrameTimes, NearestRankFigures) {
@@ -34,4 +34,4 @@ TEST(FrameTimes, TheOverlayAveragesTheLastFrames) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -4,7 +4,7 @@
 
 #include "backends/gles/gl_window.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 TEST(GamepadEdges, PressHoldReleaseAndAPadGone) {
@@ -32,4 +32,4 @@ TEST(GamepadEdges, PressHoldReleaseAndAPadGone) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

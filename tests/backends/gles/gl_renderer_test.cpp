@@ -18,7 +18,7 @@
 #include "backends/desktop/offscreen_context.h"
 #endif
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 #if ZARNIK_HAVE_OFFSCREEN
@@ -50,7 +50,7 @@ class RendererTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    context_ = OffscreenContext::Create(kSize, error);
+    context_ = desktop::OffscreenContext::Create(kSize, error);
     if (!context_) GTEST_SKIP() << "no off-screen GLES 3 context: " << error;
     assets_ = std::filesystem::temp_directory_path() / ("zarnik_renderer_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(assets_ / "textures");
@@ -94,7 +94,7 @@ class RendererTest : public testing::Test {
   }
   glm::ivec4 Center() { return Pixel(Render(), kSize.x / 2, kSize.y / 2); }
 
-  std::unique_ptr<OffscreenContext> context_;
+  std::unique_ptr<desktop::OffscreenContext> context_;
   std::unique_ptr<GlRenderer> renderer_;
   std::filesystem::path assets_;
   std::vector<std::string> log_;
@@ -445,4 +445,4 @@ TEST(RendererTest, NeedsEgl) { GTEST_SKIP() << "built without EGL: no off-screen
 #endif
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

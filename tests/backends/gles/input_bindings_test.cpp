@@ -9,7 +9,7 @@
 
 #include "tests/support/temp_assets.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 TEST(InputBindings, TheShippedFileIsTheBuiltInDefaults) {
@@ -116,4 +116,4 @@ TEST(InputBindings, ControlNames) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 bool Has(const std::vector<std::string>& list, const std::string& name) {
@@ -134,11 +134,11 @@ TEST(InputMapper, TheUseActionIsNoButtonOfTheGame) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles
 
 // A click that worked a control of the interface: the game sees neither the press of the buttons
 // bound to the left mouse button ("Shoot") nor its release; the next click is a shot again.
-namespace zk::desktop::click {
+namespace zk::gles::click {
 
 class Source : public zk::engine::InputSource {
  public:
@@ -193,4 +193,4 @@ TEST(InputMapper, AClickThatAControlTookIsNoShot) {
   EXPECT_EQ(watch->heldFrames, 3);
 }
 
-}  // namespace zk::desktop::click
+}  // namespace zk::gles::click

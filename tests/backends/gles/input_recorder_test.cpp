@@ -10,7 +10,7 @@
 #include "engine/headless/input_script.h"
 #include "tests/support/fixture.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 // Axes as the game reads them: a missing axis reads 0.
@@ -94,4 +94,4 @@ TEST(InputRecorder, WhatIsTypedIntoAPasswordFieldIsNeverWritten) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 struct KeyCase {
@@ -54,4 +54,4 @@ TEST(KeyNames, UnknownCodesAndNamesGiveNothing) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -6,7 +6,7 @@
 
 #include "tests/support/fixture.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 using zk::SceneObject;
@@ -125,4 +125,4 @@ TEST(MenuNavigation, KeysPadAndStick) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

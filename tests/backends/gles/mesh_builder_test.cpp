@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 struct ShapeCase {
@@ -124,4 +124,4 @@ TEST(MeshBuilder, TooFewSegmentsAreRaisedToAValidShape) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

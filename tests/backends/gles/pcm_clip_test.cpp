@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <fstream>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 // Builds RIFF WAVE files chunk by chunk.
@@ -167,4 +167,4 @@ TEST(LoadPcmClip, ReadsAFileAndNamesAMissingOne) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

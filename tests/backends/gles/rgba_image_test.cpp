@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 RgbaImage Gradient(int width, int height) {
@@ -91,4 +91,4 @@ TEST(RgbaImage, MissingTextureCheckerAlternatesMagentaAndWhite) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

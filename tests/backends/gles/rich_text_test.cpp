@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 TEST(RichText, ColourTagsAreTakenOutAndColourTheirCharacters) {
@@ -29,4 +29,4 @@ TEST(RichText, ColourTagsAreTakenOutAndColourTheirCharacters) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

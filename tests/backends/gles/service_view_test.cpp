@@ -12,7 +12,7 @@
 #include "backends/gles/text_layout.h"
 #include "service/device/embedded_api.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 using zk::service::ServiceWindows;
@@ -162,9 +162,9 @@ TEST(ServiceView, ATrophyEarnedHereButNotSentShowsAsUnlockedHereAndNotYetSent) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 // Every window reads on the screen it opens on, a phone held upright or on its side included:
@@ -238,4 +238,4 @@ TEST(ServiceView, EveryWindowReadsOnEveryScreenAPhoneIncluded) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 // The fonts come from the system package the install script adds.
@@ -206,4 +206,4 @@ TEST(FontAtlasLoad, WithNeitherFileTextDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

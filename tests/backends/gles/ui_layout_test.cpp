@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 struct AnchorCase {
@@ -98,4 +98,4 @@ TEST(Rect, ContainsIsHalfOpen) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

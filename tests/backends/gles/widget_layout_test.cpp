@@ -7,7 +7,7 @@
 #include "backends/gles/window_input.h"
 #include "tests/support/fixture.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 using zk::SceneObject;
@@ -117,4 +117,4 @@ TEST(UseAction, SendsActionToWhatIsAheadWithinReach) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

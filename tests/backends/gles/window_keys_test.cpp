@@ -7,7 +7,7 @@
 
 #include "backends/gles/window_keys.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 TEST(WindowKeys, F3AndAltEnterOnlyWhenPressedThisFrame) {
@@ -39,4 +39,4 @@ TEST(WindowKeys, F3AndAltEnterOnlyWhenPressedThisFrame) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -145,7 +145,7 @@ TEST(Seam, EachSideMayIncludeOnlyItsOwnFolders) {
        false, false},
       {"the headless devices reach the core", "engine/headless/png_writer.cpp", "engine/core/devices.h", false, true},
       {"the shared layer reaches the engine", "backends/gles/scene_renderer.cpp", "engine/core/world.h", false, true},
-      {"the shared layer reaches a target", "backends/gles/desktop_options.cpp", "backends/desktop/curl_web.h", false,
+      {"the shared layer reaches a target", "backends/gles/device_options.cpp", "backends/desktop/curl_web.h", false,
        false},
       {"the shared layer reaches the headless devices", "backends/gles/scene_renderer.cpp",
        "engine/headless/headless_devices.h", false, false},

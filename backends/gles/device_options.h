@@ -1,4 +1,4 @@
-// The player's options on the desktop: kept in the data directory like the headless run's,
+// The player's options in a window: kept in the target's documents like the headless run's,
 // and applied at once to the window (fullscreen, size, vsync), the input (controls, mouse),
 // the sound (volumes) and the picture (field of view).
 #pragma once
@@ -11,14 +11,14 @@
 #include "backends/gles/window_input.h"
 #include "engine/core/stored_options.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
-class DesktopOptions : public zk::engine::StoredOptions {
+class DeviceOptions : public zk::engine::StoredOptions {
  public:
   // Kept in the target's documents (the desktop's data directory, the page's storage);
   // `playerBindingsName` names the player's bindings in messages. `input`, `audio` may be
   // null (an input script plays, or no sound is wanted).
-  DesktopOptions(std::shared_ptr<zk::engine::SettingsBackend> options,
+  DeviceOptions(std::shared_ptr<zk::engine::SettingsBackend> options,
                  std::shared_ptr<zk::engine::SettingsBackend> bindings, const std::string& assetsDir,
                  std::string playerBindingsName, GlWindow& window, SceneRenderer& scene, WindowInput* input,
                  AlAudioDevice* audio, LogSink log = {});
@@ -46,4 +46,4 @@ class DesktopOptions : public zk::engine::StoredOptions {
   bool windowToThePage_ = false;
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -1,12 +1,12 @@
 // Decoders opened and closed as the players start and stop; pictures uploaded once a frame;
 // sound tracks kept in step with the pictures' clock.
-#include "backends/gles/desktop_video.h"
+#include "backends/gles/decoded_video.h"
 
 #include <cmath>
 
 #include "backends/gles/gl_renderer.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 constexpr double kBackSlack = 1e-4;  // seconds: a clock this little earlier has not gone back
@@ -15,9 +15,9 @@ constexpr double kDrift = 0.25;      // seconds the sound may be away from the p
 
 std::string VideoTextureName(int id) { return "video:" + std::to_string(id); }
 
-DesktopVideo::DesktopVideo(LogSink log, VideoSound* sound) : log_(SinkOrStderr(std::move(log))), sound_(sound) {}
+DecodedVideo::DecodedVideo(LogSink log, VideoSound* sound) : log_(SinkOrStderr(std::move(log))), sound_(sound) {}
 
-DesktopVideo::Track DesktopVideo::TrackOf(const std::string& path, const VideoDecoder& decoder) {
+DecodedVideo::Track DecodedVideo::TrackOf(const std::string& path, const VideoDecoder& decoder) {
   if (auto it = tracks_.find(path); it != tracks_.end()) return it->second;
   Track track;
   if (decoder.HasAudio()) {
@@ -34,7 +34,7 @@ DesktopVideo::Track DesktopVideo::TrackOf(const std::string& path, const VideoDe
   return track;
 }
 
-double DesktopVideo::Open(int id, const std::string& path, bool loop) {
+double DecodedVideo::Open(int id, const std::string& path, bool loop) {
   (void)loop;  // the player's clock wraps; the decoder and the sound start over when it goes back
   Close(id);
   Player player;
@@ -54,14 +54,14 @@ double DesktopVideo::Open(int id, const std::string& path, bool loop) {
   return length;
 }
 
-void DesktopVideo::Close(int id) {
+void DecodedVideo::Close(int id) {
   auto it = players_.find(id);
   if (it == players_.end()) return;
   if (it->second.voice) sound_->StopVideoSound(it->second.voice);
   players_.erase(it);
 }
 
-void DesktopVideo::Show(int id, double seconds) {
+void DecodedVideo::Show(int id, double seconds) {
   auto it = players_.find(id);
   if (it == players_.end()) return;
   Player& player = it->second;
@@ -69,7 +69,7 @@ void DesktopVideo::Show(int id, double seconds) {
   if (player.clip) FollowClock(player, seconds);
 }
 
-void DesktopVideo::FollowClock(Player& p, double seconds) {
+void DecodedVideo::FollowClock(Player& p, double seconds) {
   const bool first = p.clock < 0;
   const bool standing = !first && seconds == p.clock;
   const bool back = !first && seconds + kBackSlack < p.clock;
@@ -98,7 +98,7 @@ void DesktopVideo::FollowClock(Player& p, double seconds) {
   if (std::abs(at - seconds) > kDrift && seconds < p.soundLength) sound_->SeekVideoSound(p.voice, seconds);
 }
 
-void DesktopVideo::Upload(GlRenderer& renderer) {
+void DecodedVideo::Upload(GlRenderer& renderer) {
   for (auto& [id, player] : players_) {
     if (!player.changed || player.decoder->Pixels().empty()) continue;
     renderer.SetTexturePixels(VideoTextureName(id), player.decoder->Width(), player.decoder->Height(),
@@ -107,4 +107,4 @@ void DesktopVideo::Upload(GlRenderer& renderer) {
   }
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

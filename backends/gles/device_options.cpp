@@ -1,5 +1,5 @@
-// Options applied to the desktop devices after every change.
-#include "backends/gles/desktop_options.h"
+// Options applied to the window's devices after every change.
+#include "backends/gles/device_options.h"
 
 #include <fstream>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "backends/gles/input_mapper.h"
 #include "backends/gles/key_names.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 namespace {
 std::string ReadText(const std::string& path) {
@@ -19,7 +19,7 @@ std::string ReadText(const std::string& path) {
 }
 }  // namespace
 
-DesktopOptions::DesktopOptions(std::shared_ptr<zk::engine::SettingsBackend> options,
+DeviceOptions::DeviceOptions(std::shared_ptr<zk::engine::SettingsBackend> options,
                                std::shared_ptr<zk::engine::SettingsBackend> bindings, const std::string& assetsDir,
                                std::string playerBindingsName, GlWindow& window, SceneRenderer& scene,
                                WindowInput* input, AlAudioDevice* audio, LogSink log)
@@ -32,7 +32,7 @@ DesktopOptions::DesktopOptions(std::shared_ptr<zk::engine::SettingsBackend> opti
       audio_(audio),
       log_(SinkOrStderr(std::move(log))) {}
 
-void DesktopOptions::Applied() {
+void DeviceOptions::Applied() {
   const zk::PlayerOptions& o = Values();
   if (applyWindow_ && !windowToThePage_) {
     window_.SetWindowSize(o.windowWidth, o.windowHeight);
@@ -57,13 +57,13 @@ void DesktopOptions::Applied() {
   }
 }
 
-void DesktopOptions::ApplyAtStart(bool window) {
+void DeviceOptions::ApplyAtStart(bool window) {
   applyWindow_ = window;
   Applied();
   applyWindow_ = true;
 }
 
-void DesktopOptions::ToggleFullscreen() {
+void DeviceOptions::ToggleFullscreen() {
   // The page's fullscreen is the page's own, not an option it keeps.
   if (windowToThePage_) {
     window_.SetFullscreen(!window_.IsFullscreen());
@@ -74,7 +74,7 @@ void DesktopOptions::ToggleFullscreen() {
   SetValues(o);
 }
 
-std::string DesktopOptions::ControlName(const std::string& engineKey) const {
+std::string DeviceOptions::ControlName(const std::string& engineKey) const {
   // The window's own name of the key whose engine name this is ("leftshift" is "LeftShift").
   for (int code = 0; code < 512; ++code) {
     const std::string name = KeyName(code);
@@ -83,4 +83,4 @@ std::string DesktopOptions::ControlName(const std::string& engineKey) const {
   return StoredOptions::ControlName(engineKey);
 }
 
-}  // namespace zk::desktop
+}  // namespace zk::gles

@@ -2,7 +2,7 @@
 // starts with the first picture, holds while the clock stands, starts over when it goes back,
 // is moved back in step when it drifts, and stops on Close; files without sound, and a device
 // that cannot be heard, play pictures only.
-#include "backends/gles/desktop_video.h"
+#include "backends/gles/decoded_video.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace zk::desktop {
+namespace zk::gles {
 namespace {
 
 const std::string kMedia = std::string(ZARNIK_ASSETS_DIR) + "/media/";
@@ -63,10 +63,10 @@ class RecordingSound : public VideoSound {
 
 using Calls = std::vector<std::string>;
 
-TEST(DesktopVideo, TheSoundTrackFollowsThePicturesClock) {
+TEST(DecodedVideo, TheSoundTrackFollowsThePicturesClock) {
   RecordingSound sound;
   std::vector<std::string> log;
-  DesktopVideo video([&](const std::string& l) { log.push_back(l); }, &sound);
+  DecodedVideo video([&](const std::string& l) { log.push_back(l); }, &sound);
   const std::string angry = kMedia + "Angery_2 (1).mp4";
   ASSERT_GT(video.Open(7, angry, false), 2.5);
   ASSERT_EQ(sound.tracks.size(), 1u);
@@ -110,7 +110,7 @@ TEST(DesktopVideo, TheSoundTrackFollowsThePicturesClock) {
   EXPECT_TRUE(log.empty()) << log.front();
 }
 
-TEST(DesktopVideo, PicturesOnlyWithoutASoundTrackOrADeviceToHearIt) {
+TEST(DecodedVideo, PicturesOnlyWithoutASoundTrackOrADeviceToHearIt) {
   struct Case {
     const char* file;
     bool heard;
@@ -119,7 +119,7 @@ TEST(DesktopVideo, PicturesOnlyWithoutASoundTrackOrADeviceToHearIt) {
     RecordingSound sound;
     sound.heard = c.heard;
     std::vector<std::string> log;
-    DesktopVideo video([&](const std::string& l) { log.push_back(l); }, &sound);
+    DecodedVideo video([&](const std::string& l) { log.push_back(l); }, &sound);
     ASSERT_GT(video.Open(1, kMedia + c.file, true), 2.5) << c.file;
     for (double t : {0.0, 0.5, 0.5, 1.0, 0.2}) video.Show(1, t);
     video.Close(1);
@@ -127,7 +127,7 @@ TEST(DesktopVideo, PicturesOnlyWithoutASoundTrackOrADeviceToHearIt) {
     EXPECT_TRUE(log.empty()) << c.file;
   }
   // No sound device at all, as before videos had sound.
-  DesktopVideo video({}, nullptr);
+  DecodedVideo video({}, nullptr);
   ASSERT_GT(video.Open(1, kMedia + "Angery_1 (1).mp4", false), 2.5);
   video.Show(1, 0);
   video.Show(1, 0.5);
@@ -135,4 +135,4 @@ TEST(DesktopVideo, PicturesOnlyWithoutASoundTrackOrADeviceToHearIt) {
 }
 
 }  // namespace
-}  // namespace zk::desktop
+}  // namespace zk::gles

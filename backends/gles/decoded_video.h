@@ -1,4 +1,4 @@
-// The engine's video device on the desktop: one decoder per playing player, its pictures
+// The engine's video device on a decoder: one decoder per playing player, its pictures
 // handed to the renderer as textures named by the player.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include "backends/gles/video_sound.h"
 #include "engine/core/devices.h"
 
-namespace zk::desktop {
+namespace zk::gles {
 
 class GlRenderer;
 
@@ -30,9 +30,9 @@ class VideoPictures {
 // time the file opens and played on the picture's clock: it starts with the first picture,
 // holds while the clock stands (the game is paused), starts over when the clock goes back (a
 // loop), is moved back in step when it drifts away, and stops on Close.
-class DesktopVideo : public zk::engine::VideoDevice, public VideoPictures {
+class DecodedVideo : public zk::engine::VideoDevice, public VideoPictures {
  public:
-  explicit DesktopVideo(LogSink log = {}, VideoSound* sound = nullptr);
+  explicit DecodedVideo(LogSink log = {}, VideoSound* sound = nullptr);
   double Open(int id, const std::string& path, bool loop) override;
   void Close(int id) override;
   void Show(int id, double seconds) override;
@@ -61,4 +61,4 @@ class DesktopVideo : public zk::engine::VideoDevice, public VideoPictures {
   std::map<std::string, Track> tracks_;  // by path; files without sound too
 };
 
-}  // namespace zk::desktop
+}  // namespace zk::gles
