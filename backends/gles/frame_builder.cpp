@@ -228,9 +228,13 @@ void AddWidget(const WidgetBox& box, float scale, const FrameOptions& options, s
     ui.push_back(TextWidgetDraw(*t, r, scale, alpha));
 }
 
-void AddToast(const Toast& toast, const Rect& panel, float scale, float alpha, std::vector<UiDraw>& ui) {
-  ui.push_back(Box(panel, {0.08f, 0.08f, 0.1f, 0.9f * alpha}));
+void AddToast(const Toast& toast, Rect panel, float scale, float alpha, std::vector<UiDraw>& ui) {
+  // Its text never under the smallest readable size; on a small screen the notice grows to
+  // keep two lines of it.
+  const float fontSize = std::max(20.0f * scale, kSmallestTextPixels);
   const float pad = 10.0f * scale;
+  panel.height = std::max(panel.height, 2 * pad + 2.4f * fontSize);
+  ui.push_back(Box(panel, {0.08f, 0.08f, 0.1f, 0.9f * alpha}));
   float textLeft = panel.x + pad;
   if (!toast.icon.empty()) {
     const float side = panel.height - 2 * pad;
@@ -242,7 +246,7 @@ void AddToast(const Toast& toast, const Rect& panel, float scale, float alpha, s
   d.color = glm::vec4(0.0f);
   d.text = toast.text;
   d.textColor.a = alpha;
-  d.fontSize = 20.0f * scale;
+  d.fontSize = fontSize;
   d.verticalAlign = TextVerticalAlign::Middle;
   ui.push_back(d);
 }

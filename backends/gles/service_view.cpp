@@ -115,10 +115,11 @@ int PageOf(int wanted, int count, int perPage) {
   const int pages = std::max(1, (count + perPage - 1) / perPage);
   return std::clamp(wanted, 0, pages - 1);
 }
-// Previous and Next for a list shown page by page, where there is a page either way.
+// Next and Previous, left of the buttons there are, for a list shown page by page where there
+// is a page that way.
 void AddPaging(std::vector<FootButton>& foot, int page, int count, int perPage) {
-  if ((page + 1) * perPage < count) foot.insert(foot.begin(), {Control::NextPage, "Next", kButtonQuiet});
-  if (page > 0) foot.insert(foot.begin(), {Control::PreviousPage, "Previous", kButtonQuiet});
+  if ((page + 1) * perPage < count) foot.push_back({Control::NextPage, "Next", kButtonQuiet});
+  if (page > 0) foot.push_back({Control::PreviousPage, "Previous", kButtonQuiet});
 }
 }  // namespace
 

@@ -442,6 +442,36 @@ TEST(FrameBuilderOverlay, TheOverlayKeepsTheTopRightCornerEverywhere) {
   }
 }
 
+// A notice reads on every screen: on a phone held upright its text is no smaller than 12
+// pixels, and its two lines stay inside its panel and on the screen.
+TEST(FrameBuilderNotices, ANoticeReadsOnEveryScreen) {
+  zk::test::Fixture fx;
+  fx.Step(1);
+  const std::string text = "Trophy unlocked: Exploding Head Syndrome";
+  for (glm::vec2 screen : {kReference, glm::vec2(800, 600), glm::vec2(390, 844), glm::vec2(844, 390)}) {
+    FrameBuilder builder;
+    builder.Toasts().Push(text, "");
+    FrameOptions options{screen, {}};
+    options.fonts = &HeadlessFonts();
+    const RenderFrame f = builder.Build(fx.World(), options);
+    const UiDraw* line = nullptr;
+    const UiDraw* panel = nullptr;
+    for (const UiDraw& d : f.ui) {
+      if (d.text == text) line = &d;
+      else if (d.text.empty() && d.rect.width < screen.x) panel = &d;
+    }
+    ASSERT_NE(line, nullptr) << screen.x;
+    ASSERT_NE(panel, nullptr) << screen.x;
+    EXPECT_GE(line->fontSize, 12.0f) << screen.x << "x" << screen.y;
+    const Rect t = LayoutUiText(HeadlessFonts(), *line).layout.bounds;
+    const Rect p = panel->rect;
+    EXPECT_TRUE(t.x >= p.x && t.y >= p.y && t.x + t.width <= p.x + p.width && t.y + t.height <= p.y + p.height)
+        << screen.x << "x" << screen.y << ": [" << t.x << ", " << t.y << ", " << t.width << ", " << t.height << "] in ["
+        << p.x << ", " << p.y << ", " << p.width << ", " << p.height << "]";
+    EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.width <= screen.x && p.y + p.height <= screen.y) << screen.x;
+  }
+}
+
 // A notice keeps clear of what is being read: off a window's heading and the HUD's lines at the
 // scene's notice place, and off the frame-time overlay; where nothing is in the way it stays put.
 TEST(FrameBuilderNotices, ANoticeMovesOffAWindowsHeadingTheHudAndTheOverlay) {
