@@ -27,8 +27,9 @@ namespace {
 using gles::PlacedWidget;
 using gles::Rect;
 
-// The sizes a player meets: the usual window, full HD, a small window, a phone held upright.
-constexpr glm::vec2 kSizes[] = {{1280, 720}, {1920, 1080}, {800, 600}, {390, 844}};
+// The sizes a player meets: the usual window, full HD, a small window, a phone held upright and
+// on its side.
+constexpr glm::vec2 kSizes[] = {{1280, 720}, {1920, 1080}, {800, 600}, {390, 844}, {844, 390}};
 // Half a pixel of slack: two lines set edge to edge do not collide by rounding.
 constexpr float kSlack = 0.5f;
 
