@@ -29,7 +29,8 @@ class UIRect : public Component {
   // A panel with a one-column layout of its contents, this many reference pixels wide and
   // high (0: none). Where that shows them larger than the wide layout squeezed to `fitWidth`
   // (a phone held upright), the panel is laid out narrow: its contents at the scale that fits
-  // the column to it, each in its narrow place.
+  // the column to it, each in its narrow place. Without `fitWidth`, a panel laid out narrow
+  // draws its contents, made for this size, to fill its narrow place.
   Vec2 narrowFit{0, 0};
   // The widget's place where its parent is laid out narrow (a panel's column; at the root, a
   // screen taller than wide): offset and size in reference pixels, used when the size is set.

@@ -51,6 +51,9 @@ void Place(const SceneObject& object, const Rect& parent, float scale, bool narr
     scale = narrow ? column : squeezed;
   } else if (ui.fitWidth > 0) {
     narrow = false;
+  } else if (narrow && ui.narrowFit.x > 0 && ui.narrowFit.y > 0) {
+    // In its narrow place, a panel made for a size draws its contents to fill that place.
+    scale = std::min(rect.width / ui.narrowFit.x, rect.height / ui.narrowFit.y);
   }
   out.push_back({&object, rect, scale});
   std::vector<const SceneObject*> children;

@@ -17,6 +17,7 @@
 #include "levels/area_51.h"
 #include "levels/quirbo_manager.h"
 #include "levels/score_mode.h"
+#include "online/kestra_hook.h"
 #include "player/camera_attack.h"
 #include "player/pause_menu.h"
 #include "tests/support/fixture.h"
@@ -181,6 +182,21 @@ TEST_P(ReadableScreens, NoTextRunsIntoAnotherOrOffTheScreenAtAnySize) {
       for (const std::string& f : Faults(gles::PlaceWidgets(w, size, Fonts()), size))
         faults.push_back(state + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + ": " + f);
   };
+  // The news panel as the page's own news fills it (without a network it goes at once).
+  if (auto* news = FindObjectOfType<Kestra_Hook>()) {
+    news->SetEnabled(false);
+    const std::pair<Ref<Text>*, const char*> texts[] = {
+        {&news->News, "The hall is finished and the boss fight is being tuned.\nThanks for every bug report!"},
+        {&news->NewsLinkTitle, "Read the development diary"},
+        {&news->LatestUpdateDate, "24 December 2026"},
+        {&news->LatestVersion, "0.2.0"},
+        {&news->ThisVersion, "This Version: 0.1.0"}};
+    for (const auto& [text, line] : texts)
+      if (*text) (*text)->text = line;
+    fx.StepSeconds(0.5);
+    look("the news in");
+    ASSERT_TRUE(w.LoadScene(GetParam().scene, &error)) << error;
+  }
   fx.StepSeconds(0.5);
   look("start");
 

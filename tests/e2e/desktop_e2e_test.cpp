@@ -149,8 +149,8 @@ TEST(DesktopGame, ShowsTheHudThePanelsAndTakesTheNumberedScreenshot) {
 
   const RgbaImage paused = Load(w.Path("paused.png"));
   EXPECT_LT(MeanLuminance(paused, Whole(paused)), 0.5 * MeanLuminance(hud, Whole(hud))) << "the panel darkens the screen";
-  EXPECT_GT(LightPixels(paused, {500, 292, 780, 348}), 40) << "the Resume button's label";
-  EXPECT_GT(LightPixels(paused, {340, 170, 940, 250}), 200) << "the title";
+  EXPECT_GT(LightPixels(paused, {500, 232, 780, 288}), 40) << "the Resume button's label";
+  EXPECT_GT(LightPixels(paused, {340, 150, 940, 230}), 200) << "the title";
   const RgbaImage resumed = Load(w.Path("resumed.png"));
   EXPECT_GT(MeanLuminance(resumed, Whole(resumed)), 0.85 * MeanLuminance(hud, Whole(hud))) << "the panel is gone";
 
@@ -495,7 +495,7 @@ TEST(DesktopGame, ClickingResumeInTheArenaFiresNoShot) {
                            Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
   ASSERT_EQ(Shell(live), 0);
   const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 0.5 && xdotool key Escape && sleep 1.5 && "
-                                        "xdotool mousemove --window $W 640 320 && sleep 0.3 && xdotool click 1");
+                                        "xdotool mousemove --window $W 640 260 && sleep 0.3 && xdotool click 1");
   for (int i = 0; i < 600 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(played, 0) << "the window did not come up or took no input";
   ASSERT_EQ(ReadFile(w.Path("live.rc")), "0\n") << ReadFile(w.Path("live.err"));
