@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "service/device/embedded_api.h"
 #include "service/device/service_device.h"
+#include "service/verify/game_verifier.h"
 
 namespace zk::app {
 
@@ -24,8 +25,12 @@ void RegisterServiceForms() {
   engine::RegisterGameService("local", [](const engine::GameServiceContext& c,
                                           std::string& error) -> std::shared_ptr<engine::GameServiceDevice> {
     try {
-      return std::make_shared<service::ServiceDevice>(
-          std::make_shared<service::EmbeddedApi>(c.dataDir, service::ServiceOptions{}, c.log));
+      // The local board verifies as the server's does: each run replayed with this game's assets.
+      service::ServiceOptions options;
+      std::string why;
+      options.verifier = service::MakeGameRunVerifier({.assetsDir = c.assetsDir, .workers = 1}, why);
+      if (!options.verifier && c.log) c.log("Game service: " + why);
+      return std::make_shared<service::ServiceDevice>(std::make_shared<service::EmbeddedApi>(c.dataDir, options, c.log));
     } catch (const std::exception& e) {
       error = std::string("the embedded game service cannot start: ") + e.what();
       return nullptr;

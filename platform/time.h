@@ -5,8 +5,9 @@ namespace zk::Time {
 
 namespace detail {
 // The current world's game time of this frame (read by nearly every per-frame hook, so read in
-// place rather than through a call; 0 while there is no world).
-extern const double* gDeltaTime;
+// place rather than through a call; 0 while there is no world). Each thread has its own, as it
+// has its own current world: the service replays runs beside the game in one process.
+extern thread_local const double* gDeltaTime;
 }  // namespace detail
 
 // Seconds of game time of this frame (the frame duration times the time scale).

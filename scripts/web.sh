@@ -43,8 +43,8 @@ if [ "$SERVICE" = 1 ]; then
   echo "web: the browser does not know that certificate yet: open $SERVICE_URL/v1/health once,"
   echo "     accept the certificate (\"Advanced\", then proceed), and the page can reach the service."
   echo "web: serving on http://localhost:$PORT/?service=$SERVICE_URL&scene=MainMenu (Ctrl+C stops)"
-  python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$BUILD/site"
+  python3 backends/web/serve.py "$PORT" "$BUILD/site"
   exit 0
 fi
 echo "web: serving on http://localhost:$PORT/ (Ctrl+C stops)"
-exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$BUILD/site"
+exec python3 backends/web/serve.py "$PORT" "$BUILD/site"

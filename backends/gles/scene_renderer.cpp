@@ -61,13 +61,19 @@ bool SceneRenderer::Capture(const std::string& path) {
 }
 
 void SceneRenderer::PreloadPictures(const std::string& assetsDir) {
+  for (const std::string& picture : PictureFiles(assetsDir)) renderer_.PreloadTexture(picture);
+}
+
+std::vector<std::string> SceneRenderer::PictureFiles(const std::string& assetsDir) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path root(assetsDir);
+  std::vector<std::string> pictures;
   for (fs::recursive_directory_iterator it(root / "textures", ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_regular_file(ec) && it->path().extension() == ".png")
-      renderer_.PreloadTexture(it->path().lexically_relative(root).generic_string());
+      pictures.push_back(it->path().lexically_relative(root).generic_string());
   }
+  return pictures;
 }
 
 }  // namespace zk::gles

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/gles/decoded_video.h"
 #include "backends/gles/frame_builder.h"
@@ -51,6 +52,10 @@ class SceneRenderer : public zk::engine::RenderDevice {
   // Loads every picture under `assetsDir`/textures before the first frame, so that no picture's
   // first frame stalls (ads change pictures as they play).
   void PreloadPictures(const std::string& assetsDir);
+  // The pictures under `assetsDir`/textures (paths relative to `assetsDir`), and one of them
+  // loaded now: for a caller that spreads the loading over frames (the page, after its first).
+  static std::vector<std::string> PictureFiles(const std::string& assetsDir);
+  void PreloadPicture(const std::string& picture) { renderer_.PreloadTexture(picture); }
   long long FramesDrawn() const { return frames_; }
   // The video device whose pictures are uploaded before each frame (may be null).
   void SetVideo(std::shared_ptr<VideoPictures> video) { video_ = std::move(video); }

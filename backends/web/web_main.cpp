@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <emscripten/emscripten.h>
 
@@ -39,6 +40,8 @@ namespace web = zk::web;
 constexpr const char* kAssets = "/assets";  // the preloaded package
 constexpr const char* kData = "/data";      // in memory: the settings live in the browser's storage
 constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not replayed as a jump
+// Milliseconds of a frame given to loading the pictures not yet used, after the first frame.
+constexpr double kPictureLoadingPerFrame = 4.0;
 
 // An address relative to the page ("online/version.txt") made whole; none when it is no address.
 EM_JS(char*, zk_page_address, (const char* relative), {
@@ -73,7 +76,19 @@ struct Game {
   std::unique_ptr<zk::engine::World> world;
   double last = 0;
   bool firstFrameShown = false;
+  // The package's pictures, loaded a few a frame once the game shows (a picture first drawn
+  // before its turn is loaded by that frame), so that the first frame waits only for its own.
+  std::vector<std::string> pictures;
+  std::size_t picturesLoaded = 0;
 };
+
+void LoadSomePictures(Game& g) {
+  const double until = emscripten_get_now() + kPictureLoadingPerFrame;
+  do {
+    if (g.picturesLoaded >= g.pictures.size()) return;
+    g.devices->scene->PreloadPicture(g.pictures[g.picturesLoaded++]);
+  } while (emscripten_get_now() < until);
+}
 
 // A flag of a Script, read by its field's name as the scene dump reads fields; none when the
 // Script has no such flag.
@@ -119,6 +134,8 @@ void Frame() {
   if (!g.firstFrameShown) {
     g.firstFrameShown = true;
     web::MarkFirstFrame();
+  } else {
+    LoadSomePictures(g);
   }
 }
 
@@ -209,7 +226,7 @@ int Start() {
     return 2;
   }
   LogLine("zarnik: opened \"" + first + "\"");
-  g->devices->scene->PreloadPictures(kAssets);
+  g->pictures = gles::SceneRenderer::PictureFiles(kAssets);
   g->last = g->window->Time();
   gGame = g.release();
   emscripten_set_main_loop(Frame, 0, false);

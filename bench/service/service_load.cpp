@@ -343,11 +343,11 @@ double RawWork(int clients, double seconds, const std::string& postgresDb, doubl
       for (int n = 0; Clock::now() < end; ++n) {
         if (n % 2 == 0) {
           storage->AddScore(accounts[static_cast<std::size_t>(i)], {0, 1000 + n, std::to_string(1000 + n), "Cheating? No."},
-                            n);
-          storage->BestOf(0, accounts[static_cast<std::size_t>(i)]);
+                            n, false);
+          storage->BestOf(0, accounts[static_cast<std::size_t>(i)], false);
         } else {
-          storage->Top(0, 10);
-          storage->BestOf(0, accounts[static_cast<std::size_t>(i)]);
+          storage->Top(0, 10, false);
+          storage->BestOf(0, accounts[static_cast<std::size_t>(i)], false);
         }
         ++done;
       }

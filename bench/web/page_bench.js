@@ -9,14 +9,15 @@ if (process.argv[2]) process.env.ZARNIK_WEB_SITE = path.resolve(process.argv[2])
 const s = require('../../tests/web/support.js');
 
 (async () => {
-  const files = ['index.html', 'shell.js', 'shell.css', 'bcrypt.min.js', 'zarnik_web.js', 'zarnik_web.wasm', 'zarnik_web.data'];
+  const game = s.gameFiles();
+  const files = ['index.html', 'shell.js', 'shell.css', 'bcrypt.min.js', game.js, game.wasm, game.data];
   let total = 0;
   for (const f of files) {
     const size = fs.statSync(path.join(s.site, f)).size;
     total += size;
-    console.log(`${f.padEnd(18)} ${(size / 1024).toFixed(0).padStart(7)} KiB`);
+    console.log(`${f.padEnd(34)} ${(size / 1024).toFixed(0).padStart(7)} KiB`);
   }
-  console.log(`${'page in all'.padEnd(18)} ${(total / 1048576).toFixed(2).padStart(7)} MiB`);
+  console.log(`${'page in all'.padEnd(34)} ${(total / 1048576).toFixed(2).padStart(7)} MiB`);
 
   const server = await s.startServer();
   const browser = await s.launch();

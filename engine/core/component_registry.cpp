@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 
 #include "platform/effects.h"
 #include "platform/platform.h"
@@ -27,7 +28,15 @@ void RegisterScriptType(const char* name, ScriptFactory factory) {
 
 namespace engine {
 
+static void RegisterBuiltinsNow();
+
 void RegisterBuiltinComponents() {
+  // Once for the process: Worlds made on other threads meanwhile read the registry.
+  static std::once_flag once;
+  std::call_once(once, RegisterBuiltinsNow);
+}
+
+static void RegisterBuiltinsNow() {
   Builtin<BoxCollider>();
   Builtin<SphereCollider>();
   Builtin<CapsuleCollider>();

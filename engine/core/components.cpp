@@ -1,5 +1,6 @@
 // The engine's own components: their scene fields and the calls that reach the devices.
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/animator_system.h"
 #include "engine/core/object_address.h"
@@ -272,7 +273,7 @@ void VideoPlayer::SetFile(std::string file) {
 }
 void VideoPlayer::Play() {
   if (!Enabled() || file_.empty() || !Attached()) return;
-  static int nextId = 1;
+  static std::atomic<int> nextId{1};  // shared by the Worlds of every thread
   if (id_ == 0) id_ = nextId++;
   W(*this).StartVideo(*this);
   if (playing_) TraceAbout(*this, "video.play", {{"file", file_}, {"loop", looping_}});

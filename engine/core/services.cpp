@@ -91,7 +91,7 @@ namespace Time {
 namespace {
 const double kNoWorldTime = 0;
 }  // namespace
-const double* detail::gDeltaTime = &kNoWorldTime;
+thread_local const double* detail::gDeltaTime = &kNoWorldTime;
 double UnscaledDeltaTime() { return W().UnscaledDeltaTime(); }
 double GameTime() { return W().GameTime(); }
 double RealTime() { return W().RealTime(); }

@@ -26,7 +26,8 @@
 namespace zk::engine {
 
 namespace {
-World* gCurrent = nullptr;
+// Per thread: a replay on a worker thread steps a World of its own beside the game's.
+thread_local World* gCurrent = nullptr;
 
 // Collects the operations of a Script type; fields are of no interest here.
 class OpCollector : public Describer {
@@ -41,7 +42,7 @@ class OpCollector : public Describer {
 }  // namespace
 
 // The Script whose hook or Routine runs now (the sender of the messages it sends), or none.
-Script* gRunningScript = nullptr;
+thread_local Script* gRunningScript = nullptr;
 }  // namespace zk::engine
 
 namespace zk {

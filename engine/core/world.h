@@ -85,7 +85,7 @@ struct ObjectAccess {
 inline World& WorldOf(const SceneObject& o) { return ObjectAccess::WorldOf(o); }
 
 // The Script whose hook or Routine runs now, or none: a message it sends comes from its object.
-extern Script* gRunningScript;
+extern thread_local Script* gRunningScript;
 class RunningScript {
  public:
   explicit RunningScript(Script* s) : previous_(gRunningScript) { gRunningScript = s; }
@@ -104,7 +104,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world the platform functions act on (the last one constructed or stepped).
+  // The world the platform functions act on (the last one constructed or stepped on this
+  // thread: each thread has its own).
   static World* Current();
   void MakeCurrent();
 

@@ -23,7 +23,10 @@ enum Stmt {
   kTrophies,
   kAddScore,
   kTop,
+  kTopVerified,
   kBestOf,
+  kBestOfVerified,
+  kFindRun,
   kScoreCount,
   kSetData,
   kGetData,
@@ -38,6 +41,30 @@ enum Stmt {
 
 constexpr const char* kNow = "EXTRACT(EPOCH FROM clock_timestamp())";
 
+// The board's statements, on `best` (every score) or `best_verified` (verified scores only).
+std::string UpsertBest(const std::string& board, const std::string& when) {
+  return "INSERT INTO " + board + " (table_id, account_id, value, display, extra, at, score_id) "
+         "SELECT $1, $2, $3, $4, $5, $6, id FROM s " + when + " ON CONFLICT (table_id, account_id) DO UPDATE SET "
+         "value = excluded.value, display = excluded.display, extra = excluded.extra, at = excluded.at, "
+         "score_id = excluded.score_id WHERE excluded.value > " + board + ".value RETURNING score_id";
+}
+// Columns: name, value, display, extra, at, score id, verified, has a run, rank.
+std::string BoardColumns(const std::string& board) {
+  return "SELECT a.name, b.value, b.display, b.extra, b.at, b.score_id, s.verified::int, "
+         "(EXISTS (SELECT 1 FROM runs r WHERE r.score_id = b.score_id))::int, "
+         "(SELECT COUNT(*) FROM " + board + " o WHERE o.table_id = b.table_id "
+         "AND (o.value > b.value OR (o.value = b.value AND o.score_id < b.score_id))) + 1 "
+         "FROM " + board + " b JOIN accounts a ON a.id = b.account_id JOIN scores s ON s.id = b.score_id ";
+}
+std::string TopOf(const std::string& board) {
+  // The rank of a top entry is its place in the list; the column is left unasked.
+  return "SELECT a.name, b.value, b.display, b.extra, b.at, b.score_id, s.verified::int, "
+         "(EXISTS (SELECT 1 FROM runs r WHERE r.score_id = b.score_id))::int "
+         "FROM " + board + " b JOIN accounts a ON a.id = b.account_id JOIN scores s ON s.id = b.score_id "
+         "WHERE b.table_id = $1 ORDER BY b.value DESC, b.score_id ASC LIMIT $2";
+}
+std::string BestIn(const std::string& board) { return BoardColumns(board) + "WHERE b.table_id = $1 AND b.account_id = $2"; }
+
 const std::string kSql[kCount] = {  // one per Stmt, in its order
     "SELECT id, name, token_hash FROM accounts WHERE lower(name) = lower($1)",
     "SELECT id, name, token_hash FROM accounts WHERE id = $1",
@@ -51,18 +78,21 @@ const std::string kSql[kCount] = {  // one per Stmt, in its order
     "DELETE FROM sessions WHERE digest = $1",
     "INSERT INTO trophies (account_id, trophy_id, at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
     "SELECT trophy_id, at FROM trophies WHERE account_id = $1 ORDER BY trophy_id",
-    // The score and the account's best in one statement, so both or neither are kept.
-    "WITH s AS (INSERT INTO scores (table_id, account_id, value, display, extra, at) "
-    "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id) "
-    "INSERT INTO best (table_id, account_id, value, display, extra, at, score_id) "
-    "SELECT $1, $2, $3, $4, $5, $6, id FROM s ON CONFLICT (table_id, account_id) DO UPDATE SET "
-    "value = excluded.value, display = excluded.display, extra = excluded.extra, at = excluded.at, "
-    "score_id = excluded.score_id WHERE excluded.value > best.value",
-    "SELECT a.name, b.value, b.display, b.extra, b.at FROM best b JOIN accounts a ON a.id = b.account_id "
-    "WHERE b.table_id = $1 ORDER BY b.value DESC, b.score_id ASC LIMIT $2",
-    "SELECT a.name, b.value, b.display, b.extra, b.at, (SELECT COUNT(*) FROM best o WHERE o.table_id = b.table_id "
-    "AND (o.value > b.value OR (o.value = b.value AND o.score_id < b.score_id))) + 1 "
-    "FROM best b JOIN accounts a ON a.id = b.account_id WHERE b.table_id = $1 AND b.account_id = $2",
+    // The score, its run, the account's best and its best verified score in one statement, so
+    // all or none are kept.
+    "WITH s AS (INSERT INTO scores (table_id, account_id, value, display, extra, at, verified) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7::boolean) RETURNING id), "
+    "r AS (INSERT INTO runs (score_id, input, seed, scene, version) "
+    "SELECT id, $9, $10::bigint, $11, $12 FROM s WHERE $8::boolean RETURNING score_id), "
+    "v AS (" + UpsertBest("best_verified", "WHERE $7::boolean") + "), "
+    "b AS (" + UpsertBest("best", "") + ") "
+    "SELECT id FROM s",
+    TopOf("best"),
+    TopOf("best_verified"),
+    BestIn("best"),
+    BestIn("best_verified"),
+    "SELECT s.account_id, a.name, s.value, s.display, s.extra, s.at, s.verified::int, r.input, r.seed, r.scene, r.version "
+    "FROM scores s JOIN accounts a ON a.id = s.account_id JOIN runs r ON r.score_id = s.id WHERE s.id = $1",
     "SELECT COUNT(*) FROM scores WHERE table_id = $1 AND account_id = $2",
     "INSERT INTO data (account_id, key, value) VALUES ($1, $2, $3) "
     "ON CONFLICT (account_id, key) DO UPDATE SET value = excluded.value",
@@ -101,6 +131,15 @@ const char* const kMigrations[] = {
     "CREATE TABLE device (slot INTEGER PRIMARY KEY, account_id BIGINT NOT NULL);",
     "CREATE TABLE rate_budgets (key TEXT PRIMARY KEY, tokens DOUBLE PRECISION NOT NULL,"
     "  at DOUBLE PRECISION NOT NULL);",
+    // Whether the service replayed a score's run to that very score; the runs by score; and the
+    // board of verified scores beside the whole one.
+    "ALTER TABLE scores ADD COLUMN verified BOOLEAN NOT NULL DEFAULT FALSE;"
+    "CREATE TABLE runs (score_id BIGINT PRIMARY KEY REFERENCES scores(id), input TEXT NOT NULL,"
+    "  seed BIGINT NOT NULL, scene TEXT NOT NULL, version TEXT NOT NULL);"
+    "CREATE TABLE best_verified (table_id INTEGER NOT NULL, account_id BIGINT NOT NULL REFERENCES accounts(id),"
+    "  value INTEGER NOT NULL, display TEXT NOT NULL, extra TEXT NOT NULL, at BIGINT NOT NULL,"
+    "  score_id BIGINT NOT NULL, PRIMARY KEY (table_id, account_id));"
+    "CREATE INDEX best_verified_rank ON best_verified (table_id, value DESC, score_id);",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == kSchemaVersion, "one step per version");
 
@@ -307,22 +346,60 @@ std::vector<std::pair<int, long long>> PgStorage::Trophies(long long account) {
   return out;
 }
 
-void PgStorage::AddScore(long long account, const ScoreEntry& score, long long at) {
-  Run(kAddScore, {N(score.table), N(account), N(score.value), score.display, score.extra, N(at)});
+long long PgStorage::AddScore(long long account, const ScoreEntry& score, long long at, bool verified) {
+  const RunRecord none;
+  const RunRecord& run = score.run ? *score.run : none;
+  // The seed's 64 bits as the database's signed integer, read back the same.
+  Rows r = Run(kAddScore, {N(score.table), N(account), N(score.value), score.display, score.extra, N(at),
+                           verified ? "true" : "false", score.run ? "true" : "false", run.input,
+                           N(static_cast<long long>(run.seed)), run.scene, run.version});
+  return r.Count() == 1 ? r.Int(0, 0) : 0;
 }
 
-std::vector<ScoreRecord> PgStorage::Top(int table, int limit) {
-  Rows r = Run(kTop, {N(table), N(limit)});
+namespace {
+// A board row: name, value, display, extra, at, score id, verified, has a run.
+ScoreRecord BoardRow(const PgStorage::Rows& r, int row, long long rank) {
+  ScoreRecord s;
+  s.rank = rank;
+  s.user = r.Text(row, 0);
+  s.value = static_cast<int>(r.Int(row, 1));
+  s.display = r.Text(row, 2);
+  s.extra = r.Text(row, 3);
+  s.at = r.Int(row, 4);
+  s.id = r.Int(row, 5);
+  s.verified = r.Int(row, 6) != 0;
+  s.hasRun = r.Int(row, 7) != 0;
+  return s;
+}
+}  // namespace
+
+std::vector<ScoreRecord> PgStorage::Top(int table, int limit, bool verifiedOnly) {
+  Rows r = Run(verifiedOnly ? kTopVerified : kTop, {N(table), N(limit)});
   std::vector<ScoreRecord> out;
-  for (int i = 0; i < r.Count(); ++i)
-    out.push_back({i + 1, r.Text(i, 0), static_cast<int>(r.Int(i, 1)), r.Text(i, 2), r.Text(i, 3), r.Int(i, 4)});
+  for (int i = 0; i < r.Count(); ++i) out.push_back(BoardRow(r, i, i + 1));
   return out;
 }
 
-std::optional<ScoreRecord> PgStorage::BestOf(int table, long long account) {
-  Rows r = Run(kBestOf, {N(table), N(account)});
+std::optional<ScoreRecord> PgStorage::BestOf(int table, long long account, bool verifiedOnly) {
+  Rows r = Run(verifiedOnly ? kBestOfVerified : kBestOf, {N(table), N(account)});
   if (r.Count() == 0) return std::nullopt;
-  return ScoreRecord{r.Int(0, 5), r.Text(0, 0), static_cast<int>(r.Int(0, 1)), r.Text(0, 2), r.Text(0, 3), r.Int(0, 4)};
+  return BoardRow(r, 0, r.Int(0, 8));
+}
+
+std::optional<RunRecord> PgStorage::FindRun(long long scoreId, ScoreRecord& score, long long& account) {
+  Rows r = Run(kFindRun, {N(scoreId)});
+  if (r.Count() == 0) return std::nullopt;
+  account = r.Int(0, 0);
+  score = ScoreRecord{};
+  score.user = r.Text(0, 1);
+  score.value = static_cast<int>(r.Int(0, 2));
+  score.display = r.Text(0, 3);
+  score.extra = r.Text(0, 4);
+  score.at = r.Int(0, 5);
+  score.id = scoreId;
+  score.verified = r.Int(0, 6) != 0;
+  score.hasRun = true;
+  return RunRecord{r.Text(0, 7), static_cast<uint64_t>(r.Int(0, 8)), r.Text(0, 9), r.Text(0, 10)};
 }
 
 long long PgStorage::ScoreCount(int table, long long account) {

@@ -35,9 +35,10 @@ class PgStorage : public Storage {
   void RemoveSession(const std::string& tokenDigest) override;
   bool UnlockTrophy(long long account, int trophyId, long long at) override;
   std::vector<std::pair<int, long long>> Trophies(long long account) override;
-  void AddScore(long long account, const ScoreEntry& score, long long at) override;
-  std::vector<ScoreRecord> Top(int table, int limit) override;
-  std::optional<ScoreRecord> BestOf(int table, long long account) override;
+  long long AddScore(long long account, const ScoreEntry& score, long long at, bool verified) override;
+  std::vector<ScoreRecord> Top(int table, int limit, bool verifiedOnly) override;
+  std::optional<ScoreRecord> BestOf(int table, long long account, bool verifiedOnly) override;
+  std::optional<RunRecord> FindRun(long long scoreId, ScoreRecord& score, long long& account) override;
   long long ScoreCount(int table, long long account) override;
   void SetData(long long account, const std::string& key, const std::string& value) override;
   std::optional<std::string> GetData(long long account, const std::string& key) override;

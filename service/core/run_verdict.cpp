@@ -1,6 +1,8 @@
 // The verdicts' codes and sentences, in one table.
 #include "service/core/run_verdict.h"
 
+#include "service/core/run_verifier.h"
+
 namespace zk::service {
 
 namespace {
@@ -31,5 +33,11 @@ const VerdictText& Find(RunVerdict verdict) {
 
 std::string_view VerdictCode(RunVerdict verdict) { return Find(verdict).code; }
 std::string_view VerdictReason(RunVerdict verdict) { return Find(verdict).reason; }
+
+std::string ReasonOf(const RunCheck& check) {
+  std::string reason(VerdictReason(check.verdict));
+  if (!check.detail.empty()) reason += " (" + check.detail + ")";
+  return reason;
+}
 
 }  // namespace zk::service

@@ -133,33 +133,77 @@ Status Service::Trophies(long long account, std::vector<TrophyState>& out) {
   });
 }
 
-Status Service::AddScore(long long account, const ScoreEntry& score, ScoreRecord& best) {
+RunCheck Service::CheckRun(const RunRecord& run) {
+  if (run.input.size() > kMaxRunInput)
+    return {RunVerdict::kRunTooLong, "its input is over " + std::to_string(kMaxRunInput / 1024 / 1024) + " MiB"};
+  if (run.input.empty()) return {RunVerdict::kMalformedRun, "its input is empty"};
+  if (!ValidUtf8(run.input)) return {RunVerdict::kMalformedRun, "its input is not valid UTF-8 text"};
+  for (char c : run.input) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') return {RunVerdict::kMalformedRun, "its input holds a control character"};
+  }
+  if (Status s = CheckText("its scene", run.scene, kMaxRunScene, false); !s) return {RunVerdict::kMalformedRun, s.message};
+  if (Status s = CheckText("its version", run.version, kMaxRunVersion, false); !s)
+    return {RunVerdict::kMalformedRun, s.message};
+  return {RunVerdict::kVerified, {}};
+}
+
+Status Service::AddScore(long long account, const ScoreEntry& score, ScoreRecord& best, PostedScore* posted) {
   if (score.table != kMainTable)
     return Status::Error(ErrorKind::kNotFound, "there is no score table " + std::to_string(score.table));
   if (Status s = CheckText("the display text", score.display, kMaxDisplay, false); !s) return s;
   if (Status s = CheckText("the extra text", score.extra, kMaxExtra, true); !s) return s;
+  // The replay comes first, outside the storage: the score is kept with its verdict.
+  ScoreEntry kept = score;
+  RunCheck check;
+  if (!score.run) {
+    check = {RunVerdict::kNoRun, {}};
+  } else if (check = CheckRun(*score.run); check.verdict != RunVerdict::kVerified) {
+    kept.run.reset();  // a run that cannot be kept as text is not kept
+  } else if (!options_.verifier) {
+    check = {RunVerdict::kNoRun, "this service replays no runs"};
+  } else {
+    check = options_.verifier->Verify(score);
+  }
+  const bool verified = check.verdict == RunVerdict::kVerified;
   return Guard("add the score", [&]() -> Status {
-    storage_.AddScore(account, score, NowSeconds());
-    std::optional<ScoreRecord> b = storage_.BestOf(score.table, account);
+    const long long id = storage_.AddScore(account, kept, NowSeconds(), verified);
+    std::optional<ScoreRecord> b = storage_.BestOf(score.table, account, false);
     if (!b) return Status::Error(ErrorKind::kStorageFailed, "the score was not kept");
     best = *b;
+    if (posted) *posted = {id, check.verdict, ReasonOf(check)};
     return {};
   });
 }
 
-Status Service::Board(int table, int limit, long long account, Leaderboard& out) {
+Status Service::Board(int table, int limit, long long account, Leaderboard& out, bool all) {
   if (table != kMainTable) return Status::Error(ErrorKind::kNotFound, "there is no score table " + std::to_string(table));
   if (limit < 1 || limit > kMaxLimit)
     return Status::Error(ErrorKind::kInvalidInput, "the limit must be between 1 and " + std::to_string(kMaxLimit));
   return Guard("read the leaderboard", [&]() -> Status {
-    out.top = storage_.Top(table, limit);
+    out.top = storage_.Top(table, limit, !all);
     out.hasOwn = false;
     if (account != 0) {
-      if (std::optional<ScoreRecord> own = storage_.BestOf(table, account)) {
+      if (std::optional<ScoreRecord> own = storage_.BestOf(table, account, !all)) {
         out.hasOwn = true;
         out.own = *own;
       }
     }
+    return {};
+  });
+}
+
+Status Service::FindRun(long long scoreId, long long callerAccount, RunRecord& run, ScoreRecord& score) {
+  const Status none = Status::Error(ErrorKind::kNotFound, "there is no run for score " + std::to_string(scoreId));
+  if (scoreId <= 0) return none;
+  return Guard("read the run", [&]() -> Status {
+    long long owner = 0;
+    ScoreRecord found;
+    std::optional<RunRecord> r = storage_.FindRun(scoreId, found, owner);
+    // An unverified run is its owner's alone: to anyone else it is not there.
+    if (!r || (!found.verified && (callerAccount == 0 || callerAccount != owner))) return none;
+    run = std::move(*r);
+    score = std::move(found);
     return {};
   });
 }

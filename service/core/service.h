@@ -5,10 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "service/core/run_verdict.h"
+#include "service/core/run_verifier.h"
 #include "service/core/storage.h"
 
 namespace zk::service {
@@ -38,6 +40,15 @@ struct ServiceOptions {
   // Told the storage's own words when it fails (for the operator's log); the caller is told
   // only what could not be done.
   std::function<void(const std::string&)> log;
+  // Replays the runs that come with scores; without one no score is verified.
+  std::shared_ptr<RunVerifier> verifier;
+};
+
+// What became of a posted score: its id, and whether its run was replayed to it.
+struct PostedScore {
+  long long id = 0;
+  RunVerdict verdict = RunVerdict::kNoRun;
+  std::string reason;  // the verdict's sentence, with what exactly was found
 };
 
 struct SignedIn {
@@ -70,6 +81,8 @@ class Service {
   static constexpr std::size_t kMaxName = 32, kMinToken = 4, kMaxToken = 72;
   static constexpr std::size_t kMaxDisplay = 64, kMaxExtra = 128, kMaxKey = 64, kMaxValue = 1024;
   static constexpr int kMaxLimit = 100;
+  // A run: its input script (a ten-minute round is about a megabyte), the scene, the version.
+  static constexpr std::size_t kMaxRunInput = 2 * 1024 * 1024, kMaxRunScene = 64, kMaxRunVersion = 32;
 
   explicit Service(Storage& storage, ServiceOptions options = {});
 
@@ -87,10 +100,16 @@ class Service {
   // All 19, in catalogue order, with the account's unlocks (none for account 0).
   Status Trophies(long long account, std::vector<TrophyState>& out);
 
-  // Keeps the score; `best` is the account's best on that table afterwards, with its rank.
-  Status AddScore(long long account, const ScoreEntry& score, ScoreRecord& best);
-  // The top `limit` of a table, and the caller's own entry when `account` is not 0.
-  Status Board(int table, int limit, long long account, Leaderboard& out);
+  // Keeps the score, whatever its verdict: verified when its run replays to exactly this score
+  // (the run is kept with it). `best` is the account's best on that table afterwards (of all its
+  // scores, verified or not), with its rank; `posted`, when given, what became of this one.
+  Status AddScore(long long account, const ScoreEntry& score, ScoreRecord& best, PostedScore* posted = nullptr);
+  // The top `limit` of a table, and the caller's own entry when `account` is not 0: of the
+  // verified scores, or of all of them when `all`.
+  Status Board(int table, int limit, long long account, Leaderboard& out, bool all = false);
+  // A score's run: anyone's for a verified score, an unverified one for its owner only (the
+  // caller's account, 0 when signed out); kNotFound otherwise, as when there is none.
+  Status FindRun(long long scoreId, long long callerAccount, RunRecord& run, ScoreRecord& score);
 
   // `global`: the store shared by every player; otherwise the account's own.
   Status SetData(long long account, const std::string& key, const std::string& value, bool global);
@@ -99,6 +118,9 @@ class Service {
   // Checks of outside text, also used by the server before anything runs.
   static Status CheckUserName(const std::string& user);
   static Status CheckText(const std::string& what, const std::string& text, std::size_t maxBytes, bool allowEmpty);
+  // A run's texts as they may be kept: kRunTooLong or kMalformedRun with the detail, else
+  // kVerified (nothing wrong found yet).
+  static RunCheck CheckRun(const RunRecord& run);
 
   Storage& GetStorage() { return storage_; }
 

@@ -19,10 +19,16 @@ enum Stmt {
   kUnlockTrophy,
   kTrophies,
   kInsertScore,
+  kInsertRun,
   kUpsertBest,
+  kUpsertBestVerified,
   kTop,
+  kTopVerified,
   kBestOf,
+  kBestOfVerified,
   kRankOf,
+  kRankOfVerified,
+  kFindRun,
   kScoreCount,
   kSetData,
   kGetData,
@@ -37,7 +43,31 @@ enum Stmt {
   kCount
 };
 
-const char* const kSql[kCount] = {  // one per Stmt, in its order
+// The board's statements, on `best` (every score) or `best_verified` (verified scores only).
+std::string UpsertBest(const std::string& board) {
+  return "INSERT INTO " + board + " (table_id, account_id, value, display, extra, at, score_id) "
+         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(table_id, account_id) DO UPDATE SET "
+         "value = excluded.value, display = excluded.display, extra = excluded.extra, at = excluded.at, "
+         "score_id = excluded.score_id WHERE excluded.value > " + board + ".value";
+}
+// Columns: name, value, display, extra, at, score id, verified, has a run.
+std::string BoardColumns() {
+  return "SELECT a.name, b.value, b.display, b.extra, b.at, b.score_id, s.verified, "
+         "EXISTS (SELECT 1 FROM runs r WHERE r.score_id = b.score_id) ";
+}
+std::string TopOf(const std::string& board) {
+  return BoardColumns() + "FROM " + board + " b JOIN accounts a ON a.id = b.account_id JOIN scores s ON s.id = b.score_id "
+         "WHERE b.table_id = ?1 ORDER BY b.value DESC, b.score_id ASC LIMIT ?2";
+}
+std::string BestIn(const std::string& board) {
+  return BoardColumns() + "FROM " + board + " b JOIN accounts a ON a.id = b.account_id JOIN scores s ON s.id = b.score_id "
+         "WHERE b.table_id = ?1 AND b.account_id = ?2";
+}
+std::string RankIn(const std::string& board) {
+  return "SELECT COUNT(*) FROM " + board + " WHERE table_id = ?1 AND (value > ?2 OR (value = ?2 AND score_id < ?3))";
+}
+
+const std::string kSql[kCount] = {  // one per Stmt, in its order
     "SELECT id, name, token_hash FROM accounts WHERE name = ?1",
     "SELECT id, name, token_hash FROM accounts WHERE id = ?1",
     "INSERT INTO accounts (name, token_hash, created_at) VALUES (?1, ?2, strftime('%s','now')) "
@@ -48,16 +78,18 @@ const char* const kSql[kCount] = {  // one per Stmt, in its order
     "INSERT INTO trophies (account_id, trophy_id, at) VALUES (?1, ?2, ?3) "
     "ON CONFLICT(account_id, trophy_id) DO NOTHING",
     "SELECT trophy_id, at FROM trophies WHERE account_id = ?1 ORDER BY trophy_id",
-    "INSERT INTO scores (table_id, account_id, value, display, extra, at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-    "INSERT INTO best (table_id, account_id, value, display, extra, at, score_id) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(table_id, account_id) DO UPDATE SET "
-    "value = excluded.value, display = excluded.display, extra = excluded.extra, at = excluded.at, "
-    "score_id = excluded.score_id WHERE excluded.value > best.value",
-    "SELECT a.name, b.value, b.display, b.extra, b.at FROM best b JOIN accounts a ON a.id = b.account_id "
-    "WHERE b.table_id = ?1 ORDER BY b.value DESC, b.score_id ASC LIMIT ?2",
-    "SELECT a.name, b.value, b.display, b.extra, b.at, b.score_id FROM best b "
-    "JOIN accounts a ON a.id = b.account_id WHERE b.table_id = ?1 AND b.account_id = ?2",
-    "SELECT COUNT(*) FROM best WHERE table_id = ?1 AND (value > ?2 OR (value = ?2 AND score_id < ?3))",
+    "INSERT INTO scores (table_id, account_id, value, display, extra, at, verified) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+    "INSERT INTO runs (score_id, input, seed, scene, version) VALUES (?1, ?2, ?3, ?4, ?5)",
+    UpsertBest("best"),
+    UpsertBest("best_verified"),
+    TopOf("best"),
+    TopOf("best_verified"),
+    BestIn("best"),
+    BestIn("best_verified"),
+    RankIn("best"),
+    RankIn("best_verified"),
+    "SELECT s.account_id, a.name, s.value, s.display, s.extra, s.at, s.verified, r.input, r.seed, r.scene, r.version "
+    "FROM scores s JOIN accounts a ON a.id = s.account_id JOIN runs r ON r.score_id = s.id WHERE s.id = ?1",
     "SELECT COUNT(*) FROM scores WHERE table_id = ?1 AND account_id = ?2",
     "INSERT INTO data (account_id, key, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT(account_id, key) DO UPDATE SET value = excluded.value",
@@ -106,6 +138,17 @@ const char* const kMigrations[] = {
     kSchema,
     "CREATE TABLE IF NOT EXISTS rate_budgets (key TEXT PRIMARY KEY, tokens REAL NOT NULL, at REAL NOT NULL) "
     "WITHOUT ROWID;",
+    // Whether the service replayed a score's run to that very score; the runs by score; and the
+    // board of verified scores beside the whole one.
+    "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE IF NOT EXISTS runs ("
+    "  score_id INTEGER PRIMARY KEY REFERENCES scores(id), input TEXT NOT NULL, seed INTEGER NOT NULL,"
+    "  scene TEXT NOT NULL, version TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS best_verified ("
+    "  table_id INTEGER NOT NULL, account_id INTEGER NOT NULL REFERENCES accounts(id),"
+    "  value INTEGER NOT NULL, display TEXT NOT NULL, extra TEXT NOT NULL, at INTEGER NOT NULL,"
+    "  score_id INTEGER NOT NULL, PRIMARY KEY (table_id, account_id)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS best_verified_rank ON best_verified (table_id, value DESC, score_id);",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == kSchemaVersion, "one step per version");
 }  // namespace
@@ -191,7 +234,7 @@ SqliteStorage::SqliteStorage(const std::string& path, bool fullSync) : path_(pat
     Exec(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
     Migrate();
-    for (int i = 0; i < kCount; ++i) statements_[i] = std::make_unique<Statement>(db_, kSql[i]);
+    for (int i = 0; i < kCount; ++i) statements_[i] = std::make_unique<Statement>(db_, kSql[i].c_str());
   } catch (...) {
     for (auto& s : statements_) s.reset();
     sqlite3_close(db_);
@@ -333,7 +376,7 @@ std::vector<std::pair<int, long long>> SqliteStorage::Trophies(long long account
   return out;
 }
 
-void SqliteStorage::AddScore(long long account, const ScoreEntry& score, long long at) {
+long long SqliteStorage::AddScore(long long account, const ScoreEntry& score, long long at, bool verified) {
   std::lock_guard lock(mutex_);
   { Use b{Prepared(kBegin)}; b->Step(); }
   try {
@@ -341,16 +384,24 @@ void SqliteStorage::AddScore(long long account, const ScoreEntry& score, long lo
     {
       Use u{Prepared(kInsertScore)};
       u->Bind(1, score.table).Bind(2, account).Bind(3, score.value).Bind(4, score.display).Bind(5, score.extra);
-      u->Bind(6, at).Step();
+      u->Bind(6, at).Bind(7, verified ? 1 : 0).Step();
       scoreId = sqlite3_last_insert_rowid(db_);
     }
-    {
-      Use u{Prepared(kUpsertBest)};
+    if (score.run) {
+      // The seed's 64 bits as the database's signed integer, read back the same.
+      Use u{Prepared(kInsertRun)};
+      u->Bind(1, scoreId).Bind(2, score.run->input).Bind(3, static_cast<long long>(score.run->seed));
+      u->Bind(4, score.run->scene).Bind(5, score.run->version).Step();
+    }
+    for (int board : {kUpsertBest, kUpsertBestVerified}) {
+      if (board == kUpsertBestVerified && !verified) continue;
+      Use u{Prepared(board)};
       u->Bind(1, score.table).Bind(2, account).Bind(3, score.value).Bind(4, score.display).Bind(5, score.extra);
       u->Bind(6, at).Bind(7, scoreId).Step();
     }
     Use c{Prepared(kCommit)};
     c->Step();
+    return scoreId;
   } catch (...) {
     Use r{Prepared(kRollback)};
     try { r->Step(); } catch (const StorageError&) {}
@@ -358,34 +409,64 @@ void SqliteStorage::AddScore(long long account, const ScoreEntry& score, long lo
   }
 }
 
-std::vector<ScoreRecord> SqliteStorage::Top(int table, int limit) {
+namespace {
+// A board row: name, value, display, extra, at, score id, verified, has a run.
+ScoreRecord ReadBoardRow(SqliteStorage::Statement& s, long long rank) {
+  ScoreRecord r;
+  r.rank = rank;
+  r.user = s.Text(0);
+  r.value = static_cast<int>(s.Int(1));
+  r.display = s.Text(2);
+  r.extra = s.Text(3);
+  r.at = s.Int(4);
+  r.id = s.Int(5);
+  r.verified = s.Int(6) != 0;
+  r.hasRun = s.Int(7) != 0;
+  return r;
+}
+}  // namespace
+
+std::vector<ScoreRecord> SqliteStorage::Top(int table, int limit, bool verifiedOnly) {
   std::lock_guard lock(mutex_);
-  Use u{Prepared(kTop)};
+  Use u{Prepared(verifiedOnly ? kTopVerified : kTop)};
   u->Bind(1, table).Bind(2, limit);
   std::vector<ScoreRecord> out;
-  while (u->Step()) {
-    out.push_back({static_cast<long long>(out.size()) + 1, u->Text(0), static_cast<int>(u->Int(1)), u->Text(2),
-                   u->Text(3), u->Int(4)});
-  }
+  while (u->Step()) out.push_back(ReadBoardRow(u.s, static_cast<long long>(out.size()) + 1));
   return out;
 }
 
-std::optional<ScoreRecord> SqliteStorage::BestOf(int table, long long account) {
+std::optional<ScoreRecord> SqliteStorage::BestOf(int table, long long account, bool verifiedOnly) {
   std::lock_guard lock(mutex_);
   ScoreRecord r;
-  long long scoreId = 0;
   {
-    Use u{Prepared(kBestOf)};
+    Use u{Prepared(verifiedOnly ? kBestOfVerified : kBestOf)};
     u->Bind(1, table).Bind(2, account);
     if (!u->Step()) return std::nullopt;
-    r = {0, u->Text(0), static_cast<int>(u->Int(1)), u->Text(2), u->Text(3), u->Int(4)};
-    scoreId = u->Int(5);
+    r = ReadBoardRow(u.s, 0);
   }
-  Use u{Prepared(kRankOf)};
-  u->Bind(1, table).Bind(2, r.value).Bind(3, scoreId);
+  Use u{Prepared(verifiedOnly ? kRankOfVerified : kRankOf)};
+  u->Bind(1, table).Bind(2, r.value).Bind(3, r.id);
   u->Step();
   r.rank = u->Int(0) + 1;
   return r;
+}
+
+std::optional<RunRecord> SqliteStorage::FindRun(long long scoreId, ScoreRecord& score, long long& account) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kFindRun)};
+  u->Bind(1, scoreId);
+  if (!u->Step()) return std::nullopt;
+  account = u->Int(0);
+  score = ScoreRecord{};
+  score.user = u->Text(1);
+  score.value = static_cast<int>(u->Int(2));
+  score.display = u->Text(3);
+  score.extra = u->Text(4);
+  score.at = u->Int(5);
+  score.id = scoreId;
+  score.verified = u->Int(6) != 0;
+  score.hasRun = true;
+  return RunRecord{u->Text(7), static_cast<uint64_t>(u->Int(8)), u->Text(9), u->Text(10)};
 }
 
 long long SqliteStorage::ScoreCount(int table, long long account) {

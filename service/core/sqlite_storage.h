@@ -31,9 +31,10 @@ class SqliteStorage : public Storage {
   void RemoveSession(const std::string& tokenDigest) override;
   bool UnlockTrophy(long long account, int trophyId, long long at) override;
   std::vector<std::pair<int, long long>> Trophies(long long account) override;
-  void AddScore(long long account, const ScoreEntry& score, long long at) override;
-  std::vector<ScoreRecord> Top(int table, int limit) override;
-  std::optional<ScoreRecord> BestOf(int table, long long account) override;
+  long long AddScore(long long account, const ScoreEntry& score, long long at, bool verified) override;
+  std::vector<ScoreRecord> Top(int table, int limit, bool verifiedOnly) override;
+  std::optional<ScoreRecord> BestOf(int table, long long account, bool verifiedOnly) override;
+  std::optional<RunRecord> FindRun(long long scoreId, ScoreRecord& score, long long& account) override;
   long long ScoreCount(int table, long long account) override;
   void SetData(long long account, const std::string& key, const std::string& value) override;
   std::optional<std::string> GetData(long long account, const std::string& key) override;
@@ -62,7 +63,7 @@ class SqliteStorage : public Storage {
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::string path_;
-  std::unique_ptr<Statement> statements_[26];
+  std::unique_ptr<Statement> statements_[40];
 };
 
 }  // namespace zk::service

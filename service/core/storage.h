@@ -73,10 +73,16 @@ class Storage {
   // (trophy id, time of unlock) of every trophy the account holds.
   virtual std::vector<std::pair<int, long long>> Trophies(long long account) = 0;
 
-  // Records one score; the account's best on the table is what the leaderboard ranks.
-  virtual void AddScore(long long account, const ScoreEntry& score, long long at) = 0;
-  virtual std::vector<ScoreRecord> Top(int table, int limit) = 0;
-  virtual std::optional<ScoreRecord> BestOf(int table, long long account) = 0;
+  // Records one score, with its run when it has one, and returns the score's id. The account's
+  // best on the table is what the whole board ranks; its best verified score what the board of
+  // verified scores ranks.
+  virtual long long AddScore(long long account, const ScoreEntry& score, long long at, bool verified) = 0;
+  // `verifiedOnly`: the board of verified scores, else the whole board.
+  virtual std::vector<ScoreRecord> Top(int table, int limit, bool verifiedOnly) = 0;
+  virtual std::optional<ScoreRecord> BestOf(int table, long long account, bool verifiedOnly) = 0;
+  // The score with that id and the run kept with it; nothing when there is no such score or it
+  // has no run. `account` is the score's owner.
+  virtual std::optional<RunRecord> FindRun(long long scoreId, ScoreRecord& score, long long& account) = 0;
   // How many scores the account has posted to the table (all of them, not only the best).
   virtual long long ScoreCount(int table, long long account) = 0;
 
@@ -99,6 +105,6 @@ class Storage {
 };
 
 // The schema version this build brings its stores to.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 }  // namespace zk::service

@@ -83,6 +83,7 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
   RegisterTrophyRoutes();
   RegisterScoreRoutes();
   RegisterLeaderboardRoutes();
+  RegisterRunRoutes();
   RegisterDataRoutes();
 }
 
@@ -119,6 +120,13 @@ bool HttpApi::WithinAccountBudget(long long account, HttpResponse& res) {
   if (Spend(perAccount_, "a" + std::to_string(account))) return true;
   Reply(res, Status::Error(ErrorKind::kTooManyRequests, "too many requests from this account; wait a moment"));
   return false;
+}
+
+RequestLimits HttpApi::Limits() const {
+  RequestLimits limits;
+  limits.maxBodyBytes = options_.maxBodyBytes;
+  limits.largerBodies.push_back({"POST", "/v1/scores", options_.maxScoreBodyBytes});
+  return limits;
 }
 
 void HttpApi::RegisterHealthRoutes() { router_.Get("/v1/health", Open(&HttpApi::Health)); }
@@ -189,11 +197,12 @@ void HttpApi::Handle(const HttpRequest& req, HttpResponse& res) {
   } else {
     if (fromPage) AllowPage(res, origin);
     const Handler* handler = nullptr;
-    switch (router_.Find(req.method, req.path, handler)) {
+    std::string matched;
+    switch (router_.Find(req.method, req.path, handler, &matched)) {
       case Router::Match::kNoPath: res.status = 404; break;
       case Router::Match::kNoMethod: res.status = 405; break;
       case Router::Match::kFound:
-        route = req.path;
+        route = matched;  // "/v1/runs/{id}", whichever id was asked
         try {
           (*handler)(req, res);
         } catch (const std::exception&) {

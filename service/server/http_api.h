@@ -6,14 +6,19 @@
 //   GET    /v1/trophies                                             -> {"trophies": [{"id", "key", "title",
 //                                                                        "description", "unlocked", "at"}]}
 //   POST   /v1/trophies/unlock   {"id"}                             -> {"id", "new"}
-//   POST   /v1/scores            {"table", "value", "display", "extra"} -> {"rank", "best"}
-//   GET    /v1/leaderboard?table=0&limit=10                         -> {"table", "top": [...], "own"}
+//   POST   /v1/scores            {"table", "value", "display", "extra", "run"?: {"input", "seed",
+//                                 "scene", "version"}}               -> {"rank", "best", "id", "verified",
+//                                                                        "verdict", "reason"}
+//   GET    /v1/leaderboard?table=0&limit=10&all=1                   -> {"table", "top": [...], "own"}
+//   GET    /v1/runs/{id}                                            -> {"id", "user", "value", "display",
+//                                                                        "verified", "run"}
 //   PUT    /v1/data              {"key", "value", "global"}         -> {}
 //   GET    /v1/data?key=K&global=1                                  -> {"value"}
 //   GET    /v1/health                                               -> {"ok": true}
 //
 // A signed-in caller sends "Authorization: Bearer SESSION". Every error is a JSON body
-// {"error": "..."} with a fitting status; bodies above the cap are refused with 413, compressed
+// {"error": "..."} with a fitting status; bodies above the cap (a posted score's own, larger, as
+// it carries its run) are refused with 413, compressed
 // bodies (a Content-Encoding) with 415. Every answer is whole: a Range header is ignored.
 //
 // The routes are registered by resource (sessions, trophies, scores, the leaderboard, data),
@@ -34,12 +39,15 @@
 #include "service/core/rate_limiter.h"
 #include "service/core/service.h"
 #include "service/server/metrics.h"
+#include "service/server/request_reader.h"
 #include "service/server/router.h"
 
 namespace zk::service {
 
 struct HttpOptions {
   std::size_t maxBodyBytes = 16 * 1024;
+  // A posted score carries the run that made it: a ten-minute round is about a megabyte.
+  std::size_t maxScoreBodyBytes = 2 * 1024 * 1024;
   double requestsPerSecond = 50;   // per account, refilled steadily
   double requestBurst = 100;
   double signInsPerSecond = 1;     // per user name from one network address
@@ -78,6 +86,9 @@ class HttpApi {
   // the status's own text when empty.
   void Refuse(const HttpRequest& req, int status, const std::string& message, HttpResponse& res);
   const HttpOptions& Options() const { return options_; }
+  // What a server mounting the interface reads requests within: the body cap, and the larger
+  // one of the route that takes a score with its run.
+  RequestLimits Limits() const;
 
  private:
   using SignedInHandler = void (HttpApi::*)(const Caller&, const HttpRequest&, HttpResponse&);
@@ -93,6 +104,7 @@ class HttpApi {
   void RegisterTrophyRoutes();
   void RegisterScoreRoutes();
   void RegisterLeaderboardRoutes();
+  void RegisterRunRoutes();
   void RegisterDataRoutes();
 
   void Health(const HttpRequest& req, HttpResponse& res);
@@ -107,6 +119,9 @@ class HttpApi {
   void UnlockTrophy(const Caller& caller, const HttpRequest& req, HttpResponse& res);
   void PostScore(const Caller& caller, const HttpRequest& req, HttpResponse& res);
   void ReadLeaderboard(const HttpRequest& req, HttpResponse& res);
+  void ReadRun(const HttpRequest& req, HttpResponse& res);
+  // The caller of a request that may come signed in or not: account 0 without a session.
+  bool OptionalCaller(const HttpRequest& req, Caller& caller, HttpResponse& res);
   void PutData(const Caller& caller, const HttpRequest& req, HttpResponse& res);
   void GetData(const Caller& caller, const HttpRequest& req, HttpResponse& res);
 

@@ -19,6 +19,7 @@
 #include "service/server/http_server.h"
 #include "service/server/timed_storage.h"
 #include "service/server/tls.h"
+#include "service/verify/game_verifier.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ const char* kUsage =
     "                      [--new-accounts N]\n"
     "                      [--bcrypt-cost N]\n"
     "                      [--log-requests] [--allow-origin ORIGIN]...\n"
+    "                      [--assets DIR] [--verify-workers N] [--verify-queue N]\n"
+    "                      [--verify-cpu-seconds N] [--verify-max-minutes N] [--known-version V]...\n"
     "       zarnik-service backup FILE [--db FILE]\n"
     "  --config FILE        settings, one \"key = value\" a line with these flags' names as keys\n"
     "                       (\"port = 8443\", \"log-requests = true\"); the command line wins\n"
@@ -58,12 +61,23 @@ const char* kUsage =
     "                       status, milliseconds (never a body or a header)\n"
     "  --allow-origin ORIGIN  a web page that may call the service from a browser, as the\n"
     "                       browser names it (http://localhost:8080); repeat for more.\n"
-    "                       Without it no page may; the game's own client is not a page\n";
+    "                       Without it no page may; the game's own client is not a page\n"
+    "  --assets DIR         the game's assets, which posted runs are replayed with (default:\n"
+    "                       the ones this build came from)\n"
+    "  --verify-workers N   runs replayed at once (default 2)\n"
+    "  --verify-queue N     runs waiting for a replay at most; past it a score is kept\n"
+    "                       unverified with \"queue-full\" (default 64)\n"
+    "  --verify-cpu-seconds N  CPU time one replay may take (default 5)\n"
+    "  --verify-max-minutes N  the longest run replayed, in minutes of play (default 15)\n"
+    "  --known-version V    a version of the game whose runs are replayed, besides this\n"
+    "                       build's own; repeat for more\n";
 
 // The settings a --config file may hold: the flags' names.
 const std::vector<std::string> kConfigKeys = {"db",   "host",         "port",         "cert",         "key",
                                               "self-signed", "threads", "rate", "rate-address", "new-accounts",
-                                              "keep-alive", "bcrypt-cost", "allow-origin"};
+                                              "keep-alive", "bcrypt-cost", "allow-origin", "assets",
+                                              "verify-workers", "verify-queue", "verify-cpu-seconds",
+                                              "verify-max-minutes", "known-version"};
 const std::vector<std::string> kConfigFlags = {"full-sync", "shared-budgets", "log-requests"};
 
 bool ParseInt(const char* text, int lo, int hi, int& out) {
@@ -83,6 +97,7 @@ int main(int argc, char** argv) {
       rateAddress = 20, cost = 10, keepAlive = 1000;
   bool fullSync = false;
   zk::service::HttpOptions http;
+  zk::service::VerifierOptions verifying;
   std::vector<std::string> command(argv + 1, argv + argc);
   if (!command.empty() && command[0] == "backup") {
     if (command.size() < 2 || command[1].rfind("--", 0) == 0) {
@@ -130,6 +145,19 @@ int main(int argc, char** argv) {
     else if (a == "--new-accounts") ok = number(1, 1000000, newAccounts);
     else if (a == "--keep-alive") ok = number(1, 100000, keepAlive);
     else if (a == "--bcrypt-cost") ok = number(4, 16, cost);
+    else if (a == "--assets") ok = value(verifying.assetsDir);
+    else if (a == "--verify-workers") ok = number(1, 256, verifying.workers);
+    else if (a == "--verify-queue") ok = number(1, 100000, verifying.queueLimit);
+    else if (a == "--verify-max-minutes") ok = number(1, 24 * 60, verifying.maxRunMinutes);
+    else if (a == "--verify-cpu-seconds") {
+      int seconds = 0;
+      ok = number(1, 3600, seconds);
+      verifying.cpuSecondsPerRun = seconds;
+    } else if (a == "--known-version") {
+      std::string version;
+      ok = value(version) && !version.empty();
+      verifying.knownVersions.push_back(version);
+    }
     else if (a == "--full-sync") fullSync = true;
     else if (a == "--shared-budgets") http.sharedBudgets = true;
     else if (a == "--log-requests") http.logRequests = true;
@@ -194,11 +222,19 @@ int main(int argc, char** argv) {
     std::cerr << "zarnik-service: " << e.what() << "\n";
     return 1;
   }
+  std::string verifyError;
+  std::shared_ptr<zk::service::RunVerifier> verifier = zk::service::MakeGameRunVerifier(verifying, verifyError);
+  if (!verifier) {
+    std::cerr << "zarnik-service: " << verifyError << " (give --assets)\n";
+    return 1;
+  }
   zk::service::Metrics metrics;
   zk::service::TimedStorage timed(*storage, metrics);
   http.metrics = &metrics;
   zk::service::Service service(
-      timed, {.bcryptCost = cost, .log = [](const std::string& what) { std::cerr << "zarnik-service: " << what << "\n"; }});
+      timed, {.bcryptCost = cost,
+              .log = [](const std::string& what) { std::cerr << "zarnik-service: " << what << "\n"; },
+              .verifier = verifier});
   http.requestsPerSecond = rate;
   http.requestBurst = rate * 2.0;
   http.anonymousPerSecond = rateAddress;
@@ -223,7 +259,7 @@ int main(int argc, char** argv) {
   serving.host = host;
   serving.port = port;
   serving.workers = threads;
-  serving.limits.maxBodyBytes = http.maxBodyBytes;
+  serving.limits = api.Limits();
   serving.requestsPerConnection = static_cast<std::size_t>(keepAlive);
   zk::service::HttpServer server(tls.get(), serving,
                                  {[&api](const auto& req, auto& res) { api.Handle(req, res); },

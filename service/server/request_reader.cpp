@@ -106,6 +106,9 @@ bool RequestReader::ParseHead(const std::string& head, HttpRequest& out) {
   const std::size_t q = target.find('?');
   out.path = target.substr(0, q);
   out.query = q == std::string::npos ? HeaderList() : ParseQuery(target.substr(q + 1));
+  bodyLimit_ = limits_.maxBodyBytes;
+  for (const RouteBodyLimit& l : limits_.largerBodies)
+    if (l.method == out.method && l.path == out.path) bodyLimit_ = l.maxBodyBytes;
   keepAlive_ = version == "HTTP/1.1";
 
   // The headers.
@@ -171,7 +174,7 @@ bool RequestReader::ParseHead(const std::string& head, HttpRequest& out) {
     }
   }
   if (!lengths.empty()) contentLength_ = std::stoull(lengths[0]);
-  if (contentLength_ > limits_.maxBodyBytes) {
+  if (contentLength_ > bodyLimit_) {
     Refuse(413, "the request body is larger than allowed");
     return false;
   }
@@ -197,7 +200,7 @@ RequestReader::Result RequestReader::ReadChunks(HttpRequest& out) {
       return Refuse(400, "a chunk of the request body is malformed");
     const std::size_t size = std::stoul(sizeText, nullptr, 16);
     // Counted as soon as a chunk is announced, so a body past the cap is refused before it comes.
-    if (chunkBody_.size() + size > limits_.maxBodyBytes) return Refuse(413, "the request body is larger than allowed");
+    if (chunkBody_.size() + size > bodyLimit_) return Refuse(413, "the request body is larger than allowed");
     const std::size_t dataAt = lineEnd + 2;
     if (size == 0) {
       // The last chunk, then trailer lines up to an empty one.

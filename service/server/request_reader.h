@@ -8,13 +8,21 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "service/server/http_message.h"
 
 namespace zk::service {
 
+// A route that takes larger bodies than the rest, with its own cap.
+struct RouteBodyLimit {
+  std::string method, path;
+  std::size_t maxBodyBytes = 0;
+};
+
 struct RequestLimits {
   std::size_t maxBodyBytes = 16 * 1024;
+  std::vector<RouteBodyLimit> largerBodies;  // by exact method and path
   std::size_t maxHeadBytes = 16 * 1024;  // the request line and headers together
   std::size_t maxTargetBytes = 4 * 1024;
   std::size_t maxHeaders = 100;
@@ -58,6 +66,7 @@ class RequestReader {
   HttpRequest pending_;
   bool chunked_ = false;
   std::size_t contentLength_ = 0;
+  std::size_t bodyLimit_ = 0;  // the cap of the request being read (its route's, or the default)
   std::size_t chunkScan_ = 0;  // chunked: how far the buffer has been decoded
   std::string chunkBody_;
   bool keepAlive_ = true;

@@ -20,8 +20,11 @@ class Router {
   void Delete(const std::string& path, Handler h) { Add("DELETE", path, std::move(h)); }
 
   enum class Match { kFound, kNoPath, kNoMethod };
-  // The handler of a method on a path; kNoMethod when the path has others only.
-  Match Find(const std::string& method, const std::string& path, const Handler*& out) const;
+  // The handler of a method on a path; kNoMethod when the path has others only. A registered
+  // path's segment in braces ("/v1/runs/{id}") stands for any one segment; `route`, when given,
+  // is set to the registered path that matched.
+  Match Find(const std::string& method, const std::string& path, const Handler*& out,
+             std::string* route = nullptr) const;
   // The paths registered, each once, in order (the request log names its route by them).
   std::vector<std::string> Paths() const;
 

@@ -29,11 +29,18 @@ class TimedStorage : public Storage {
     return Time([&] { return inner_.UnlockTrophy(account, trophyId, at); });
   }
   std::vector<std::pair<int, long long>> Trophies(long long account) override { return Time([&] { return inner_.Trophies(account); }); }
-  void AddScore(long long account, const ScoreEntry& score, long long at) override {
-    Time([&] { inner_.AddScore(account, score, at); });
+  long long AddScore(long long account, const ScoreEntry& score, long long at, bool verified) override {
+    return Time([&] { return inner_.AddScore(account, score, at, verified); });
   }
-  std::vector<ScoreRecord> Top(int table, int limit) override { return Time([&] { return inner_.Top(table, limit); }); }
-  std::optional<ScoreRecord> BestOf(int table, long long account) override { return Time([&] { return inner_.BestOf(table, account); }); }
+  std::vector<ScoreRecord> Top(int table, int limit, bool verifiedOnly) override {
+    return Time([&] { return inner_.Top(table, limit, verifiedOnly); });
+  }
+  std::optional<ScoreRecord> BestOf(int table, long long account, bool verifiedOnly) override {
+    return Time([&] { return inner_.BestOf(table, account, verifiedOnly); });
+  }
+  std::optional<RunRecord> FindRun(long long scoreId, ScoreRecord& score, long long& account) override {
+    return Time([&] { return inner_.FindRun(scoreId, score, account); });
+  }
   long long ScoreCount(int table, long long account) override { return Time([&] { return inner_.ScoreCount(table, account); }); }
   void SetData(long long account, const std::string& key, const std::string& value) override {
     Time([&] { inner_.SetData(account, key, value); });

@@ -438,7 +438,8 @@ TEST(DesktopGame, AltEnterTurnsFullscreenOnAndKeepsIt) {
 
 TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {
   Workspace w;
-  EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --scene Room --frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);
+  EXPECT_EQ(Zarnik(w, "nodisplay", "--assets " + w.Assets() + " --data-dir " + w.Path("data") + " --scene Room --frames 5",
+                   "env -u DISPLAY -u WAYLAND_DISPLAY"), 2);
   const std::string err = ReadFile(w.Path("nodisplay.err"));
   EXPECT_NE(err.find("no display found; run with --headless"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

@@ -92,14 +92,13 @@ TEST_P(Flows, SignInEarnATrophySyncAndSeeItInTheWindows) {
     if (t.unlocked) unlocked.push_back(t.key);
   EXPECT_EQ(unlocked, (std::vector<std::string>{"BareHands", "OldFashion"}));
 
+  // The score came without the run that made it: it is kept, and stays off the board of
+  // verified scores the window shows.
   device->ShowLeaderboards();
   ASSERT_TRUE(PollUntil([&] { device->Poll(); }, [&] { return !w.List().loading; }));
-  ASSERT_EQ(w.List().board.top.size(), 1u) << w.List().error;
-  EXPECT_EQ(w.List().board.top[0].user, "player_1");
-  EXPECT_EQ(w.List().board.top[0].value, 4321);
-  EXPECT_EQ(w.List().board.top[0].extra, "Cheating? No.");
-  EXPECT_TRUE(w.List().board.hasOwn);
-  EXPECT_EQ(w.List().board.own.rank, 1);
+  EXPECT_TRUE(w.List().error.empty()) << w.List().error;
+  EXPECT_TRUE(w.List().board.top.empty());
+  EXPECT_FALSE(w.List().board.hasOwn);
   w.Click(Control::CloseButton);
   EXPECT_FALSE(w.IsOpen());
 

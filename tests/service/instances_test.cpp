@@ -51,7 +51,7 @@ TEST_P(Instances, ShareSessionsScoresAndBudgets) {
   EXPECT_EQ(who.body.value("user", ""), "roamer");
 
   EXPECT_EQ(Ask(1, "POST", "/v1/scores", {{"value", 4200}, {"display", "4200"}}, session).status, 200);
-  const Raw board = Ask(0, "GET", "/v1/leaderboard", json(), session);
+  const Raw board = Ask(0, "GET", "/v1/leaderboard?all=1", json(), session);
   ASSERT_TRUE(board.body.is_object()) << board.body.dump();
   ASSERT_EQ(board.body["top"].size(), 1u);
   EXPECT_EQ(board.body["top"][0].value("value", 0), 4200);

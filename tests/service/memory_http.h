@@ -20,7 +20,7 @@ struct MemoryExchange {
 
 inline MemoryExchange ServeBytes(service::HttpApi& api, const std::string& input, int most = 16) {
   MemoryExchange x;
-  service::RequestReader reader(service::RequestLimits{.maxBodyBytes = api.Options().maxBodyBytes});
+  service::RequestReader reader(api.Limits());
   reader.Append(input.data(), input.size());
   for (; most > 0 && !x.closed; --most) {
     service::HttpRequest req;

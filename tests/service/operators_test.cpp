@@ -58,7 +58,7 @@ TEST_P(Operators, ASettingsFileTheRequestLogReadinessAndMetrics) {
 
   const Raw ready = Request(server, cert, "GET", "/v1/ready", "");
   EXPECT_EQ(ready.status, 200);
-  EXPECT_EQ(ready.body, (json{{"ready", true}, {"schema", 2}}));
+  EXPECT_EQ(ready.body, (json{{"ready", true}, {"schema", service::kSchemaVersion}}));
   const Raw in = Request(server, cert, "POST", "/v1/signin", R"({"user": "operator", "token": "token-1"})");
   const std::string session = in.body.value("session", "");
   // The settings file's budget (a burst of two) meets its limit.
@@ -149,8 +149,8 @@ TEST(OperatorBackup, CopiesTheFileWhileTheServerRuns) {
   service::SqliteStorage copy(dir.File("copy.db"));
   const auto kept = copy.FindAccount("kept");
   ASSERT_TRUE(kept);
-  ASSERT_TRUE(copy.BestOf(0, kept->id));
-  EXPECT_EQ(copy.BestOf(0, kept->id)->value, 31337);
+  ASSERT_TRUE(copy.BestOf(0, kept->id, false));
+  EXPECT_EQ(copy.BestOf(0, kept->id, false)->value, 31337);
   // Never over an earlier backup; PostgreSQL has its own tool.
   EXPECT_EQ(RunService("backup " + dir.File("copy.db") + " --db " + dir.File("live.db")).first, 1);
   const auto pg = RunService("backup x.sql --db postgresql://u@127.0.0.1:1/db");

@@ -121,7 +121,7 @@ TEST_P(Server, BadInputGetsAJsonErrorAndStoresNothing) {
   EXPECT_FALSE(storage.FindAccount("x'); DROP TABLE accounts;--"));
   EXPECT_TRUE(storage.Trophies(keeper->id).empty());
   EXPECT_EQ(storage.ScoreCount(0, keeper->id), 0);
-  EXPECT_TRUE(storage.Top(0, 10).empty());
+  EXPECT_TRUE(storage.Top(0, 10, false).empty());
   EXPECT_FALSE(storage.GetData(0, "Area_51_Tester"));
 }
 
@@ -397,7 +397,7 @@ TEST_P(Server, AnswersPagesOfAllowedOriginsOnly) {
   // allowed page's 7 stands.
   const Raw first = Request(*server, cert, "POST", "/v1/signin", R"({"user": "visitor", "token": "token-1"})");
   EXPECT_EQ(first.status, 201);
-  const Raw board = Request(*server, cert, "GET", "/v1/leaderboard", "", session);
+  const Raw board = Request(*server, cert, "GET", "/v1/leaderboard?all=1", "", session);
   ASSERT_TRUE(board.body.is_object()) << board.body.dump();
   ASSERT_EQ(board.body["top"].size(), 1u);
   EXPECT_EQ(board.body["top"][0].value("value", 0), 7);

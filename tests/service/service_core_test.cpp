@@ -136,8 +136,9 @@ TEST_P(ServiceCore, TheLeaderboardRanksEachPlayersBest) {
   EXPECT_EQ(best.rank, 3) << "a tie goes to the earlier score";
   EXPECT_EQ(storage.ScoreCount(0, a.account), 2);
 
+  // The whole board: none of these came with a run to verify.
   Leaderboard board;
-  ASSERT_TRUE(service.Board(0, 10, c.account, board));
+  ASSERT_TRUE(service.Board(0, 10, c.account, board, true));
   ASSERT_EQ(board.top.size(), 3u);
   EXPECT_EQ(board.top[0].user, "ben");
   EXPECT_EQ(board.top[1].user, "ann");
@@ -145,7 +146,7 @@ TEST_P(ServiceCore, TheLeaderboardRanksEachPlayersBest) {
   EXPECT_EQ(board.top[2].user, "cid");
   EXPECT_TRUE(board.hasOwn);
   EXPECT_EQ(board.own.rank, 3);
-  ASSERT_TRUE(service.Board(0, 1, 0, board));
+  ASSERT_TRUE(service.Board(0, 1, 0, board, true));
   EXPECT_EQ(board.top.size(), 1u);
   EXPECT_FALSE(board.hasOwn);
 
@@ -238,8 +239,8 @@ TEST_P(ServiceCore, RecordsOutliveTheConnection) {
   ASSERT_TRUE(again.Authenticate(s.session, account, user));
   EXPECT_EQ(user, "frank");
   EXPECT_EQ(reopened.Trophies(account).size(), 1u);
-  ASSERT_TRUE(reopened.BestOf(0, account));
-  EXPECT_EQ(reopened.BestOf(0, account)->value, 77);
+  ASSERT_TRUE(reopened.BestOf(0, account, false));
+  EXPECT_EQ(reopened.BestOf(0, account, false)->value, 77);
 }
 
 // The schema is brought up to date once, whoever opens the store first, also when several
@@ -304,8 +305,8 @@ namespace {
 class LockedStorage : public SqliteStorage {
  public:
   using SqliteStorage::SqliteStorage;
-  void AddScore(long long, const ScoreEntry&, long long) override { throw StorageError("database is locked"); }
-  std::vector<ScoreRecord> Top(int, int) override { throw StorageError("database is locked"); }
+  long long AddScore(long long, const ScoreEntry&, long long, bool) override { throw StorageError("database is locked"); }
+  std::vector<ScoreRecord> Top(int, int, bool) override { throw StorageError("database is locked"); }
   void SetData(long long, const std::string&, const std::string&) override { throw StorageError("database is locked"); }
 };
 

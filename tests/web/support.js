@@ -17,8 +17,29 @@ const types = {
   '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
 };
 
+// What the page's own server says of a file's caching (backends/web/serve.py says the same): a
+// file whose name carries the hash of its contents ("zarnik_web.0123456789abcdef.wasm") never
+// changes and is kept a year without asking again; every other file is asked for again on each
+// visit and answered "not modified" while it is the same.
+const hashedName = /\.[0-9a-f]{16}\.[a-z]+$/;
+function cacheHeaders(pathname, stat) {
+  return {
+    'Cache-Control': hashedName.test(pathname) ? 'public, max-age=31536000, immutable' : 'no-cache',
+    ETag: `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`,
+    'Last-Modified': new Date(Math.floor(stat.mtimeMs / 1000) * 1000).toUTCString(),
+  };
+}
+function isFresh(req, headers) {
+  const tags = req.headers['if-none-match'];
+  if (tags !== undefined) return tags.split(',').some((t) => t.trim().replace(/^W\//, '') === headers.ETag);
+  const since = Date.parse(req.headers['if-modified-since'] || '');
+  return !Number.isNaN(since) && Date.parse(headers['Last-Modified']) <= since;
+}
+
 // Serves `dir` on a free loopback port; `routes` answers chosen paths itself (path -> handler).
-function startServer(dir = site, routes = {}) {
+// With { caching: false } it sends no caching headers (as the page's server did before it had
+// them, for the benchmarks' before and after).
+function startServer(dir = site, routes = {}, options = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
     const route = routes[url.pathname];
@@ -28,14 +49,23 @@ function startServer(dir = site, routes = {}) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       return res.end('not found');
     }
-    const size = fs.statSync(file).size;
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Content-Length': size });
+    const stat = fs.statSync(file);
+    const headers = options.caching === false ? {} : cacheHeaders(url.pathname, stat);
+    if (options.caching !== false && isFresh(req, headers)) {
+      res.writeHead(304, headers);
+      return res.end();
+    }
+    res.writeHead(200, { ...headers, 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Content-Length': stat.size });
+    sent += stat.size;
+    sentFiles.push(url.pathname);
     fs.createReadStream(file).pipe(res);
   });
+  let sent = 0;  // bytes of files sent
+  const sentFiles = [];  // the paths of the files sent whole, in order
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
       const { port } = server.address();
-      resolve({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) });
+      resolve({ url: `http://127.0.0.1:${port}/`, bytesSent: () => sent, sentFiles, close: () => new Promise((r) => server.close(r)) });
     });
   });
 }
@@ -118,12 +148,34 @@ function confine(browser, router) {
   return browser;
 }
 
-async function launch(extraArgs = []) {
-  const router = await startRouter();
+function chromiumArgs(router, extraArgs) {
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...quietChromium,
     `--proxy-server=http://127.0.0.1:${router.port}`, ...extraArgs];
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
-  return confine(await chromium.launch({ executablePath: chromiumPath(), headless: true, args }), router);
+  return args;
+}
+
+async function launch(extraArgs = []) {
+  const router = await startRouter();
+  return confine(await chromium.launch({ executablePath: chromiumPath(), headless: true, args: chromiumArgs(router, extraArgs) }), router);
+}
+
+// A browser with a profile of its own in `dir`, kept on disk as a player's is (its cache, the
+// compiled code it keeps), for return visits; confined as launch() is. Closing it fails when
+// its pages asked any address off this machine.
+async function launchProfile(dir, options = {}, extraArgs = []) {
+  const router = await startRouter();
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: chromiumPath(), headless: true, args: chromiumArgs(router, extraArgs), ...options,
+  });
+  context.outside = router.outside;
+  const close = context.close.bind(context);
+  context.close = async (...rest) => {
+    await close(...rest);
+    await router.close();
+    if (router.outside.length) throw new Error('the page asked addresses off this machine: ' + router.outside.join(', '));
+  };
+  return context;
 }
 
 // Opens the page at `query` (e.g. "?scene=HTML%205") and waits for the game's first frame.
@@ -257,11 +309,25 @@ fs.mkdirSync(shots, { recursive: true });
 
 // Fails at once, with what to do, when the page has not been built.
 function requireBuiltPage() {
-  if (!fs.existsSync(path.join(site, 'zarnik_web.wasm'))) throw new Error(`no built page in ${site}: run scripts/web.sh first`);
+  const index = path.join(site, 'index.html');
+  if (!fs.existsSync(index) || !fs.readFileSync(index, 'utf8').includes('window.zarnikFiles')) {
+    throw new Error(`no built page in ${site}: run scripts/web.sh first`);
+  }
 }
+
+// The game's files as the built page names them: { js, wasm, data } (hashed names).
+function gameFiles() {
+  const m = /window\.zarnikFiles = (\{[^}]*\})/.exec(fs.readFileSync(path.join(site, 'index.html'), 'utf8'));
+  if (!m) throw new Error(`the page in ${site} names no game files: run scripts/web.sh first`);
+  return JSON.parse(m[1]);
+}
+module.exports.gameFiles = gameFiles;
 
 module.exports.shots = shots;
 module.exports.requireBuiltPage = requireBuiltPage;
 
 
 module.exports.startRouter = startRouter;
+module.exports.cacheHeaders = cacheHeaders;
+module.exports.isFresh = isFresh;
+module.exports.launchProfile = launchProfile;

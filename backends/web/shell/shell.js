@@ -85,6 +85,7 @@
     },
     firstFrame() {
       page.firstFrameMs = Math.round(performance.now());  // since the page was opened
+      if (page.timings) page.timings['first frame'] = page.firstFrameMs;
       page.downloadBytes = progress.wasm.total + progress.data.total;
       page.state = 'running';
       $('loading').classList.add('hidden');
@@ -379,17 +380,52 @@
     return bytes;
   }
 
-  const wasmBytes = download('zarnik_web.wasm', progress.wasm);
-  const dataBytes = download('zarnik_web.data', progress.data);
+  // The game's files, named by their contents' hashes (the build writes the names into the page).
+  const files = window.zarnikFiles;
+  if (!files || !files.js || !files.wasm || !files.data) {
+    fail('The page was published without the names of the game\'s files: build it again with scripts/web.sh.');
+    return;
+  }
+  page.timings = {};  // milliseconds since the page was opened, for the benchmarks
+  const mark = (what) => { page.timings[what] = Math.round(performance.now()); };
+
+  // The code is compiled while it downloads; a browser that has compiled it before takes its
+  // kept copy. A second reader of the same answer counts its bytes for the bar.
+  async function compileCode(url, slot) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+    if (!WebAssembly.compileStreaming || !response.body || !response.body.getReader ||
+        !(response.headers.get('Content-Type') || '').startsWith('application/wasm')) {
+      return WebAssembly.compile(await download(url, slot));
+    }
+    slot.total = Number(response.headers.get('Content-Length')) || slot.total;
+    const counter = response.clone().body.getReader();
+    (async () => {
+      for (;;) {
+        const { done, value } = await counter.read();
+        if (done) break;
+        slot.loaded += value.length;
+        if (slot.total < slot.loaded) slot.total = slot.loaded;
+        showProgress();
+      }
+    })().catch(() => { /* the compilation below tells */ });
+    return WebAssembly.compileStreaming(response);
+  }
+
+  const code = compileCode(files.wasm, progress.wasm);
+  code.then(() => mark('code compiled'), () => {});
+  const dataBytes = download(files.data, progress.data);
 
   window.Module = {
     canvas: canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     instantiateWasm(imports, success) {
-      wasmBytes
-        .then((bytes) => WebAssembly.instantiate(bytes, imports))
-        .then((result) => success(result.instance, result.module))
+      code
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+          mark('code started');
+          success(instance, module);
+        }))
         .catch((error) => fail('The game could not start: ' + error.message));
       return {};
     },
@@ -408,10 +444,11 @@
   dataBytes
     .then((bytes) => {
       page.dataBuffer = bytes.buffer;
+      mark('data arrived');
       $('loading-text').textContent = 'Starting…';
       const script = document.createElement('script');
-      script.src = 'zarnik_web.js';
-      script.onerror = () => fail('The game could not be loaded (zarnik_web.js).');
+      script.src = files.js;
+      script.onerror = () => fail('The game could not be loaded (' + files.js + ').');
       document.body.appendChild(script);
     })
     .catch((error) => fail('The game could not be downloaded: ' + error.message));

@@ -112,8 +112,8 @@ TEST(ServiceView, TheTrophyWindowListsAllNineteenAndTheBoardItsRows) {
   v.api->Core().GetStorage().SetDeviceAccount(s.account);
   bool isNew = false;
   ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 109967, isNew));
-  zk::service::ScoreRecord best;
-  ASSERT_TRUE(v.api->Core().AddScore(s.account, {0, 950, "950", "Cheating? No."}, best));
+  // A score the service verified (its run replayed to it), as the board of verified scores lists.
+  v.api->Core().GetStorage().AddScore(s.account, {0, 950, "950", "Cheating? No."}, 1, true);
 
   v.w->OpenTrophies();
   EXPECT_TRUE(Windows::Has(v.Texts(), "Loading..."));

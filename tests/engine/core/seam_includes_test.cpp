@@ -43,6 +43,10 @@ std::map<std::string, Side> Sides() {
       // The online service stands beside the engine: its catalogue is the game's trophy table. It
       // keeps its own storage and hashing, like a backend.
       {"service", {{"platform", "vocabulary", "engine/core", "service"}, {"crypt"}}},
+      // The service's replay of posted runs plays them exactly as the headless runner does: with
+      // the runner's own set-up and the headless input script.
+      {"service/verify", {{"platform", "vocabulary", "engine/core", "engine/headless", "service", "app/headless_runner.h",
+                           "app/options.h"}, {}}},
       {"backends/gles", {{"platform", "engine/core", "service/device", "backends/gles"}, {"GL", "GLES", "GLFW", "AL"}}},
       {"backends/desktop",
        {{"platform", "engine/core", "service", "backends/gles", "backends/desktop"},
