@@ -149,8 +149,8 @@ TEST(DesktopGame, ShowsTheHudThePanelsAndTakesTheNumberedScreenshot) {
 
   const RgbaImage paused = Load(w.Path("paused.png"));
   EXPECT_LT(MeanLuminance(paused, Whole(paused)), 0.5 * MeanLuminance(hud, Whole(hud))) << "the panel darkens the screen";
-  EXPECT_GT(LightPixels(paused, {500, 232, 780, 288}), 40) << "the Resume button's label";
-  EXPECT_GT(LightPixels(paused, {340, 150, 940, 230}), 200) << "the title";
+  EXPECT_GT(LightPixels(paused, {500, 292, 780, 348}), 40) << "the Resume button's label";
+  EXPECT_GT(LightPixels(paused, {340, 170, 940, 250}), 200) << "the title";
   const RgbaImage resumed = Load(w.Path("resumed.png"));
   EXPECT_GT(MeanLuminance(resumed, Whole(resumed)), 0.85 * MeanLuminance(hud, Whole(hud))) << "the panel is gone";
 

@@ -179,13 +179,13 @@ TEST(ServiceView, EveryWindowReadsOnEveryScreenAPhoneIncluded) {
   v.api->Core().GetStorage().SetDeviceAccount(s.account);
   bool isNew = false;
   ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 109967, isNew));
-  // A full board, its names and extra texts as long as the service takes.
+  // A full board of verified scores, its players' names long.
   for (int i = 0; i < ServiceWindows::kBoardRows + 2; ++i) {
     zk::service::SignedIn player;
     const std::string name = "player-with-a-long-name-" + std::to_string(i);
     ASSERT_TRUE(v.api->Core().SignIn(name.substr(0, zk::service::Service::kMaxName), "token-x", player));
-    zk::service::ScoreRecord best;
-    ASSERT_TRUE(v.api->Core().AddScore(player.account, {0, 100000 + i, std::to_string(100000 + i), "Room 5, no damage"}, best));
+    v.api->Core().GetStorage().AddScore(player.account, {0, 100000 + i, std::to_string(100000 + i), "Room 5, no damage"},
+                                        1 + i, true);
   }
   const struct {
     const char* window;
