@@ -1,13 +1,15 @@
 // The desktop run: window, renderer, sound and input devices around the same World set-up as
-// the headless run. Live play measures each frame (clamped); an input script, a timedemo or a
-// recording steps by the fixed frame duration, so a headless replay reaches the same state.
+// the headless run. Every run steps by the fixed frame duration (live play as many steps as the
+// time passed calls for), so a headless replay reaches the same state.
 #include "app/desktop_main.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,8 +17,11 @@
 #include <vector>
 
 #include "app/headless_runner.h"
+#include "app/replay_driver.h"
+#include "engine/core/run_store.h"
 #include "backends/desktop/browser_opener.h"
 #include "backends/desktop/file_settings_backend.h"
+#include "engine/core/fixed_steps.h"
 #include "engine/core/scene_watcher.h"
 #include "backends/gles/frame_times.h"
 #include "backends/gles/window_devices.h"
@@ -27,8 +32,6 @@ namespace zk::app {
 namespace {
 
 namespace gles = zk::gles;
-
-constexpr double kLongestFrame = 0.1;  // seconds; a stall (a dragged window) is not replayed as a jump
 
 // ZARNIK_CAPTURE_AT="120=/tmp/a.png,300=/tmp/b.png": screenshots of those frames, for tests
 // that look at what a person would see without going through the game's own screenshot key.
@@ -57,6 +60,72 @@ float WorldScaleFromEnvironment() {
 }
 
 }  // namespace
+
+// A run plays in the window under its timeline, in a world of its own that keeps and sends
+// nothing, until the window closes or Escape. The window's mouse and keys work the timeline; the
+// run's own input plays. False with `error` when the run cannot be played.
+bool WatchInWindow(const RunRecord& run, const Options& o, RunSetup& setup, gles::GlWindow& window,
+                   gles::WindowDevices& devices, std::string& error) {
+  if (!run.version.empty() && run.version != setup.config.version)
+    std::cerr << "zarnik: the run was played with version " << run.version << ", this is " << setup.config.version
+              << ": it may play differently\n";
+  std::unique_ptr<engine::RunReplay> replay = engine::RunReplay::Open(run, setup.config, setup.devices, o.dt, error);
+  if (!replay) return false;
+  window.SetCursorLocked(false);
+  window.SetCursorVisible(true);
+  ReplayDriver driver(*replay, o.dt, run.scene + ", seed " + std::to_string(run.seed));
+  devices.scene->SetOverlay([&driver](glm::vec2 screen, std::vector<gles::UiDraw>& ui) {
+    gles::AddTimeline(driver.State(), screen, ui);
+  });
+  const auto captures = CapturesFromEnvironment();  // by frames shown
+  double last = window.Time();
+  for (long long shown = 0; !window.ShouldClose(); ++shown) {
+    window.PollInput();
+    const gles::InputState& keys = window.Input();
+    if (keys.WasKeyPressed("Escape")) break;
+    const glm::vec2 windowSize(window.WindowSize()), framebuffer(window.FramebufferSize());
+    const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);
+    ReplayInput input;
+    input.pointer = keys.mousePosition * ratio;
+    input.pressed = keys.mousePressed[0];
+    input.held = keys.mouseDown[0];
+    input.playPause = keys.WasKeyPressed("Space");
+    input.back = keys.WasKeyPressed("Left");
+    input.on = keys.WasKeyPressed("Right");
+    input.faster = keys.WasKeyPressed("Up");
+    input.slower = keys.WasKeyPressed("Down");
+    input.start = keys.WasKeyPressed("Home");
+    const double now = window.Time();
+    driver.Frame(now - last, input, framebuffer);
+    last = now;
+    devices.scene->Draw(replay->GetWorld());
+    if (auto it = captures.find(shown); it != captures.end())
+      for (const std::string& path : it->second)
+        if (!devices.scene->Capture(path)) std::cerr << "zarnik: " << path << " could not be written\n";
+    window.SwapBuffers();
+  }
+  devices.scene->SetOverlay(nullptr);
+  return true;
+}
+
+// --replay FILE: a kept round's file, or an input script naming its scene.
+int WatchRun(const Options& o, RunSetup& setup, gles::GlWindow& window, gles::WindowDevices& devices) {
+  std::ifstream in(o.replay, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  RunRecord run;
+  std::string error;
+  if (!in || !engine::ReadRunFile(text.str(), o.seed, run, error)) {
+    std::cerr << "zarnik: --replay: " << o.replay << (in ? ": " + error : std::string(" cannot be read")) << "\n";
+    return 2;
+  }
+  devices.scene->PreloadPictures(setup.config.assetsDir);
+  if (!WatchInWindow(run, o, setup, window, devices, error)) {
+    std::cerr << "zarnik: --replay: " << o.replay << ": " << error << "\n";
+    return 2;
+  }
+  return 0;
+}
 
 int RunDesktop(const Options& o) {
   const bool timedemo = !o.timedemo.empty();
@@ -105,7 +174,7 @@ int RunDesktop(const Options& o) {
   parts.optionsStore = std::make_shared<native::FileSettingsBackend>(dataDir, "options.json");
   parts.bindingsStore = std::make_shared<native::FileSettingsBackend>(dataDir, "bindings.json");
   parts.playerBindingsName = dataDir + "/bindings.json";
-  parts.playerInput = !scripted;
+  parts.playerInput = !scripted && o.replay.empty();
   parts.recorder = o.record.empty() ? nullptr : &recorder;
   // The game service's own windows, when the service has them (the embedded one, a server's).
   parts.service = std::dynamic_pointer_cast<service::ServiceDevice>(setup.service);
@@ -118,6 +187,11 @@ int RunDesktop(const Options& o) {
   // shown and heard, never what the script does. The command line's window flags win too.
   const bool windowFlags = o.fullscreen || o.width != 1280 || o.height != 720;
   devices->options->ApplyAtStart(!scripted && devices->options->Loaded() && !windowFlags);
+
+  if (!o.replay.empty()) return WatchRun(o, setup, *window, *devices);
+  // The leaderboard's Watch: the run is played when the frame that asked for it is over.
+  std::optional<RunRecord> toWatch;
+  if (parts.service) parts.service->Windows().SetWatcher([&toWatch](const RunRecord& run) { toWatch = run; });
 
   engine::World world(setup.config, setup.devices);
   AttachRun(setup, world);
@@ -134,20 +208,42 @@ int RunDesktop(const Options& o) {
   const auto captures = CapturesFromEnvironment();
 
   std::vector<double> frameMillis;
+  engine::FixedSteps live(o.dt);
   const double start = window->Time();
   double last = start;
   for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
     if (window->ShouldClose() || world.QuitRequested()) break;
     if (!fixedStep && o.seconds && last - start >= *o.seconds) break;
     const double begin = window->Time();
-    window->PollInput();
-    if (auto it = captures.find(world.FrameCount()); it != captures.end())
-      for (const std::string& path : it->second) world.RequestScreenshot(path);
-    const double dt = fixedStep || frame == 0 ? o.dt : std::clamp(begin - last, 0.0, kLongestFrame);
+    // Live play too steps by the fixed frame duration (as many steps as the time passed calls
+    // for, the last one drawn), so that a round played here replays headless the same.
+    const int steps = fixedStep || frame == 0 ? 1 : live.Due(begin - last);
     last = begin;
+    if (steps == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
     if (o.watch) watcher.Poll();
-    world.Step(dt);
+    for (int i = 0; i < steps; ++i) {
+      // Each step polls: the first hears what the player did, the others that nothing changed.
+      window->PollInput();
+      const auto capture = captures.find(world.FrameCount());
+      if (capture != captures.end())
+        for (const std::string& path : capture->second) world.RequestScreenshot(path);
+      world.SetDrawing(i == steps - 1 || capture != captures.end());
+      world.Step(o.dt);
+    }
     window->SwapBuffers();
+    if (toWatch) {
+      const RunRecord run = std::move(*toWatch);
+      toWatch.reset();
+      if (!WatchInWindow(run, o, setup, *window, *devices, error)) {
+        world.Log("The run cannot be watched: " + error);
+        world.Notices().Push({"The run cannot be watched: " + error, {}});
+      }
+      world.MakeCurrent();
+      last = window->Time();
+    }
     if (paced) {
       const double due = start + static_cast<double>(frame + 1) * o.dt;
       const double ahead = due - window->Time();

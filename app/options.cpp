@@ -12,7 +12,8 @@ const char* Usage() {
          "              [--dt S] [--input FILE] [--log FILE] [--dump FILE] [--dump-exact] [--trace FILE] [--no-network]\n"
          "              [--service offline|fail|succeed|local] [--service-delay S] [--platform desktop|android|web]\n"
          "              [--assets DIR] [--fullscreen] [--width W] [--height H] [--timedemo SCRIPT]\n"
-         "              [--record FILE] [--service-url https://HOST:PORT] [--service-ca FILE] [--watch]\n";
+         "              [--record FILE] [--service-url https://HOST:PORT] [--service-ca FILE] [--watch]\n"
+         "              [--replay FILE]\n";
 }
 
 std::string DefaultDataDir() {
@@ -121,6 +122,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     else if (a == "--timedemo") { if (!value(i, a, o.timedemo)) return false; }
     else if (a == "--record") { if (!value(i, a, o.record)) return false; }
+    else if (a == "--replay") { if (!value(i, a, o.replay)) return false; }
     else if (a == "--watch") o.watch = true;
     else if (a == "--service-url") { if (!value(i, a, o.serviceUrl)) return false; }
     else if (a == "--service-ca") { if (!value(i, a, o.serviceCa)) return false; }
@@ -167,6 +169,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   }
   if (o.headless && !o.timedemo.empty()) {
     error = "--timedemo replays a script in the window and cannot be used with --headless (use --input)";
+    return false;
+  }
+  if (o.headless && !o.replay.empty()) {
+    error = "--replay shows a run in the window and cannot be used with --headless (use --input)";
+    return false;
+  }
+  if (!o.replay.empty() && (!o.input.empty() || !o.timedemo.empty() || !o.record.empty())) {
+    error = "--replay plays its own run and cannot be used with --input, --timedemo or --record";
     return false;
   }
   if (!o.timedemo.empty() && !o.input.empty()) {

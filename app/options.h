@@ -34,6 +34,7 @@ struct Options {
   int height = 720;
   std::string timedemo;
   std::string record;                // records the played input as an input script
+  std::string replay;                // watches a kept run (an input script or a kept round)
   // The game service: a server's https:// address (empty: the setting, else the embedded one).
   std::string serviceUrl;
   bool serviceGiven = false;         // --service was on the command line

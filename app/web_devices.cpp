@@ -12,6 +12,7 @@ void AddTargetDevices(const std::string& dataDir, engine::Devices& dev) {
   dev.settings = std::make_shared<native::FileSettingsBackend>(dataDir);
   dev.web = std::make_shared<engine::NullWeb>();
   dev.hasher = std::make_shared<engine::NullHasher>();
+  dev.documents = std::make_shared<native::FileDocuments>(dataDir);
 }
 
 }  // namespace zk::app

@@ -145,13 +145,18 @@ void QuirboManager::Update() {
     // Unlike the score mode, a negative run replaces any higher best, and a positive run a
     // negative one.
     const int best = SettingsStore::GetInt(stored::kHighScore);
-    if (Score > best || (Score < 0 && Score < best)) SettingsStore::SetInt(stored::kHighScore, Score);
+    const std::optional<RunRecord> run = Runs::ThisRound();
+    if (Score > best || (Score < 0 && Score < best)) {
+      SettingsStore::SetInt(stored::kHighScore, Score);
+      if (run) Runs::KeepAsBest(*run);
+    }
     if (Score < 0) trophies::Unlock(trophies::keys::kWorseThanPotato);
     if (Score > kQuirboTrophyAbove) trophies::Unlock(trophies::keys::kQuirbo);
     if (GameService::InterfacePresent()) {
       const std::string extra = "Cheating (1: Yes, 0: No): " + std::to_string(SettingsStore::GetInt(stored::kCM));
-      GameService::AddScore(Score, std::to_string(Score), kScoreTable, extra, &ScoreMode::ScoreAdded);
+      GameService::AddScore({kScoreTable, Score, std::to_string(Score), extra, run}, &ScoreMode::ScoreAdded);
     }
+    Runs::RoundEnded(Score);
     finished = true;
   }
 

@@ -53,8 +53,12 @@ void ScoreMode::Update() {
       SettingsStore::SetInt(stored::kHighScore, Score);
       const std::string extra =
           std::string("Cheating? ") + (SettingsStore::GetInt(stored::kCM) == 1 ? "Yes" : "No") + ".";
-      GameService::AddScore(Score, std::to_string(Score), kScoreTable, extra, &ScoreMode::ScoreAdded);
+      // The run that made the best goes with it, and is kept beside it for a later sync.
+      const std::optional<RunRecord> run = Runs::ThisRound();
+      if (run) Runs::KeepAsBest(*run);
+      GameService::AddScore({kScoreTable, Score, std::to_string(Score), extra, run}, &ScoreMode::ScoreAdded);
     }
+    Runs::RoundEnded(Score);
     done = true;
   }
 

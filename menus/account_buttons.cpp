@@ -42,7 +42,8 @@ void SyncAnswered(std::optional<bool> answer, const TextureRef& warning, const R
   const std::string extra = std::string("Cheating? ") + (SettingsStore::GetInt(stored::kCM) == 1 ? "Yes" : "No") + ".";
   // The answers may come after the menu is gone; the notices need nothing of it but the icon.
   const TextureRef icon = warning;
-  GameService::AddScore(best, std::to_string(best), kScoreTable, extra, [icon](bool success) {
+  // The stored best goes with the run kept beside it, when one is.
+  GameService::AddScore({kScoreTable, best, std::to_string(best), extra, Runs::KeptBest()}, [icon](bool success) {
     App::Log(std::string("Score Add ") + (success ? "Successful" : "Failed") + ".");
     if (success) {
       GameService::Notify(kScoreUploaded);

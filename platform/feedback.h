@@ -38,6 +38,10 @@ void Fired();
 // The player was hurt. The source is the object whose Script sent the blow, when it is not the
 // player's own; a blow sent by nobody (a fall) has none.
 void Hurt(const SceneObject& player);
+// The player took a pickup ("health", "ammo", "gun").
+void PickedUp(const char* what);
+// The player died.
+void Died();
 // This scene's feedback so far.
 const CombatFeedback& Current();
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/assets.h"
+#include "platform/score_entry.h"
 
 namespace zk {
 
@@ -19,8 +20,8 @@ using DoneCallback = std::function<void(bool success)>;
 
 void CheckSession(SessionCallback done);
 void UnlockTrophy(int trophyId, DoneCallback done);
-void AddScore(int value, std::string_view displayText, int tableId, std::string_view extraText,
-              DoneCallback done);
+// Posts one score (with the run that made it, when the Script gives one).
+void AddScore(const ScoreEntry& score, DoneCallback done);
 // Sets an entry of the service's data store (`global`: shared by all players).
 void SetData(std::string_view key, std::string_view value, bool global, DoneCallback done);
 // Queues a notice, shown in turn, with an optional icon.

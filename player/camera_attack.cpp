@@ -129,7 +129,7 @@ void CameraAttack::Update() {
   // Enter on the death panel tries again, unless a panel (the award claim) stands over it: a
   // press and its release, both while dead.
   if (Dead && Input::ButtonDown("Submit")) submitPressedDead_ = true;
-  if (Input::ButtonUp("Submit") && Dead && submitPressedDead_ && !AnyPanelShowing()) LoadScene(ThisScene);
+  if (Input::ButtonUp("Submit") && Dead && submitPressedDead_ && !AnyPanelShowing()) RetryScene(ThisScene);
 }
 
 bool CameraAttack::MenuHoldsInput() const {
@@ -341,6 +341,7 @@ void CameraAttack::Hit(int Damage) {
 void CameraAttack::Heal(int amount) {
   PlayOnce(HealthPickUp);
   if (Dead) return;
+  feedback::PickedUp("health");
   if (static_cast<long long>(HP) + amount <= kMaxHP) HP = Saturated(static_cast<long long>(HP) + amount);
   else if (HP < kMaxHP) HP = kMaxHP;
 }
@@ -348,12 +349,14 @@ void CameraAttack::Heal(int amount) {
 void CameraAttack::Resupply(int amount) {
   PlayOnce(AmmoPickUp);
   if (Dead) return;
+  feedback::PickedUp("ammo");
   if (static_cast<long long>(AmmoInventory) + amount <= kMaxReserve)
     AmmoInventory = Saturated(static_cast<long long>(AmmoInventory) + amount);
   else if (AmmoInventory < kMaxReserve) AmmoInventory = kMaxReserve;
 }
 
 void CameraAttack::HasAGun() {
+  feedback::PickedUp("gun");
   GetGun = true;
   AmmoInventory += 10;
   HasGun = true;
@@ -382,6 +385,7 @@ void CameraAttack::HoldDownThisInputForAFrame(const std::string& name) { StartRo
 
 void CameraAttack::Die() {
   Dead = true;
+  feedback::Died();
   if (Player) Player->SetName(names::kDead);
   Object().SetName(names::kDead);
   if (PickText) PickText->text.clear();

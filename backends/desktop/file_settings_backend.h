@@ -2,6 +2,7 @@
 // fsync of the directory. A value written survives the process being killed right after.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/devices.h"
@@ -20,6 +21,19 @@ class FileSettingsBackend : public engine::SettingsBackend {
  private:
   std::string dir_;
   std::string path_;
+};
+
+// The data folder's other documents (the kept runs), each a file of its own in `replays/`,
+// written the same way.
+class FileDocuments : public engine::DocumentStore {
+ public:
+  explicit FileDocuments(std::string dataDir) : dir_(std::move(dataDir) + "/replays") {}
+  std::shared_ptr<engine::SettingsBackend> Open(const std::string& name) override {
+    return std::make_shared<FileSettingsBackend>(dir_, name);
+  }
+
+ private:
+  std::string dir_;
 };
 
 }  // namespace zk::native

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "engine/core/devices.h"
+#include "engine/core/run_recorder.h"
 
 namespace zk::gles {
 
-// The script lines of one frame: button and key edges, axes when they change (the script keeps
-// an axis until it is set again), mouse motion, typed text. `lastAxes` carries the axes over.
-std::string ScriptLinesOf(long long frame, const zk::engine::InputFrame& input, std::map<std::string, float>& lastAxes);
+// The script lines of one frame are the engine's (engine/core/run_recorder.h).
+using zk::engine::ScriptLinesOf;
 // A line acting on a named object: "click" or "use".
 std::string ScriptActionLine(long long frame, const std::string& verb, const std::string& objectName);
 

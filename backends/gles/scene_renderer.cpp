@@ -51,6 +51,7 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   // A screen shows its own picture until its video's first one has come.
   options.videoPictureShown = [this](int id) { return renderer_.HasTexture(VideoTextureName(id)); };
   if (service_) AddServiceWindow(service_->Windows(), options.screenSize, world.RealTime(), options.serviceUi);
+  if (overlay_) overlay_(options.screenSize, options.serviceUi);
   renderer_.Draw(builder_.Build(world, options), drawnSize_);
   ++frames_;
 }

@@ -2,6 +2,7 @@
 // service's notices as toasts, the F3 frame-time overlay, and writes screenshots.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ class SceneRenderer : public zk::engine::RenderDevice {
   static std::vector<std::string> PictureFiles(const std::string& assetsDir);
   void PreloadPicture(const std::string& picture) { renderer_.PreloadTexture(picture); }
   long long FramesDrawn() const { return frames_; }
+  // Draws over everything else each frame (a watched run's timeline), on a screen of pixels.
+  using Overlay = std::function<void(glm::vec2 screen, std::vector<UiDraw>& ui)>;
+  void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
   // The video device whose pictures are uploaded before each frame (may be null).
   void SetVideo(std::shared_ptr<VideoPictures> video) { video_ = std::move(video); }
 
@@ -72,6 +76,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
   bool showFrameTimes_ = false;
   float fieldOfView_ = 0;
   const WindowInput* input_ = nullptr;
+  Overlay overlay_;
   zk::PlayerOptions look_;
   glm::ivec2 drawnSize_{0};
   long long frames_ = 0;

@@ -130,7 +130,7 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
   const ServiceWindows::Kind kind = windows.Open();
   const glm::vec2 wide = kind == ServiceWindows::Kind::SignIn ? glm::vec2(560, 400)
                          : kind == ServiceWindows::Kind::Trophies ? glm::vec2(1000, 660)
-                                                                  : glm::vec2(760, 560);
+                                                                  : glm::vec2(860, 560);
   const WindowFrame frame = FrameFor(wide, screen);
   const float scale = frame.scale;
   Painter p{ui, scale};
@@ -252,13 +252,14 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
     return hits;
   }
 
-  // The leaderboard of table 0; a narrow window gives each row two lines, the user's name on
-  // the first, the score and its extra text under it.
+  // The leaderboard of table 0: a verified score's run was replayed by the service to exactly
+  // that score; Watch plays a run. A narrow window gives each row two lines, the user's name
+  // (and Watch) on the first, the score, its mark and its extra text under it.
   p.Text(In(panel, scale, 30, 16, W - 60, 40), "Leaderboard", titleSize, kText, true);
-  const float cols[] = {30, narrow ? 100.0f : 110.0f, 350, 500};
-  const char* heads[] = {"Rank", "User", "Score", "Extra"};
-  for (int i = 0; i < (narrow ? 2 : 4); ++i)
-    p.Text(In(panel, scale, cols[i], 64, (i + 1 < 4 ? cols[i + 1] : W - 30) - cols[i] - 10, 28), heads[i], 18, kMuted, true);
+  const float cols[] = {30, 90, 356, 456, 560};
+  const char* heads[] = {"Rank", "User", "Score", "Verified", "Extra"};
+  for (int i = 0; i < (narrow ? 2 : 5); ++i)
+    p.Text(In(panel, scale, cols[i], 64, (i + 1 < 5 ? cols[i + 1] : W - 30) - cols[i] - 6, 28), heads[i], 18, kMuted, true);
   p.Box(In(panel, scale, 30, 94, W - 60, 2), kButtonQuiet);
   const float rowHeight = narrow ? 52 : 32;
   const float footTop = size.y - 30 - 44;
@@ -267,19 +268,30 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
   const int perPage = std::max(1, static_cast<int>((footTop - 56 - 100) / rowHeight));
   const int page = PageOf(list.page, count, perPage);
   float y = 100;
+  const float watchWidth = windows.CanWatch() ? 96 : 0;
   for (int i = page * perPage; i < std::min(count, (page + 1) * perPage); ++i) {
     const auto& r = list.board.top[static_cast<std::size_t>(i)];
     const bool own = list.board.hasOwn && r.rank == list.board.own.rank;
     if (own) p.Box(In(panel, scale, 24, y, W - 48, rowHeight - 2), {0.25f, 0.2f, 0.08f, 1.0f});
-    p.Text(In(panel, scale, cols[0], y, 70, 30), std::to_string(r.rank), 20, own ? kGold : kText, true);
+    p.Text(In(panel, scale, cols[0], y, 60, 30), std::to_string(r.rank), 20, own ? kGold : kText, true);
+    const char* mark = r.verified ? "Verified" : "No";
+    const glm::vec4 markColor = r.verified ? kGold : kMuted;
     if (narrow) {
-      p.Text(In(panel, scale, cols[1], y, W - cols[1] - 30, 28), r.user, 20, kText);
-      p.Text(In(panel, scale, cols[1], y + 28, 110, 22), r.display, 18, kText, true);
-      p.Text(In(panel, scale, cols[1] + 120, y + 28, W - cols[1] - 150, 22), r.extra, 15, kMuted);
+      p.Text(In(panel, scale, cols[1], y, W - cols[1] - 30 - watchWidth - 8, 28), r.user, 20, kText);
+      p.Text(In(panel, scale, cols[1], y + 28, 90, 22), r.display, 18, kText, true);
+      p.Text(In(panel, scale, cols[1] + 96, y + 28, 80, 22), mark, 15, markColor, r.verified);
+      p.Text(In(panel, scale, cols[1] + 182, y + 28, W - cols[1] - 212, 22), r.extra, 15, kMuted);
     } else {
-      p.Text(In(panel, scale, cols[1], y, 230, 30), r.user, 20, kText);
-      p.Text(In(panel, scale, cols[2], y, 140, 30), r.display, 20, kText);
-      p.Text(In(panel, scale, cols[3], y, W - cols[3] - 30, 30), r.extra, 18, kMuted);
+      p.Text(In(panel, scale, cols[1], y, cols[2] - cols[1] - 6, 30), r.user, 20, kText);
+      p.Text(In(panel, scale, cols[2], y, 96, 30), r.display, 20, kText);
+      p.Text(In(panel, scale, cols[3], y, 100, 30), mark, 18, markColor, r.verified);
+      p.Text(In(panel, scale, cols[4], y, W - cols[4] - 36 - watchWidth, 30), r.extra, 18, kMuted);
+    }
+    if (watchWidth > 0 && r.hasRun) {
+      const Rect button = In(panel, scale, W - 30 - watchWidth, y + 2, watchWidth, 26);
+      p.Box(button, list.fetching == i ? kButtonQuiet : kButton);
+      p.Text(button, list.fetching == i ? "..." : "Watch", 17, {0.05f, 0.05f, 0.07f, 1.0f}, true, TextAlign::Center);
+      hits.push_back({Control::WatchButton, button, i});
     }
     y += rowHeight;
   }

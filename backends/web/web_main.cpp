@@ -25,6 +25,7 @@
 #include "backends/web/web_service_client.h"
 #include "backends/web/web_settings.h"
 #include "backends/web/web_video.h"
+#include "engine/core/fixed_steps.h"
 #include "engine/core/game_config.h"
 #include "engine/core/game_service_factory.h"
 #include "engine/core/ui_actions.h"
@@ -39,7 +40,7 @@ namespace web = zk::web;
 
 constexpr const char* kAssets = "/assets";  // the preloaded package
 constexpr const char* kData = "/data";      // in memory: the settings live in the browser's storage
-constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not replayed as a jump
+constexpr double kStep = 1.0 / 60.0;        // seconds; a hidden tab's pause is not caught up (FixedSteps)
 // Milliseconds of a frame given to loading the pictures not yet used, after the first frame.
 constexpr double kPictureLoadingPerFrame = 4.0;
 
@@ -75,6 +76,7 @@ struct Game {
   std::shared_ptr<web::WebVideo> video;
   std::unique_ptr<zk::engine::World> world;
   double last = 0;
+  zk::engine::FixedSteps steps{kStep};
   bool firstFrameShown = false;
   // The package's pictures, loaded a few a frame once the game shows (a picture first drawn
   // before its turn is loaded by that frame), so that the first frame waits only for its own.
@@ -124,13 +126,20 @@ void Frame() {
     return;
   }
   const double now = g.window->Time();
-  const double dt = g.firstFrameShown ? std::clamp(now - g.last, 0.0, kLongestFrame) : 1.0 / 60.0;
+  // The page steps by the fixed frame duration too, as many steps as the time passed calls for
+  // (the last one drawn), so that a round played here replays anywhere the same.
+  const int steps = g.firstFrameShown ? g.steps.Due(now - g.last) : 1;
   g.last = now;
-  g.window->PollInput();
+  if (steps == 0) return;  // the frame shown stays
   // The page's video elements play their own sound, at the game's sound volume.
   const zk::PlayerOptions& volumes = g.world->GetDevices().options->Values();
   g.video->SetVolume(volumes.masterVolume * volumes.effectsVolume);
-  g.world->Step(dt);
+  for (int i = 0; i < steps; ++i) {
+    // Each step polls: the first hears what the player did, the others that nothing changed.
+    g.window->PollInput();
+    g.world->SetDrawing(i == steps - 1);
+    g.world->Step(kStep);
+  }
   if (!g.firstFrameShown) {
     g.firstFrameShown = true;
     web::MarkFirstFrame();
@@ -162,6 +171,7 @@ int Start() {
   cfg.seed = static_cast<unsigned long long>(emscripten_get_now());
   cfg.platform = zk::RuntimePlatform::Web;
   cfg.version = game.version;
+  cfg.roundScenes = game.roundScenes;
   cfg.settings = game.settings;
   // The page asks its own server for the version document and the news, published beside it.
   for (const auto& [key, relative] : game.webSettings) {

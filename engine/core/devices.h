@@ -11,6 +11,7 @@
 #include "platform/assets.h"
 #include "platform/math.h"
 #include "platform/options.h"
+#include "platform/score_entry.h"
 #include "platform/web.h"
 
 namespace zk::engine {
@@ -87,6 +88,14 @@ class SettingsBackend {
   virtual std::string KeepAside() = 0;
 };
 
+// Named documents of the data folder besides the settings (the runs the game keeps), each one
+// replaced whole in one step like the settings file.
+class DocumentStore {
+ public:
+  virtual ~DocumentStore() = default;
+  virtual std::shared_ptr<SettingsBackend> Open(const std::string& name) = 0;
+};
+
 class GameServiceDevice {
  public:
   virtual ~GameServiceDevice() = default;
@@ -94,8 +103,7 @@ class GameServiceDevice {
   using DoneCallback = std::function<void(bool)>;
   virtual void CheckSession(SessionCallback done) = 0;
   virtual void UnlockTrophy(int trophyId, DoneCallback done) = 0;
-  virtual void AddScore(int value, const std::string& displayText, int tableId,
-                        const std::string& extraText, DoneCallback done) = 0;
+  virtual void AddScore(const ScoreEntry& score, DoneCallback done) = 0;
   virtual void SetData(const std::string& key, const std::string& value, bool global,
                        DoneCallback done) = 0;
   virtual void Notify(const std::string& text, const TextureRef& icon) = 0;
@@ -116,7 +124,7 @@ class OptionsDevice {
   virtual std::string ControlOf(const std::string& action) const = 0;
   virtual void Bind(const std::string& action, const std::string& control) = 0;
   virtual void ResetBindings() = 0;
-  // A key (by its engine name, "t", "space") pressed while an action waits for its control.
+  // A key (by its name, "t", "space", engine/core/key_names.h) pressed while an action waits for its control.
   virtual void BeginRebind(const std::string& action) = 0;
   virtual const std::string& Rebinding() const = 0;
   virtual void KeyPressed(const std::string& engineKey) = 0;

@@ -26,6 +26,7 @@ bool LoadGameConfig(const std::string& assetsDir, GameConfig& out, std::string& 
     out.firstScene = j.value("firstScene", out.firstScene);
     out.webFirstScene = j.value("webFirstScene", out.firstScene);
     out.version = j.value("version", out.version);
+    if (j.contains("roundScenes")) out.roundScenes = j["roundScenes"].get<std::vector<std::string>>();
     for (const auto& [field, into] : {std::pair{"settings", &out.settings}, std::pair{"webSettings", &out.webSettings}})
       if (j.contains(field)) {
         if (!j[field].is_object()) {
@@ -35,7 +36,7 @@ bool LoadGameConfig(const std::string& assetsDir, GameConfig& out, std::string& 
         for (auto it = j[field].begin(); it != j[field].end(); ++it) (*into)[it.key()] = it->get<std::string>();
       }
   } catch (const nlohmann::json::exception&) {
-    error = path + ": \"firstScene\", \"version\" and every setting (\"settings\", \"webSettings\") must be texts";
+    error = path + ": \"firstScene\", \"version\", every round scene and every setting (\"settings\", \"webSettings\") must be texts";
     return false;
   }
   return true;

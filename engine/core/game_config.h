@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace zk::engine {
 
@@ -15,6 +16,9 @@ struct GameConfig {
   // What the page uses instead: documents published beside the page itself, by addresses
   // relative to it ("online/version.txt").
   std::map<std::string, std::string> webSettings;
+  // The scenes whose rounds are recorded, posted with their scores and kept as replays
+  // ("roundScenes": a list of names).
+  std::vector<std::string> roundScenes = {"ScoreMode", "HTML 5"};
 };
 
 // Reads `assetsDir`/game.json; false and a message when it is missing or malformed.

@@ -69,7 +69,7 @@ void CannedGameService::UnlockTrophy(int, DoneCallback done) {
   Answer([done = std::move(done), ok] { done(ok); });
 }
 
-void CannedGameService::AddScore(int, const std::string&, int, const std::string&, DoneCallback done) {
+void CannedGameService::AddScore(const ScoreEntry&, DoneCallback done) {
   const bool ok = mode_ == Mode::Succeed;
   Answer([done = std::move(done), ok] { done(ok); });
 }

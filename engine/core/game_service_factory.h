@@ -51,8 +51,7 @@ class CannedGameService : public GameServiceDevice {
 
   void CheckSession(SessionCallback done) override;
   void UnlockTrophy(int trophyId, DoneCallback done) override;
-  void AddScore(int value, const std::string& displayText, int tableId, const std::string& extraText,
-                DoneCallback done) override;
+  void AddScore(const ScoreEntry& score, DoneCallback done) override;
   void SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) override;
   void Notify(const std::string&, const TextureRef&) override {}
   void Poll() override;

@@ -23,6 +23,8 @@ bool Contains(const std::vector<std::string>& list, std::string_view name) {
 // --- scene ------------------------------------------------------------------------------------
 
 void LoadScene(std::string_view name) { W().RequestSceneLoad(std::string(name)); }
+void RetryScene(std::string_view name) { W().RequestSceneLoad(std::string(name), true); }
+bool SceneIsRetry() { return W().SceneIsRetry(); }
 const std::string& ActiveSceneName() { return W().SceneName(); }
 SceneObject* FindWithTag(std::string_view tag) { return W().FindWithTag(tag); }
 SceneObject* FindByName(std::string_view name) { return W().FindByName(name); }
@@ -57,6 +59,9 @@ void Script::StopAllRoutines() { engine::WorldOf(Object()).Routines().StopOwner(
 
 namespace feedback {
 void Struck(HitKind kind, Vec3 point, Vec3 normal) {
+  // The trace names what a blow did: a hit (a close button's double damage as well) or a kill.
+  if (kind == HitKind::Kill) W().Trace("combat.kill");
+  else if (kind != HitKind::None) W().Trace("combat.hit", {{"double", kind == HitKind::Double}});
   CombatFeedback& f = W().Feedback();
   f.struckAt = W().GameTime();
   f.struckKind = kind;
@@ -82,6 +87,8 @@ void Hurt(const SceneObject& player) {
   f.hurtHasSource = from != nullptr;
   if (from) f.hurtFrom = from->Position();
 }
+void PickedUp(const char* what) { W().Trace("player.pickup", {{"kind", std::string(what)}}); }
+void Died() { W().Trace("player.death"); }
 const CombatFeedback& Current() { return W().Feedback(); }
 }  // namespace feedback
 
@@ -233,13 +240,12 @@ void UnlockTrophy(int trophyId, DoneCallback done) {
   auto fields = Call("trophy", {{"trophy", static_cast<long long>(trophyId)}});
   W().GetDevices().gameService->UnlockTrophy(trophyId, Done(&W(), std::move(fields), std::move(done)));
 }
-void AddScore(int value, std::string_view displayText, int tableId, std::string_view extraText, DoneCallback done) {
-  auto fields = Call("score", {{"score", static_cast<long long>(value)},
-                               {"display", std::string(displayText)},
-                               {"table", static_cast<long long>(tableId)},
-                               {"extra", std::string(extraText)}});
-  W().GetDevices().gameService->AddScore(value, std::string(displayText), tableId, std::string(extraText),
-                                         Done(&W(), std::move(fields), std::move(done)));
+void AddScore(const ScoreEntry& score, DoneCallback done) {
+  auto fields = Call("score", {{"score", static_cast<long long>(score.value)},
+                               {"display", score.display},
+                               {"table", static_cast<long long>(score.table)},
+                               {"extra", score.extra}});
+  W().GetDevices().gameService->AddScore(score, Done(&W(), std::move(fields), std::move(done)));
 }
 void SetData(std::string_view key, std::string_view value, bool global, DoneCallback done) {
   auto fields = Call("data", {{"key", std::string(key)}, {"value", std::string(value)}, {"global", global}});

@@ -1,6 +1,7 @@
 // Clicks, focus and the use action.
 #include "engine/core/ui_actions.h"
 
+#include "engine/core/object_address.h"
 #include "engine/core/physics_bridge.h"
 #include "engine/core/world.h"
 #include "platform/platform.h"
@@ -27,11 +28,13 @@ bool ClickControl(World& world, SceneObject& control, std::string* why) {
     if (why) *why = "\"" + control.Name() + "\" has no button, switch or text field";
     return false;
   }
+  world.RecordAction("click " + ScriptName(ObjectPath(control)));
   return true;
 }
 
 bool UseObject(World& world, SceneObject& target) {
   if (world.FirstFrameOfNewScene()) return false;  // meant for the scene before
+  world.RecordAction("use " + ScriptName(ObjectPath(target)));
   world.SendMessage(&target, "ACTION", {});
   return true;
 }

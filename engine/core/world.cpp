@@ -14,10 +14,15 @@
 #include "engine/core/game_service_factory.h"
 #include "engine/core/object_address.h"
 #include "engine/core/physics_bridge.h"
+#include "engine/core/run_store.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/stored_options.h"
 #include "engine/core/default_devices.h"
+#include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/navigation.h"
+#include "platform/physics.h"
+#include "platform/player_controller.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "platform/video.h"
@@ -81,6 +86,7 @@ World::World(WorldConfig config, Devices devices) : config_(std::move(config)), 
   if (!devices_.gameService) devices_.gameService = std::make_shared<CannedGameService>(CannedGameService::Mode::Offline);
   if (!devices_.hasher) devices_.hasher = std::make_shared<NullHasher>();
   if (!devices_.input) devices_.input = std::make_shared<NoInput>();
+  if (!devices_.documents) devices_.documents = std::make_shared<MemoryDocuments>();
   if (!devices_.options) {
     std::ifstream in(config_.assetsDir + "/input/bindings.json", std::ios::binary);
     std::stringstream text;
@@ -198,17 +204,33 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   return raw;
 }
 
+namespace {
+unsigned RolesOfType(Component* c) {
+  unsigned roles = 0;
+  if (c->AsScript()) roles |= kScriptRole;
+  if (dynamic_cast<Animator*>(c)) roles |= kAnimatorRole;
+  if (dynamic_cast<AudioSource*>(c)) roles |= kAudioSourceRole;
+  if (dynamic_cast<Collider*>(c)) roles |= kColliderRole;
+  if (dynamic_cast<RigidBody*>(c)) roles |= kRigidBodyRole;
+  if (dynamic_cast<NavAgent*>(c)) roles |= kNavAgentRole;
+  if (dynamic_cast<FirstPersonController*>(c)) roles |= kWalkerRole;
+  return roles;
+}
+}  // namespace
+
 Component* World::AddComponent(SceneObject& object, std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = &object;
+  c->roles_ = RolesOfType(c);
   object.components_.push_back(std::move(component));
-  if (auto* s = c->AsScript()) {
+  if (c->roles_ & kScriptRole) {
+    auto* s = static_cast<Script*>(c);
     starting_.push_back(s);
     const unsigned hooks = s->FrameHooks();
     if (hooks & kUpdateHook) updating_.push_back(s);
     if (hooks & kLateUpdateHook) lateUpdating_.push_back(s);
   }
-  if (auto* a = dynamic_cast<Animator*>(c)) animators_->Add(a);
+  if (c->roles_ & kAnimatorRole) animators_->Add(static_cast<Animator*>(c));
   physics_->OnComponentAdded(c);
   return c;
 }
@@ -283,9 +305,10 @@ void World::FreeObjects(const std::vector<SceneObject*>& roots) {
   for (SceneObject* o : gone) {
     tagged = tagged || o->tag_ != kUntagged;
     for (auto& c : o->components_) {
-      if (auto* s = c->AsScript()) routines_.StopOwner(s);
-      if (auto* a = dynamic_cast<Animator*>(c.get())) animators_->Remove(a);
-      if (auto* src = dynamic_cast<AudioSource*>(c.get())) StopVoice(*src);
+      const unsigned roles = c->roles_;
+      if (roles & kScriptRole) routines_.StopOwner(static_cast<Script*>(c.get()));
+      if (roles & kAnimatorRole) animators_->Remove(static_cast<Animator*>(c.get()));
+      if (roles & kAudioSourceRole) StopVoice(static_cast<AudioSource&>(*c));
       physics_->OnComponentRemoved(c.get());
     }
   }
@@ -338,8 +361,8 @@ void World::CompactScriptLists() {
 
 void World::OnDeactivated(SceneObject& object) {
   for (auto& c : object.components_) {
-    if (auto* s = dynamic_cast<Script*>(c.get())) routines_.StopOwner(s);
-    if (auto* src = dynamic_cast<AudioSource*>(c.get())) StopVoice(*src);
+    if (c->roles_ & kScriptRole) routines_.StopOwner(static_cast<Script*>(c.get()));
+    if (c->roles_ & kAudioSourceRole) StopVoice(static_cast<AudioSource&>(*c));
   }
 }
 
@@ -447,6 +470,8 @@ void World::SetCursorVisible(bool on) {
 
 bool World::LoadScene(const std::string& name, std::string* error) {
   MakeCurrent();
+  const bool retry = loadingRetry_;
+  loadingRetry_ = false;
   std::vector<SceneObject*> roots;
   std::string err;
   // Build the new scene beside the old one, so that a faulty file leaves the old one running.
@@ -457,26 +482,45 @@ bool World::LoadScene(const std::string& name, std::string* error) {
     if (error) *error = err;
     return false;
   }
-  std::vector<SceneObject*> old;
-  for (std::size_t i = 0; i < firstNew; ++i)
-    if (!objectList_[i]->parent_) old.push_back(objectList_[i]);
-  FreeObjects(old);
+  const bool round = std::find(config_.roundScenes.begin(), config_.roundScenes.end(), name) != config_.roundScenes.end();
+  const bool again = std::exchange(sceneLoadedBefore_, true);
+  std::uint64_t seed = config_.seed;
+  if (round && again) {
+    // A round begun during play starts in a world as fresh as a run's first frame: everything
+    // else gone, the physics world new, the generator seeded anew (the seed goes with the run)
+    // and the clocks at 0; then the scene is built again, as the run's own world builds it.
+    ClearScene();
+    seed = rng_.Next();
+    rng_.Seed(seed);
+    gameTime_ = realTime_ = 0;
+    roots.clear();
+    loader_->BuildScene(name, roots, err);  // it was built once just now
+  } else {
+    std::vector<SceneObject*> old;
+    for (std::size_t i = 0; i < firstNew; ++i)
+      if (!objectList_[i]->parent_) old.push_back(objectList_[i]);
+    FreeObjects(old);
+  }
   delayedDestroy_.clear();
   settings_->Flush();
   // A scene starts with time running, whatever the last one left behind (a pause that a death
   // froze in place, a slow-motion effect).
   timeScale_ = 1;
   sceneName_ = name;
+  sceneIsRetry_ = retry;
   feedback_ = {};
   physics_->OnSceneLoaded();
+  if (round && config_.recordRounds) runs_.Begin(inFrame_ ? frame_ + 1 : frame_, name, seed, config_.version);
+  else runs_.Stop();
   Trace("scene.loaded", {{"scene", name}});
   return true;
 }
 
-void World::RequestSceneLoad(std::string name) {
+void World::RequestSceneLoad(std::string name, bool retry) {
   Trace("scene.load", {{"scene", name}});
   pendingScene_ = std::move(name);
   hasPendingScene_ = true;
+  pendingRetry_ = retry;
 }
 
 void World::ClearScene() {
@@ -581,7 +625,7 @@ void World::FreeDestroyed() {
           if (slot == s) slot = nullptr;
       scriptsDirty_ = true;
     }
-    if (auto* a = dynamic_cast<Animator*>(c)) animators_->Remove(a);
+    if (c->roles_ & kAnimatorRole) animators_->Remove(static_cast<Animator*>(c));
     physics_->OnComponentRemoved(c);
     auto& comps = o.components_;
     comps.erase(std::remove_if(comps.begin(), comps.end(),
@@ -700,6 +744,12 @@ void World::SampleInput() {
 
 void World::RunScriptedActions() {
   devices_.input->RunActions(frame_, *this);
+  // Recorded as the game sees it (without the presses a control took); what goes into a
+  // password field stays out of a run that gets posted and shared.
+  if (runs_.Recording()) {
+    const InputField* field = focusedField_.Get();
+    runs_.Frame(frame_, input_, field && field->password);
+  }
   ApplyTyping();
 }
 
@@ -715,7 +765,9 @@ void World::ResumeRoutines() {
   AdvanceVideos();
 }
 
-void World::Render() { devices_.render->Draw(*this); }
+void World::Render() {
+  if (drawing_) devices_.render->Draw(*this);
+}
 
 void World::WriteScreenshots() {
   for (const std::string& path : screenshots_) {
@@ -743,6 +795,7 @@ void World::LoadRequestedScene() {
   if (!hasPendingScene_) return;
   hasPendingScene_ = false;
   sceneChanged_ = true;
+  loadingRetry_ = pendingRetry_ && pendingScene_ == sceneName_;
   if (!LoadScene(pendingScene_) && !config_.fallbackScene.empty() && config_.fallbackScene != pendingScene_) {
     Log("Loading \"" + config_.fallbackScene + "\" instead");
     LoadScene(config_.fallbackScene);
@@ -792,7 +845,8 @@ void World::AdvanceVideos() {
         p->playing_ = false;
       }
     }
-    device.Show(it->first, p->time_);
+    // A frame that is not drawn (a catch-up step, a seek) shows no picture: the next drawn one does.
+    if (drawing_) device.Show(it->first, p->time_);
     ++it;
   }
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/devices.h"
 #include "engine/core/rng.h"
+#include "engine/core/run_recorder.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/settings.h"
 #include "engine/core/trace.h"
@@ -47,6 +48,12 @@ struct WorldConfig {
   std::function<void(const std::string&)> logSink;
   // Hands an address that passed the check to the system's browser; empty: only logged.
   std::function<void(const std::string&)> openUrl;
+  // The scenes whose rounds are recorded (the score arena, the show). A round scene loaded
+  // during play starts afresh as a run does: the generator is seeded anew (the seed goes with
+  // the run) and the clocks start from 0, so the round replays in a world of its own.
+  std::vector<std::string> roundScenes;
+  // False while a kept run is being watched: its rounds are not recorded or kept again.
+  bool recordRounds = true;
 };
 
 // Devices the world uses; any left empty gets the neutral headless one.
@@ -60,6 +67,7 @@ struct Devices {
   std::shared_ptr<PasswordHasher> hasher;
   std::shared_ptr<InputSource> input;
   std::shared_ptr<OptionsDevice> options;
+  std::shared_ptr<DocumentStore> documents;  // the kept runs
 };
 
 // The game service's notices waiting to be shown (the desktop draws them as toasts, the
@@ -78,9 +86,27 @@ class NoticeBoard {
   std::vector<Notice> queued_;
 };
 
-// The engine's way from an object to its world (the game has none).
+// What the engine's systems keep of a component, found once when it is attached: the loops that
+// free or deactivate thousands of them test a bit instead of casting each to every type.
+enum ComponentRole : unsigned {
+  kScriptRole = 1u << 0,
+  kAnimatorRole = 1u << 1,
+  kAudioSourceRole = 1u << 2,
+  kColliderRole = 1u << 3,
+  kRigidBodyRole = 1u << 4,
+  kNavAgentRole = 1u << 5,
+  kWalkerRole = 1u << 6,  // the player's controller
+  kBodyRoles = kRigidBodyRole | kNavAgentRole | kWalkerRole,
+  kPhysicsRoles = kColliderRole | kBodyRoles,
+};
+
+// The engine's way from an object to its world (the game has none), and to what it keeps of
+// objects and components.
 struct ObjectAccess {
   static World& WorldOf(const SceneObject& o) { return *o.world_; }
+  static unsigned RolesOf(const Component& c) { return c.roles_; }
+  // In the batch of objects the world is freeing now.
+  static bool Freeing(const SceneObject& o) { return o.freeing_; }
 };
 inline World& WorldOf(const SceneObject& o) { return ObjectAccess::WorldOf(o); }
 
@@ -118,8 +144,13 @@ class World {
 
   // Scenes. LoadScene replaces the scene now; false (and one log line) on a bad scene file.
   bool LoadScene(const std::string& name, std::string* error = nullptr);
-  void RequestSceneLoad(std::string name);
+  // `retry`: the same scene loaded again for another attempt (the death panel's Enter, the pause
+  // panel's Restart); the scene it loads can tell with SceneIsRetry.
+  void RequestSceneLoad(std::string name, bool retry = false);
   const std::string& SceneName() const { return sceneName_; }
+  // The scene now loaded is the one before it, loaded again by a retry. Any other load (a new
+  // game, the next room, a menu) starts a fresh attempt.
+  bool SceneIsRetry() const { return sceneIsRetry_; }
   const std::string& PendingScene() const { return pendingScene_; }
   void ClearScene();
 
@@ -216,6 +247,14 @@ class World {
   void TraceWebRequest(const std::shared_ptr<WebRequest>& request, std::string method, std::string url,
                        std::vector<std::string> fieldNames, std::string kind);
 
+  // The round being recorded (see WorldConfig::roundScenes).
+  const RunRecorder& Runs() const { return runs_; }
+  // A click, use action or call that acted this frame, as an input script writes it.
+  void RecordAction(const std::string& command) { runs_.Action(frame_, command); }
+  // Whether this frame is drawn (a seek replays frames without drawing them).
+  void SetDrawing(bool on) { drawing_ = on; }
+  bool Drawing() const { return drawing_; }
+
   // Life token of a Script, for callbacks that must not outlive it.
   std::weak_ptr<LifeToken> Token(const Script& s) const { return s.Life(); }
 
@@ -268,6 +307,9 @@ class World {
   std::unique_ptr<SceneLoader> loader_;
   RoutineScheduler routines_;
   Rng rng_;
+  RunRecorder runs_;
+  bool sceneLoadedBefore_ = false;
+  bool drawing_ = true;
 
   std::vector<SceneObject*> objectList_;  // live objects (owned), creation order
   // Scripts in creation order: not started yet, with a per-frame hook, with an after-frame
@@ -288,6 +330,7 @@ class World {
   std::string sceneName_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
+  bool pendingRetry_ = false, loadingRetry_ = false, sceneIsRetry_ = false;
   double deltaTime_ = 0, unscaledDeltaTime_ = 0, gameTime_ = 0, realTime_ = 0;
   double timeScale_ = 1;
   long long frame_ = 0;

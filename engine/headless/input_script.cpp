@@ -193,6 +193,9 @@ void InputScript::RunActions(long long frame, World& world) {
         if (ParseNumber(c.args[2], v)) arg.value = v;
         else arg.value = c.args[2];
       }
+      std::string command = "call " + ScriptName(c.args[0]) + " " + ScriptName(c.args[1]);
+      if (c.args.size() == 3) command += " " + ScriptName(c.args[2]);
+      world.RecordAction(command);
       world.SendMessage(o, c.args[1], arg);
     }
   }

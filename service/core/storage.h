@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/score_entry.h"
+
 namespace zk::service {
 
 struct StorageError : std::runtime_error {
@@ -24,22 +26,10 @@ struct AccountRecord {
   std::string tokenHash;  // bcrypt of the game token; the token itself is never kept
 };
 
-// The run that made a score: the input it was played with, as the headless runner reads it.
-struct RunRecord {
-  std::string input;    // an input script with its "# scene:" line, frame by frame
-  uint64_t seed = 0;
-  std::string scene;
-  std::string version;  // the game's version ("version" in assets/game.json)
-};
-
-// One score as the game posts it, the same from the game's call down to the storage.
-struct ScoreEntry {
-  int table = 0;          // the score table; 0 is the only one
-  int value = 0;          // what the board ranks, higher first
-  std::string display;    // the value as the board shows it ("1,200 points")
-  std::string extra;      // a note kept beside it
-  std::optional<RunRecord> run;  // the round that made it, when the game kept one
-};
+// One score as the game posts it, the same from the game's call down to the storage, and the
+// run that made it (platform/score_entry.h).
+using zk::RunRecord;
+using zk::ScoreEntry;
 
 // A score as a board shows it: its entry's fields with the player's name, rank and time.
 struct ScoreRecord {

@@ -27,9 +27,8 @@ ServiceDevice::ServiceDevice(std::shared_ptr<AsyncApi> api, std::function<void(c
 
 void ServiceDevice::CheckSession(SessionCallback done) { api_->CheckSession(std::move(done)); }
 void ServiceDevice::UnlockTrophy(int trophyId, DoneCallback done) { api_->UnlockTrophy(trophyId, std::move(done)); }
-void ServiceDevice::AddScore(int value, const std::string& displayText, int tableId, const std::string& extraText,
-                             DoneCallback done) {
-  api_->AddScore(ScoreEntry{tableId, value, displayText, extraText}, std::move(done));
+void ServiceDevice::AddScore(const ScoreEntry& score, DoneCallback done) {
+  api_->AddScore(score, std::move(done));
 }
 void ServiceDevice::SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) {
   api_->SetData(key, value, global, std::move(done));

@@ -21,8 +21,7 @@ class ServiceDevice : public engine::GameServiceDevice {
 
   void CheckSession(SessionCallback done) override;
   void UnlockTrophy(int trophyId, DoneCallback done) override;
-  void AddScore(int value, const std::string& displayText, int tableId, const std::string& extraText,
-                DoneCallback done) override;
+  void AddScore(const ScoreEntry& score, DoneCallback done) override;
   void SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) override;
   // The world keeps the notice queue and the display shows it; nothing to do here.
   void Notify(const std::string&, const TextureRef&) override {}

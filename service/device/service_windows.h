@@ -24,6 +24,7 @@ class ServiceWindows {
     CancelButton,
     CloseButton,
     SignOutButton,
+    WatchButton,
     PreviousPage,  // a list longer than its window shows page by page (a phone held upright)
     NextPage,
   };
@@ -36,6 +37,8 @@ class ServiceWindows {
     std::function<std::string()> name;                      // the name last signed in here
     // Whether this device holds the trophy of that stored key as earned.
     std::function<bool(const std::string& key)> earnedHere;
+    // Plays a board entry's run as a replay (none: the board offers no Watch).
+    std::function<void(const RunRecord& run)> watch;
   };
   // `signedIn` runs with the account's name after a successful sign-in.
   ServiceWindows(AsyncApi& api, std::function<void(const std::string& user)> signedIn);
@@ -50,7 +53,11 @@ class ServiceWindows {
   Kind Open() const { return open_; }
   bool IsOpen() const { return open_ != Kind::None; }
 
-  void Click(Control control);
+  // `row`: the board's entry a Watch button stands on.
+  void Click(Control control, int row = -1);
+  // Whether the board offers Watch on its entries (the game can play a run).
+  bool CanWatch() const { return static_cast<bool>(account_.watch); }
+  void SetWatcher(std::function<void(const RunRecord& run)> watch) { account_.watch = std::move(watch); }
   // Keyboard input for the open window: text to the focused field, `erase` deletes its last
   // character, `submit` (Enter) signs in or closes, `escape` closes. Tab moves the focus.
   void Type(std::string_view text, bool erase, bool submit, bool escape, bool tab = false);
@@ -71,6 +78,7 @@ class ServiceWindows {
     std::vector<TrophyState> trophies;
     Leaderboard board;
     int page = 0;  // the page of a list shown a page at a time; the view keeps it to the last
+    int fetching = -1;          // the board's entry whose run is on its way
   };
   const SignInState& SignIn() const { return signIn_; }
   const ListState& List() const { return list_; }

@@ -51,10 +51,9 @@ class CatchingService : public engine::GameServiceDevice {
 
   void CheckSession(SessionCallback done) override { inner_.CheckSession(std::move(done)); }
   void UnlockTrophy(int trophyId, DoneCallback done) override { inner_.UnlockTrophy(trophyId, std::move(done)); }
-  void AddScore(int value, const std::string& displayText, int tableId, const std::string& extraText,
-                DoneCallback done) override {
-    posted = PostedDuringReplay{tableId, value, displayText, extraText, sceneNow ? sceneNow() : std::string()};
-    inner_.AddScore(value, displayText, tableId, extraText, std::move(done));
+  void AddScore(const ScoreEntry& score, DoneCallback done) override {
+    posted = PostedDuringReplay{score.table, score.value, score.display, score.extra, sceneNow ? sceneNow() : std::string()};
+    inner_.AddScore(score, std::move(done));
   }
   void SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) override {
     inner_.SetData(key, value, global, std::move(done));

@@ -79,7 +79,7 @@ TEST_P(Flows, SignInEarnATrophySyncAndSeeItInTheWindows) {
   EXPECT_EQ(Session(*device), std::optional<bool>(true));
   // A trophy at the moment it is earned, then the menu's sync: the best score and the re-send list.
   EXPECT_TRUE(Await(*device, [&](auto done) { device->UnlockTrophy(109967, done); }));
-  EXPECT_TRUE(Await(*device, [&](auto done) { device->AddScore(4321, "4321", 0, "Cheating? No.", done); }));
+  EXPECT_TRUE(Await(*device, [&](auto done) { device->AddScore({0, 4321, "4321", "Cheating? No."}, done); }));
   EXPECT_TRUE(Await(*device, [&](auto done) { device->UnlockTrophy(111198, done); }));  // "OldFashion"
   EXPECT_TRUE(Await(*device, [&](auto done) { device->UnlockTrophy(109967, done); })) << "sent again: still a success";
   EXPECT_TRUE(Await(*device, [&](auto done) { device->SetData("Area_51_Tester", "player_1", true, done); }));

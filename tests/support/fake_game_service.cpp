@@ -27,9 +27,8 @@ void FakeGameService::UnlockTrophy(int trophyId, DoneCallback done) {
   pending_.push_back({polls_ + delayFrames, [done, ok] { done(ok); }});
 }
 
-void FakeGameService::AddScore(int value, const std::string& displayText, int tableId,
-                               const std::string& extraText, DoneCallback done) {
-  requests.push_back({"score", value, displayText, extraText, tableId});
+void FakeGameService::AddScore(const ScoreEntry& score, DoneCallback done) {
+  requests.push_back({"score", score.value, score.display, score.extra, score.table, score.run});
   const bool ok = NextAnswer();
   pending_.push_back({polls_ + delayFrames, [done, ok] { done(ok); }});
 }

@@ -27,6 +27,7 @@ class FakeGameService : public engine::GameServiceDevice {
     int id = 0;                       // trophy id or score value
     std::string text, extra;          // score display text and extra text, or data key/value
     int table = 0;
+    std::optional<RunRecord> run;     // the run a score came with
   };
   std::vector<Request> requests;
   struct Notice {
@@ -39,8 +40,7 @@ class FakeGameService : public engine::GameServiceDevice {
 
   void CheckSession(SessionCallback done) override;
   void UnlockTrophy(int trophyId, DoneCallback done) override;
-  void AddScore(int value, const std::string& displayText, int tableId, const std::string& extraText,
-                DoneCallback done) override;
+  void AddScore(const ScoreEntry& score, DoneCallback done) override;
   void SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) override;
   void Notify(const std::string& text, const TextureRef& icon) override { notices.push_back({text, icon}); }
   void ShowSignIn() override { Opened("sign in"); }

@@ -77,7 +77,7 @@ TEST(Trace, ServiceCallsAndAnswersNoticesScenesAndTheApp) {
   t.Service().answers = {true, false};
   t.Service().session = engine::FakeGameService::Session::Yes;
   GameService::UnlockTrophy(7, nullptr);
-  GameService::AddScore(120, "120 points", 0, "Cheating? No.", nullptr);
+  GameService::AddScore({0, 120, "120 points", "Cheating? No."}, nullptr);
   GameService::CheckSession(nullptr);
   GameService::SetData("level", "3", true, nullptr);
   GameService::Notify("You have unlocked a trophy!", TextureRef{"textures/trophy.png"});
@@ -175,7 +175,7 @@ TEST(CannedGameService, EachModeAnswersItsWayAfterItsDelay) {
     bool trophy = !c.requests, score = !c.requests, data = !c.requests;
     GameService::CheckSession([&](std::optional<bool> s) { session = s, ++answers; });
     GameService::UnlockTrophy(3, [&](bool ok) { trophy = ok, ++answers; });
-    GameService::AddScore(10, "10", 0, "", [&](bool ok) { score = ok, ++answers; });
+    GameService::AddScore({0, 10, "10", ""}, [&](bool ok) { score = ok, ++answers; });
     GameService::SetData("k", "v", false, [&](bool ok) { data = ok, ++answers; });
     world.StepFrames(c.framesToAnswer - 1);
     EXPECT_EQ(answers, 0);
