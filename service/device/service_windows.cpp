@@ -147,6 +147,12 @@ void ServiceWindows::Click(Control control, int row) {
     case Control::SignOutButton:
       if (open_ == Kind::SignIn) SignOut();
       break;
+    case Control::PreviousPage:
+      if (list_.page > 0) --list_.page;
+      break;
+    case Control::NextPage:
+      if (open_ != Kind::SignIn) ++list_.page;
+      break;
   }
 }
 

@@ -18,8 +18,19 @@ namespace zk::service {
 class ServiceWindows {
  public:
   enum class Kind { None, SignIn, Trophies, Leaderboard, Replays };
-  enum class Control { UserField, TokenField, SignInButton, CancelButton, CloseButton, SignOutButton, WatchButton, DeleteButton,
-                       ExportButton };
+  enum class Control {
+    UserField,
+    TokenField,
+    SignInButton,
+    CancelButton,
+    CloseButton,
+    SignOutButton,
+    WatchButton,
+    DeleteButton,
+    ExportButton,
+    PreviousPage,  // a list longer than its window shows page by page (a phone held upright)
+    NextPage,
+  };
   static constexpr int kBoardRows = 10;
 
   // What the windows tell the game of the account on this device.
@@ -72,6 +83,7 @@ class ServiceWindows {
     std::string error;
     std::vector<TrophyState> trophies;
     Leaderboard board;
+    int page = 0;  // the page of a list shown a page at a time; the view keeps it to the last
     int fetching = -1;          // the board's entry whose run is on its way
     std::vector<engine::StoredRun> replays;  // newest first
     std::string notice;         // what an export did

@@ -496,7 +496,7 @@ TEST(DesktopGame, ClickingResumeInTheArenaFiresNoShot) {
                            Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
   ASSERT_EQ(Shell(live), 0);
   const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 0.5 && xdotool key Escape && sleep 1.5 && "
-                                        "xdotool mousemove --window $W 640 320 && sleep 0.3 && xdotool click 1");
+                                        "xdotool mousemove --window $W 640 260 && sleep 0.3 && xdotool click 1");
   for (int i = 0; i < 600 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(played, 0) << "the window did not come up or took no input";
   ASSERT_EQ(ReadFile(w.Path("live.rc")), "0\n") << ReadFile(w.Path("live.err"));

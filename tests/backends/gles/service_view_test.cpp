@@ -168,35 +168,71 @@ TEST(ServiceView, ATrophyEarnedHereButNotSentShowsAsUnlockedHereAndNotYetSent) {
 namespace zk::gles {
 namespace {
 
-// Every window fits the screen it opens on, a phone held upright included: no box and no line
-// of text reaches past an edge.
-TEST(ServiceView, EveryWindowFitsTheScreenAPhoneHeldUprightIncluded) {
+// Every window reads on the screen it opens on, a phone held upright or on its side included:
+// no box and no line reaches past an edge, no text is under 12 pixels, no two lines run into
+// each other, and a list too long for the screen shows page by page, each of its rows on one.
+TEST(ServiceView, EveryWindowReadsOnEveryScreenAPhoneIncluded) {
   FontAtlas fonts;
   ASSERT_TRUE(fonts.LoadDefault()) << "the interface font is needed to lay texts out";
   Windows v;
+  zk::service::SignedIn s;
+  ASSERT_TRUE(v.api->Core().SignIn("viewer", "token-1", s));
+  v.api->Core().GetStorage().SetDeviceAccount(s.account);
+  bool isNew = false;
+  ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 109967, isNew));
+  // A full board of verified scores, its players' names long.
+  for (int i = 0; i < ServiceWindows::kBoardRows + 2; ++i) {
+    zk::service::SignedIn player;
+    const std::string name = "player-with-a-long-name-" + std::to_string(i);
+    ASSERT_TRUE(v.api->Core().SignIn(name.substr(0, zk::service::Service::kMaxName), "token-x", player));
+    v.api->Core().GetStorage().AddScore(player.account, {0, 100000 + i, std::to_string(100000 + i), "Room 5, no damage"},
+                                        1 + i, true);
+  }
   const struct {
     const char* window;
     void (ServiceWindows::*open)();
-  } windows[] = {{"sign-in", &ServiceWindows::OpenSignIn},
-                 {"trophies", &ServiceWindows::OpenTrophies},
-                 {"leaderboard", &ServiceWindows::OpenLeaderboard}};
+    std::string onlyOnPages;  // a text each page shows once (a row of the list), if any
+  } windows[] = {{"sign-in", &ServiceWindows::OpenSignIn, ""},
+                 {"trophies", &ServiceWindows::OpenTrophies, "Locked"},
+                 {"leaderboard", &ServiceWindows::OpenLeaderboard, "Room 5, no damage"}};
+  const glm::vec2 screens[] = {{1280, 720}, {1920, 1080}, {800, 600}, {390, 844}, {844, 390}};
   for (const auto& c : windows)
-    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(800, 600), glm::vec2(390, 844)}) {
+    for (glm::vec2 screen : screens) {
       ((*v.w).*c.open)();
       v.api->Poll();
-      std::vector<UiDraw> ui;
-      AddServiceWindow(*v.w, screen, 0.0, ui);
       const std::string where = std::string(c.window) + " at " + std::to_string(int(screen.x)) + "x" +
                                 std::to_string(int(screen.y));
-      ASSERT_GT(ui.size(), 2u) << where;
       auto inside = [&](const Rect& r) {
         return r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screen.x + 0.5f && r.y + r.height <= screen.y + 0.5f;
       };
-      for (const UiDraw& d : ui) {
-        EXPECT_TRUE(inside(d.rect)) << where << ": a box at [" << d.rect.x << ", " << d.rect.width << "]";
-        if (d.text.empty()) continue;
-        const Rect t = LayoutUiText(fonts, d).layout.bounds;
-        EXPECT_TRUE(inside(t)) << where << ": \"" << d.text << "\" at [" << t.x << ", " << t.width << "]";
+      int rows = 0;
+      for (int page = 0; page < 10; ++page) {
+        std::vector<UiDraw> ui;
+        const std::vector<ServiceHit> hits = AddServiceWindow(*v.w, screen, 0.0, ui);
+        ASSERT_GT(ui.size(), 2u) << where;
+        std::vector<std::pair<Rect, std::string>> lines;
+        for (const UiDraw& d : ui) {
+          EXPECT_TRUE(inside(d.rect)) << where << ": a box at [" << d.rect.x << ", " << d.rect.y << ", " << d.rect.width
+                                      << ", " << d.rect.height << "]";
+          if (d.text.empty()) continue;
+          EXPECT_GE(d.fontSize, 12.0f) << where << ": \"" << d.text << "\"";
+          const Rect t = LayoutUiText(fonts, d).layout.bounds;
+          EXPECT_TRUE(inside(t)) << where << ": \"" << d.text << "\" at [" << t.x << ", " << t.width << "]";
+          for (const auto& [other, text] : lines)
+            EXPECT_FALSE(t.x + 0.5f < other.x + other.width && other.x + 0.5f < t.x + t.width &&
+                         t.y + 0.5f < other.y + other.height && other.y + 0.5f < t.y + t.height)
+                << where << ": \"" << d.text << "\" runs into \"" << text << "\"";
+          lines.emplace_back(t, d.text);
+          rows += d.text == c.onlyOnPages;
+        }
+        const bool more = std::any_of(hits.begin(), hits.end(), [](const ServiceHit& h) { return h.control == Control::NextPage; });
+        if (!more) break;
+        v.w->Click(Control::NextPage);
+      }
+      if (c.window == std::string("trophies")) {
+        EXPECT_EQ(rows, 18) << where << ": every locked trophy, on some page";
+      } else if (c.window == std::string("leaderboard")) {
+        EXPECT_EQ(rows, ServiceWindows::kBoardRows) << where << ": every row, on some page";
       }
       v.w->Close();
     }
