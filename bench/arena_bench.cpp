@@ -212,7 +212,7 @@ void BM_DestroyAdsInOneFrame(benchmark::State& state) {
       state.SkipWithError("the ads were not all placed");
       return;
     }
-    for (SceneObject* ad : std::vector<SceneObject*>(arena->container->Children())) Destroy(ad);
+    for (SceneObject* ad : ObjectList(arena->container->Children())) Destroy(ad);
     state.ResumeTiming();
     arena->world->Step(1.0 / 60.0);
     state.PauseTiming();

@@ -160,7 +160,7 @@ void Area_51::Engage() {
 
 void Area_51::ClearEveryone() {
   if (spawner.ADSParent) {
-    const std::vector<SceneObject*> children = spawner.ADSParent->Children();
+    const ObjectList children = spawner.ADSParent->Children();
     for (SceneObject* child : children) Destroy(child);
   }
   Score = 0;

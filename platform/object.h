@@ -19,6 +19,11 @@ class World;
 struct ObjectAccess;
 }
 
+// An object's children and components, in the engine's block pool beside the object itself.
+using ObjectList = std::vector<SceneObject*, detail::BlockAllocator<SceneObject*>>;
+class Component;
+using ComponentList = std::vector<std::unique_ptr<Component>, detail::BlockAllocator<std::unique_ptr<Component>>>;
+
 // Something attached to a SceneObject. Components are owned by their object.
 class Component : public Lived {
  public:
@@ -36,8 +41,10 @@ class Component : public Lived {
 
  private:
   friend class engine::World;
+  friend struct engine::ObjectAccess;
   friend class SceneObject;
   SceneObject* object_ = nullptr;
+  unsigned roles_ = 0;  // the engine's systems that keep it (known once, when it is attached)
 };
 
 // Inside a component class: gives it the type name that scene files use.
@@ -110,7 +117,7 @@ class SceneObject : public Lived {
   void SetParent(SceneObject* parent, bool keepWorld = true);
   int ChildCount() const { return static_cast<int>(children_.size()); }
   SceneObject* Child(int index) const;
-  const std::vector<SceneObject*>& Children() const { return children_; }
+  const ObjectList& Children() const { return children_; }
   // The first direct child with this exact name, or none.
   SceneObject* FindChild(std::string_view name) const;
 
@@ -132,7 +139,7 @@ class SceneObject : public Lived {
   Script* FirstScript() const;
   // The first switchable component (a Script or another Behaviour), or none.
   Behaviour* FirstBehaviour() const;
-  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  const ComponentList& Components() const { return components_; }
 
   // True once Destroy was asked for; the object stays until the end of the frame.
   bool IsDestroyed() const { return destroyed_; }
@@ -147,24 +154,26 @@ class SceneObject : public Lived {
   void RefreshActive(bool parentActive);
   void RecomputeWorld() const;
 
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool destroyed_ = false;
-  bool freeing_ = false;  // in the batch the world is freeing now
-  unsigned long long serial_ = 0;
+  // What the frame's walks over thousands of objects read (placement, activity, the way up and
+  // to the world) comes first, together; names and lists after it.
+  engine::World* world_ = nullptr;
+  SceneObject* parent_ = nullptr;
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
   mutable bool worldDirty_ = true;
-  mutable glm::mat4 worldMatrix_{1};
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyed_ = false;
+  bool freeing_ = false;  // in the batch the world is freeing now
+  int layer_ = 0;
   mutable Quat worldRotation_{1, 0, 0, 0};
-  SceneObject* parent_ = nullptr;
-  std::vector<SceneObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
-  engine::World* world_ = nullptr;
+  ObjectList children_;
+  mutable glm::mat4 worldMatrix_{1};
+  ComponentList components_;
+  unsigned long long serial_ = 0;
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 }  // namespace zk

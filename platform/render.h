@@ -1,7 +1,9 @@
 // What is drawn: meshes with per-object materials, the camera and the light.
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/assets.h"
@@ -31,7 +33,7 @@ class MeshRenderer : public Component {
   // The renderer's own material instance: 0 the main one, 1 the second.
   Material& GetMaterial(int index = 0) { return materials_[index == 1 ? 1 : 0]; }
   void SetMainTexture(const TextureRef& texture) { GetMaterial(0).mainTexture = texture; }
-  const std::vector<Material>& Materials() const { return materials_; }
+  const std::array<Material, 2>& Materials() const { return materials_; }
   // Drawn with the first-person view model (the player's hands and gun).
   bool ViewModel() const { return viewModel_; }
   // A model made by the asset tool ("models/gun.json") drawn instead of the mesh; empty for none.
@@ -39,16 +41,21 @@ class MeshRenderer : public Component {
   // World units one repeat of the picture covers on every face (a ceiling's tiles); 0 stretches
   // the picture once over each face.
   float Tile() const { return tile_; }
+  // What its colour tells the player, for those who cannot tell red from green: "good" (it
+  // pays), "bad" (it hurts) or empty (nothing). The colour-blind help draws it as a shape.
+  const std::string& Sign() const { return sign_; }
+  void SetSign(std::string sign) { sign_ = std::move(sign); }
   void Describe(Describer& d) override;
 
  private:
   bool enabled_ = true;
   std::string mesh_ = "box";  // "box", "quad", "sphere", "capsule" or "cylinder"
   // Two instances: the main one and the second one some creatures recolour.
-  std::vector<Material> materials_{Material{}, Material{}};
+  std::array<Material, 2> materials_{};
   bool viewModel_ = false;
   std::string model_;
   float tile_ = 0;
+  std::string sign_;
 };
 
 class Camera : public Behaviour {
@@ -58,6 +65,10 @@ class Camera : public Behaviour {
   float nearPlane = 0.05f;   // units
   float farPlane = 300.f;    // units
   Color background{0.1f, 0.1f, 0.14f, 1};
+  // An open sky behind everything: the background at the horizon turning to `skyTop` straight
+  // up, under the repeating clouds of `sky`. Alpha 0: the plain background.
+  Color skyTop{0, 0, 0, 0};
+  TextureRef sky;
   void Describe(Describer& d) override;
 };
 

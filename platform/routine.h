@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/coroutine.h"
+#include "platform/ref.h"
 
 namespace zk {
 
@@ -39,6 +40,9 @@ class Routine {
     co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { throw; }
+    // A Routine's frame lives in the engine's block pool, beside its Script.
+    static void* operator new(std::size_t size) { return detail::AllocateBlock(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::ReleaseBlock(p, size); }
   };
   using Handle = co::coroutine_handle<promise_type>;
 

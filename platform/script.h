@@ -16,6 +16,9 @@
 namespace zk {
 
 class Collider;
+namespace engine {
+class RoutineScheduler;
+}
 
 // A set of layers, bit i = layer i.
 struct LayerMask {
@@ -217,6 +220,7 @@ class Script : public Behaviour {
 
  private:
   friend class engine::World;
+  friend class engine::RoutineScheduler;
   friend class Behaviour;
   friend class SceneObject;
   // Whether the frame calls its hooks: started, enabled and on an active object. Kept as those
@@ -224,6 +228,7 @@ class Script : public Behaviour {
   void RefreshHooked() { hooked_ = started_ && Enabled() && Attached() && Object().ActiveInHierarchy(); }
   bool started_ = false;
   bool hooked_ = false;
+  unsigned routines_ = ~0u;  // the scheduler's first slot of this Script's Routines, or none
 };
 
 // Wraps a callback so that it does nothing once `owner` is gone (for service and request

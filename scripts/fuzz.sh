@@ -2,7 +2,7 @@
 # Fuzzes one target with libFuzzer (clang, AddressSanitizer and UBSan) for a number of seconds.
 #
 #   scripts/fuzz.sh TARGET SECONDS      TARGET: settings, input_script, scene, bindings, service,
-#                                       awards, news, http
+#                                       awards, news, http, run
 #
 # The run starts from the saved corpus (tests/fuzz/corpus/TARGET) and the game's own files;
 # new inputs it finds interesting go to build-fuzz/corpus/TARGET, and an input that crashes is
@@ -13,12 +13,12 @@ target=${1:-}
 seconds=${2:-60}
 case "$target" in
   settings) seeds=() ;;
-  input_script) seeds=(assets/demo) ;;
+  input_script|run) seeds=(assets/demo) ;;
   scene) seeds=(assets/scenes assets/templates) ;;
   bindings) seeds=(assets/input) ;;
   service) seeds=() ;;
   awards|news|http) seeds=() ;;
-  *) echo "usage: scripts/fuzz.sh settings|input_script|scene|bindings|service|awards|news|http SECONDS" >&2; exit 2 ;;
+  *) echo "usage: scripts/fuzz.sh settings|input_script|scene|bindings|service|awards|news|http|run SECONDS" >&2; exit 2 ;;
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; }
 BUILD=build-fuzz

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "backends/gles/input_mapper.h"
-#include "backends/gles/key_names.h"
 
 namespace zk::gles {
 
@@ -72,15 +71,6 @@ void DeviceOptions::ToggleFullscreen() {
   zk::PlayerOptions o = Values();
   o.fullscreen = !o.fullscreen;
   SetValues(o);
-}
-
-std::string DeviceOptions::ControlName(const std::string& engineKey) const {
-  // The window's own name of the key whose engine name this is ("leftshift" is "LeftShift").
-  for (int code = 0; code < 512; ++code) {
-    const std::string name = KeyName(code);
-    if (!name.empty() && EngineKeyName(name) == engineKey) return name;
-  }
-  return StoredOptions::ControlName(engineKey);
 }
 
 }  // namespace zk::gles

@@ -33,7 +33,6 @@ class DeviceOptions : public zk::engine::StoredOptions {
 
  protected:
   void Applied() override;
-  std::string ControlName(const std::string& engineKey) const override;
 
  private:
   std::string defaultsPath_, playerBindingsName_;

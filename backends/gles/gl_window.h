@@ -39,7 +39,7 @@ struct GamepadInput {
 // go of all it held).
 void SetGamepadEdges(GamepadInput& pad, const GamepadInput& previous);
 
-// Everything the player did since the previous frame. Keys are named as KeyName gives.
+// Everything the player did since the previous frame. Keys are named as KeyName gives ("space", "leftshift").
 struct InputState {
   std::set<std::string> keysDown;
   std::set<std::string> keysPressed;    // went down this frame (also if released again)

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backends/gles/key_names.h"
+#include "engine/core/key_names.h"
 
 namespace zk::gles {
 
@@ -17,7 +17,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-InputBinding Key(const char* name) { return {InputBinding::Kind::Key, KeyCodeForName(name), name}; }
+InputBinding Key(const char* name) { return {InputBinding::Kind::Key, 0, name}; }
 InputBinding Mouse(int button) { return {InputBinding::Kind::Mouse, button, {}}; }
 InputBinding Pad(int button) { return {InputBinding::Kind::PadButton, button, {}}; }
 InputBinding Trigger(int axis) { return {InputBinding::Kind::PadTrigger, axis, {}}; }
@@ -61,14 +61,14 @@ InputBindings DefaultBindings() {
   InputBindings b;
   b.buttons["Shoot"] = {Mouse(0), Trigger(kRightTriggerAxis)};
   b.buttons["PowerPunch"] = {Mouse(1), Trigger(kLeftTriggerAxis)};
-  b.buttons["Reload"] = {Key("R"), Pad(2)};
-  b.buttons["Inspect"] = {Key("F"), Pad(3)};
-  b.buttons["Submit"] = {Key("Enter"), Key("KeypadEnter"), Pad(0)};
-  b.buttons["Cancel"] = {Key("Escape"), Pad(1)};
-  b.buttons["Screenshot"] = {Key("Home")};
-  b.buttons["Use"] = {Key("E")};
-  b.axes["Horizontal"] = {{Key("A")}, {Key("D")}};
-  b.axes["Vertical"] = {{Key("S")}, {Key("W")}};
+  b.buttons["Reload"] = {Key("r"), Pad(2)};
+  b.buttons["Inspect"] = {Key("f"), Pad(3)};
+  b.buttons["Submit"] = {Key("enter"), Key("keypadenter"), Pad(0)};
+  b.buttons["Cancel"] = {Key("escape"), Pad(1)};
+  b.buttons["Screenshot"] = {Key("home")};
+  b.buttons["Use"] = {Key("e")};
+  b.axes["Horizontal"] = {{Key("a")}, {Key("d")}};
+  b.axes["Vertical"] = {{Key("s")}, {Key("w")}};
   b.keys["space"] = {Pad(0)};  // jump
   return b;
 }
@@ -87,9 +87,9 @@ bool ParseBinding(const std::string& name, InputBinding& out) {
       out = Pad(code);
       return true;
     }
-  const int code = KeyCodeForName(name);
-  if (code < 0) return false;
-  out = {InputBinding::Kind::Key, code, KeyName(code)};
+  const std::string key = zk::engine::KeyOfLabel(name);
+  if (key.empty()) return false;
+  out = {InputBinding::Kind::Key, 0, key};
   return true;
 }
 

@@ -16,7 +16,7 @@ struct InputBinding {
   enum class Kind { Key, Mouse, PadButton, PadTrigger };
   Kind kind = Kind::Key;
   int code = 0;      // mouse button 0..2, GLFW gamepad button, or gamepad axis of a trigger
-  std::string key;   // for keys: the window's key name ("R", "Enter", "Space")
+  std::string key;   // for keys: the key's name ("r", "enter", "space"; engine/core/key_names.h)
   bool operator==(const InputBinding&) const = default;
 };
 
@@ -42,7 +42,7 @@ inline constexpr const char* kBindableAxes[] = {"Horizontal", "Vertical"};
 // The bindings the game ships with, also used when the defaults file is missing.
 InputBindings DefaultBindings();
 
-// One control by name: a key ("R", "Enter"), "Mouse Left|Right|Middle", "Pad A|B|X|Y|LB|RB|Back|Start|
+// One control by name: a key by its label ("R", "Enter"), "Mouse Left|Right|Middle", "Pad A|B|X|Y|LB|RB|Back|Start|
 // Left Stick|Right Stick|Up|Down|Left|Right", "Pad Left Trigger", "Pad Right Trigger". False when unknown.
 bool ParseBinding(const std::string& name, InputBinding& out);
 

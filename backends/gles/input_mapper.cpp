@@ -2,19 +2,12 @@
 #include "backends/gles/input_mapper.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace zk::gles {
 
 namespace {
 constexpr float kTriggerDown = 0.5f;  // trigger travel (-1..1) past which it counts as pressed
-}
-
-std::string EngineKeyName(const std::string& name) {
-  std::string out = name;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 bool InputMapper::Held(const InputBinding& b, const InputState& s) const {
@@ -93,9 +86,8 @@ zk::engine::InputFrame InputMapper::Map(const InputState& s) {
   f.buttonsHeld.assign(buttons.begin(), buttons.end());
   buttonsHeld_ = std::move(buttons);
 
-  std::set<std::string> keys;
-  for (const std::string& k : s.keysDown) keys.insert(EngineKeyName(k));
-  for (const std::string& k : s.keysPressed) keys.insert(EngineKeyName(k));
+  std::set<std::string> keys = s.keysDown;
+  keys.insert(s.keysPressed.begin(), s.keysPressed.end());
   for (const auto& [name, list] : bindings_.keys)
     if (any(list)) keys.insert(name);
   for (const std::string& k : keys)

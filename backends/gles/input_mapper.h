@@ -1,5 +1,5 @@
 // Turns the window's raw input (keys, mouse, gamepad) into the game's frame of input through
-// the bindings: named buttons with their edges, keys by lower-case name, the move and look axes.
+// the bindings: named buttons with their edges, keys by name, the move and look axes.
 #pragma once
 
 #include <array>
@@ -50,8 +50,5 @@ class InputMapper {
   bool useDown_ = false;
   bool clickDown_ = false;
 };
-
-// Engine key names are the window's names in lower case ("Space" is "space", "F3" is "f3").
-std::string EngineKeyName(const std::string& windowKeyName);
 
 }  // namespace zk::gles

@@ -1,15 +1,12 @@
-// The names the window's input gives keys ("W", "Space", "LeftShift", "F1", ...).
+// The window's keys by the engine's key names ("w", "space", "leftshift", "f3", ...): GLFW's
+// key codes are named once, where the window hears them.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace zk::gles {
 
-// The name of a GLFW key code; empty for a code we do not name.
+// The key name of a GLFW key code (see engine/core/key_names.h); empty for a code we do not name.
 std::string KeyName(int glfwKey);
-
-// The GLFW key code of a name (the inverse of KeyName), or -1.
-int KeyCodeForName(std::string_view name);
 
 }  // namespace zk::gles

@@ -50,12 +50,12 @@ std::vector<zk::SceneObject*> ReachableControls(const std::vector<WidgetBox>& bo
 
 NavMove MenuNavigation::Read(const InputState& s) {
   const auto& pad = s.gamepad;
-  if (s.WasKeyPressed("Enter") || s.WasKeyPressed("KeypadEnter") || pad.buttonsPressed[kPadA]) return NavMove::Press;
-  if (s.WasKeyPressed("Tab")) return s.IsKeyDown("LeftShift") || s.IsKeyDown("RightShift") ? NavMove::Previous : NavMove::Next;
-  if (s.WasKeyPressed("Up") || pad.buttonsPressed[kPadUp]) return NavMove::Up;
-  if (s.WasKeyPressed("Down") || pad.buttonsPressed[kPadDown]) return NavMove::Down;
-  if (s.WasKeyPressed("Left") || pad.buttonsPressed[kPadLeft]) return NavMove::Left;
-  if (s.WasKeyPressed("Right") || pad.buttonsPressed[kPadRight]) return NavMove::Right;
+  if (s.WasKeyPressed("enter") || s.WasKeyPressed("keypadenter") || pad.buttonsPressed[kPadA]) return NavMove::Press;
+  if (s.WasKeyPressed("tab")) return s.IsKeyDown("leftshift") || s.IsKeyDown("rightshift") ? NavMove::Previous : NavMove::Next;
+  if (s.WasKeyPressed("up") || pad.buttonsPressed[kPadUp]) return NavMove::Up;
+  if (s.WasKeyPressed("down") || pad.buttonsPressed[kPadDown]) return NavMove::Down;
+  if (s.WasKeyPressed("left") || pad.buttonsPressed[kPadLeft]) return NavMove::Left;
+  if (s.WasKeyPressed("right") || pad.buttonsPressed[kPadRight]) return NavMove::Right;
   const auto push = [](float v) { return v < -kStickPush ? -1 : v > kStickPush ? 1 : 0; };
   const int x = push(pad.axes[kLeftStickX]), y = push(pad.axes[kLeftStickY]);
   const int beforeX = std::exchange(stickX_, x), beforeY = std::exchange(stickY_, y);

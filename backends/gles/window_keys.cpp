@@ -5,11 +5,11 @@ namespace zk::gles {
 
 std::vector<WindowKey> WindowKeysPressed(const InputState& input) {
   std::vector<WindowKey> out;
-  if (input.WasKeyPressed("F3")) out.push_back(WindowKey::FrameTimes);
+  if (input.WasKeyPressed("f3")) out.push_back(WindowKey::FrameTimes);
   // Alt held, or pressed in the same frame: a slow frame may gather both keys' presses and
   // releases into one poll.
   const auto alt = [&](const char* key) { return input.IsKeyDown(key) || input.WasKeyPressed(key); };
-  if (input.WasKeyPressed("Enter") && (alt("LeftAlt") || alt("RightAlt"))) out.push_back(WindowKey::Fullscreen);
+  if (input.WasKeyPressed("enter") && (alt("leftalt") || alt("rightalt"))) out.push_back(WindowKey::Fullscreen);
   return out;
 }
 

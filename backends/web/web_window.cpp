@@ -141,9 +141,9 @@ void GlWindow::PollInput() {
   EmscriptenPointerlockChangeEvent lock;
   const bool lockActive =
       emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive;
-  if (cursorLocked_ && gLockWasActive && !lockActive && !input_.WasKeyPressed("Escape")) {
-    input_.keysPressed.insert("Escape");
-    input_.keysReleased.insert("Escape");
+  if (cursorLocked_ && gLockWasActive && !lockActive && !input_.WasKeyPressed("escape")) {
+    input_.keysPressed.insert("escape");
+    input_.keysReleased.insert("escape");
   }
   if (lockActive != gLockWasActive) haveCursor_ = false;  // the first position after the change is no motion
   gLockWasActive = lockActive;

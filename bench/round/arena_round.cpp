@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/round/bot_hands.h"
 #include "bench/round/human_limits.h"
 #include "enemies/ad.h"
 #include "engine/core/physics_bridge.h"
@@ -47,43 +48,15 @@ using bot::YawOf;
 // The sinkhole in the north-east corner, with a margin.
 bool InPit(Vec3 p) { return p.x > 10.5f && p.x < 17.5f && p.z > 10.5f && p.z < 17.5f; }
 
-// The bot's hands on the input, one frame at a time, kept as input-script lines with the same
-// meaning the headless runner gives them (a tap is down this frame and up the next, an axis
-// keeps its value, a mouse move counts for its frame only).
-class BotInput : public engine::InputSource {
+// The arena bot, a player standing still, or the demo's directed play (bench/round/bot_hands.h).
+class BotInput : public bot::BotHands {
  public:
   enum class Mode { Passive, Bot, Demo };
   explicit BotInput(engine::World*& world, Mode mode) : world_(world), mode_(mode) {}
 
-  engine::InputFrame Sample(long long frame) override {
-    engine::InputFrame f;
-    for (const std::string& b : tapRelease_) f.buttonsUp.push_back(b);
-    tapRelease_.clear();
+  void Think(long long frame) override {
     if (mode_ == Mode::Bot && world_) Decide(frame);
     if (mode_ == Mode::Demo && world_) Direct(frame);
-    for (const std::string& b : taps_) {
-      f.buttonsDown.push_back(b);
-      f.buttonsHeld.push_back(b);
-      tapRelease_.insert(b);
-      Line(frame, "tap " + b);
-    }
-    taps_.clear();
-    for (auto& [name, v] : wantAxes_) {
-      const float exact = Exact(v);
-      if (!axes_.count(name) || axes_[name] != exact) {
-        axes_[name] = exact;
-        Line(frame, "axis " + name + " " + Format(exact));
-      }
-    }
-    for (const auto& [name, v] : axes_) f.axes.emplace_back(name, v);
-    if (mouseX_ != 0) {
-      const float exact = Exact(mouseX_);
-      f.axes.emplace_back("Mouse X", exact);
-      Line(frame, "mouse " + Format(exact) + " 0");
-    }
-    mouseX_ = 0;
-    f.anyKey = !f.buttonsHeld.empty();
-    return f;
   }
 
   // The demo's clicks, uses and calls act on the scene right after sampling, as the runner's do.
@@ -101,18 +74,9 @@ class BotInput : public engine::InputSource {
     actions_.clear();
   }
 
-  const std::string& Script() const { return script_; }
   bool Finished() const { return finished_; }
 
  private:
-  static std::string Format(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", v);
-    return buf;
-  }
-  // The value the runner reads back from the written text.
-  static float Exact(float v) { return std::strtof(Format(v).c_str(), nullptr); }
-  void Line(long long frame, const std::string& command) { script_ += std::to_string(frame) + " " + command + "\n"; }
 
   void Decide(long long frame) {
     engine::World& w = *world_;
@@ -354,11 +318,6 @@ class BotInput : public engine::InputSource {
 
   engine::World*& world_;
   Mode mode_;
-  std::vector<std::string> taps_;
-  std::set<std::string> tapRelease_;
-  std::map<std::string, float> axes_, wantAxes_;
-  float mouseX_ = 0;
-  std::string script_;
   SceneObject* lastTarget_ = nullptr;
   int sinceNewTarget_ = 0;
   Vec3 lastPos_{0};

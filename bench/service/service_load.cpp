@@ -6,8 +6,11 @@
 // the same database work done in one process on one core without the server; `--postgres`
 // puts the servers on one database of a throw-away PostgreSQL cluster instead of an SQLite file.
 //
+// `--runs FILE` instead posts one score with its run (FILE, the arena bot's round) from every
+// client at once, each replayed by the server, and counts the verdicts.
+//
 //   service_load [--clients 10,100,1000] [--seconds 5] [--instances 1] [--idle 0] [--postgres]
-//                [--raw] [--threads N] [--keep-alive N]
+//                [--raw] [--threads N] [--keep-alive N] [--runs FILE [--verify-workers N] [--verify-queue N]]
 #include <curl/curl.h>
 #include <sched.h>
 #include <signal.h>
@@ -22,6 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -49,16 +54,20 @@ struct Server {
   int port = 0;
 };
 
-Server StartServer(const std::string& db, const std::string& cert, int core, int threads, int keepAlive) {
+// `core` -1: the server may run on every core.
+Server StartServer(const std::string& db, const std::string& cert, int core, int threads, int keepAlive,
+                   const std::vector<std::string>& more = {}) {
   int out[2];
   if (pipe(out) != 0) return {};
   Server s;
   s.pid = fork();
   if (s.pid == 0) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(core, &set);
-    sched_setaffinity(0, sizeof set, &set);
+    if (core >= 0) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      CPU_SET(core, &set);
+      sched_setaffinity(0, sizeof set, &set);
+    }
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
@@ -67,6 +76,7 @@ Server StartServer(const std::string& db, const std::string& cert, int core, int
                                      "--bcrypt-cost", "4", "--rate", "100000", "--new-accounts", "1000000",
                                      "--keep-alive", keep};
     if (threads > 0) args.insert(args.end(), {"--threads", th});
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -201,6 +211,49 @@ struct IdleConnections {
   }
 };
 
+// Runs every client's request at once until all are answered, handing each answer to `done`;
+// a client whose `done` prepared its next request (and said so) goes on with it.
+void AwaitAll(CURLM* multi, std::vector<std::unique_ptr<Client>>& all,
+              const std::function<bool(Client&, long, CURLcode)>& done) {
+  for (auto& c : all) curl_multi_add_handle(multi, c->easy);
+  std::size_t pending = all.size();
+  while (pending > 0) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      Client* c = nullptr;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &c);
+      long status = 0;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+      curl_multi_remove_handle(multi, m->easy_handle);
+      if (done(*c, status, m->data.result)) curl_multi_add_handle(multi, c->easy);
+      else --pending;
+    }
+  }
+}
+
+// Signs every client in at once; how many got a session.
+int SignInAll(CURLM* multi, std::vector<std::unique_ptr<Client>>& all) {
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Client& c = *all[i];
+    Prepare(c, c.base, c.cert, false, 0);
+    c.req.body = json{{"user", "load" + std::to_string(i)}, {"token", "token-" + std::to_string(i)}}.dump();
+    curl_easy_setopt(c.easy, CURLOPT_URL, (c.base + "/v1/signin").c_str());
+    curl_easy_setopt(c.easy, CURLOPT_POSTFIELDS, c.req.body.c_str());
+  }
+  AwaitAll(multi, all, [](Client& c, long, CURLcode) {
+    const json j = json::parse(c.req.answer, nullptr, false);
+    if (j.is_object() && j.contains("session")) c.session = j["session"];
+    return false;
+  });
+  int signedIn = 0;
+  for (auto& c : all) signedIn += !c->session.empty();
+  return signedIn;
+}
+
 void Run(int clients, double seconds, int instances, int idle, const std::string& postgresDb, int threads,
          int keepAlive) {
   const std::string dir = (std::filesystem::temp_directory_path() / ("zarnik-load-" + std::to_string(getpid()))).string();
@@ -231,72 +284,29 @@ void Run(int clients, double seconds, int instances, int idle, const std::string
   }
 
   // Sign-ins first (not measured), in the same concurrent fashion.
-  for (int i = 0; i < clients; ++i) {
-    Client& c = *all[i];
-    Prepare(c, c.base, c.cert, false, 0);
-    c.req.body = json{{"user", "load" + std::to_string(i)}, {"token", "token-" + std::to_string(i)}}.dump();
-    curl_easy_setopt(c.easy, CURLOPT_URL, (c.base + "/v1/signin").c_str());
-    curl_easy_setopt(c.easy, CURLOPT_POSTFIELDS, c.req.body.c_str());
-    curl_multi_add_handle(multi, c.easy);
-  }
-  int pending = clients;
-  while (pending > 0) {
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-    int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
-      if (m->msg != CURLMSG_DONE) continue;
-      Client* c = nullptr;
-      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &c);
-      const json j = json::parse(c->req.answer, nullptr, false);
-      if (j.is_object() && j.contains("session")) c->session = j["session"];
-      curl_multi_remove_handle(multi, m->easy_handle);
-      --pending;
-    }
-  }
-  int signedIn = 0;
-  for (auto& c : all) signedIn += !c->session.empty();
+  const int signedIn = SignInAll(multi, all);
 
   std::vector<double> scoreMs, boardMs;
   long errors = 0;
   double cpuBefore = 0;
   for (Server& server : servers) cpuBefore += CpuSeconds(server.pid);
   const Clock::time_point start = Clock::now(), end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  for (auto& c : all) {
-    Prepare(*c, c->base, c->cert, true, 0);
-    curl_multi_add_handle(multi, c->easy);
-  }
-  int active = clients;
-  while (active > 0) {
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    curl_multi_poll(multi, nullptr, 0, 10, nullptr);
-    int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
-      if (m->msg != CURLMSG_DONE) continue;
-      Client* c = nullptr;
-      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &c);
-      long status = 0;
-      curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-      const Clock::time_point now = Clock::now();
-      const double ms = std::chrono::duration<double, std::milli>(now - c->req.started).count();
-      if (m->data.result != CURLE_OK || status != 200) {
-        if (++errors <= 3)
-          std::fprintf(stderr, "service_load: %s (status %ld) %s\n", curl_easy_strerror(m->data.result), status,
-                       c->req.answer.substr(0, 120).c_str());
-      }
-      else (c->req.score ? scoreMs : boardMs).push_back(ms);
-      curl_multi_remove_handle(multi, m->easy_handle);
-      if (now >= end) {
-        --active;
-        continue;
-      }
-      ++c->n;
-      Prepare(*c, c->base, c->cert, c->n % 2 == 0, 1000 + c->n);
-      curl_multi_add_handle(multi, c->easy);
+  for (auto& c : all) Prepare(*c, c->base, c->cert, true, 0);
+  AwaitAll(multi, all, [&](Client& c, long status, CURLcode result) {
+    const Clock::time_point now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - c.req.started).count();
+    if (result != CURLE_OK || status != 200) {
+      if (++errors <= 3)
+        std::fprintf(stderr, "service_load: %s (status %ld) %s\n", curl_easy_strerror(result), status,
+                     c.req.answer.substr(0, 120).c_str());
+    } else {
+      (c.req.score ? scoreMs : boardMs).push_back(ms);
     }
-  }
+    if (now >= end) return false;
+    ++c.n;
+    Prepare(c, c.base, c.cert, c.n % 2 == 0, 1000 + c.n);
+    return true;
+  });
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   double cpu = -cpuBefore;
   for (Server& server : servers) cpu += CpuSeconds(server.pid);
@@ -316,6 +326,90 @@ void Run(int clients, double seconds, int instances, int idle, const std::string
               static_cast<int>(held.open.size()), signedIn, total / elapsed, cpu > 0 ? total / cpu : 0,
               static_cast<double>(scoreMs.size()) / elapsed, Percentile(scoreMs, 0.5), Percentile(scoreMs, 0.99),
               Percentile(boardMs, 0.5), Percentile(boardMs, 0.99), errors);
+  std::fflush(stdout);
+}
+
+// Every client posts the arena bot's round with its run at once (seed 2, the 4615 points it
+// reaches); the server replays each. The verdicts, the time until the last answer, the server's
+// processor time, and the boards afterwards.
+void RunVerifications(int clients, const std::string& runFile, int workers, int queue, int threads) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("zarnik-runs-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(dir);
+  const std::string cert = dir + "/cert.pem";
+  Server server = StartServer(dir + "/runs.db", cert, -1, threads, 1000,
+                              {"--verify-workers", std::to_string(workers), "--verify-queue", std::to_string(queue)});
+  if (server.port <= 0) {
+    std::fprintf(stderr, "service_load: the server did not start\n");
+    std::exit(1);
+  }
+  const std::string base = "https://127.0.0.1:" + std::to_string(server.port);
+  std::ifstream in(runFile, std::ios::binary);
+  std::stringstream input;
+  input << in.rdbuf();
+  std::ifstream gameFile(std::string(ZARNIK_ASSETS_DIR) + "/game.json");
+  const json game = json::parse(gameFile, nullptr, false);
+  const std::string body = json{{"table", 0}, {"value", 4615}, {"display", "4615"}, {"extra", "Cheating? No."},
+                                {"run", {{"input", input.str()}, {"seed", 2}, {"scene", "ScoreMode"},
+                                         {"version", game.is_object() ? game.value("version", "") : ""}}}}
+                               .dump();
+  CURLM* multi = curl_multi_init();
+  curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(clients));
+  std::vector<std::unique_ptr<Client>> all;
+  for (int i = 0; i < clients; ++i) {
+    all.push_back(std::make_unique<Client>());
+    all.back()->easy = curl_easy_init();
+    all.back()->base = base;
+    all.back()->cert = cert;
+  }
+  const int signedIn = SignInAll(multi, all);
+  for (auto& c : all) {
+    Prepare(*c, base, cert, true, 0);
+    curl_easy_setopt(c->easy, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c->easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(c->easy, CURLOPT_TIMEOUT, 600L);
+  }
+  std::map<std::string, int> verdicts;
+  int answered = 0, errors = 0;
+  const double cpuBefore = CpuSeconds(server.pid);
+  const Clock::time_point start = Clock::now();
+  AwaitAll(multi, all, [&](Client& c, long status, CURLcode result) {
+    const json j = json::parse(c.req.answer, nullptr, false);
+    if (result != CURLE_OK || status != 200 || !j.is_object()) {
+      if (++errors <= 3) std::fprintf(stderr, "service_load: status %ld %s\n", status, c.req.answer.substr(0, 120).c_str());
+      return false;
+    }
+    ++answered;
+    ++verdicts[j.value("verdict", "")];
+    return false;
+  });
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = CpuSeconds(server.pid) - cpuBefore;
+  // The boards afterwards, read by the first client.
+  std::size_t shown = 0, kept = 0;
+  for (const char* query : {"", "&all=1"}) {
+    std::vector<std::unique_ptr<Client>> one;
+    one.push_back(std::move(all[0]));
+    Prepare(*one[0], base, cert, false, 0);
+    curl_easy_setopt(one[0]->easy, CURLOPT_URL, (base + "/v1/leaderboard?table=0&limit=100" + query).c_str());
+    AwaitAll(multi, one, [&](Client& c, long, CURLcode) {
+      const json j = json::parse(c.req.answer, nullptr, false);
+      (*query ? kept : shown) = j.is_object() && j["top"].is_array() ? j["top"].size() : 0;
+      return false;
+    });
+    all[0] = std::move(one[0]);
+  }
+  for (auto& c : all) {
+    curl_slist_free_all(c->req.headers);
+    curl_easy_cleanup(c->easy);
+  }
+  curl_multi_cleanup(multi);
+  kill(server.pid, SIGTERM);
+  waitpid(server.pid, nullptr, 0);
+  std::filesystem::remove_all(dir);
+  std::string counts;
+  for (const auto& [verdict, n] : verdicts) counts += (counts.empty() ? "" : ", ") + verdict + " " + std::to_string(n);
+  std::printf("| %d | %d | %d | %d | %d | %s | %d | %.2f | %.2f | %.3f | %zu | %zu |\n", clients, workers, queue,
+              signedIn, answered, counts.c_str(), errors, elapsed, cpu, answered ? cpu / answered : 0, shown, kept);
   std::fflush(stdout);
 }
 
@@ -366,6 +460,8 @@ int main(int argc, char** argv) {
   double seconds = 5;
   int instances = 1, idle = 0, threads = 0, keepAlive = 1000;
   bool postgres = false, raw = false;
+  std::string runFile;
+  int verifyWorkers = 4, verifyQueue = 128;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i], v = i + 1 < argc ? argv[i + 1] : "";
     if (a == "--postgres") {
@@ -387,6 +483,9 @@ int main(int argc, char** argv) {
     else if (a == "--idle") idle = std::max(0, std::min(5000, std::atoi(v.c_str())));
     else if (a == "--threads") threads = std::max(1, std::atoi(v.c_str()));
     else if (a == "--keep-alive") keepAlive = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--runs") runFile = v;
+    else if (a == "--verify-workers") verifyWorkers = std::max(1, std::min(64, std::atoi(v.c_str())));
+    else if (a == "--verify-queue") verifyQueue = std::max(1, std::min(10000, std::atoi(v.c_str())));
   }
   signal(SIGPIPE, SIG_IGN);
   curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -394,6 +493,13 @@ int main(int argc, char** argv) {
   if (postgres && !(cluster = zk::test::PostgresCluster::Get())) {
     std::fprintf(stderr, "service_load: %s\n", zk::test::PostgresCluster::Why().c_str());
     return 1;
+  }
+  if (!runFile.empty()) {
+    std::printf("| clients | replay workers | queue limit | signed in | answered | verdicts | errors | seconds to the last "
+                "answer | server CPU s | server CPU s per run | default board | whole board |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (int n : levels) RunVerifications(n, runFile, verifyWorkers, verifyQueue, threads);
+    return 0;
   }
   if (raw) {
     std::printf("| store | clients | database work alone, requests/s | requests per CPU second |\n|---|---|---|---|\n");

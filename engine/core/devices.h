@@ -126,7 +126,7 @@ class OptionsDevice {
   virtual std::string ControlOf(const std::string& action) const = 0;
   virtual void Bind(const std::string& action, const std::string& control) = 0;
   virtual void ResetBindings() = 0;
-  // A key (by its engine name, "t", "space") pressed while an action waits for its control.
+  // A key (by its name, "t", "space", engine/core/key_names.h) pressed while an action waits for its control.
   virtual void BeginRebind(const std::string& action) = 0;
   virtual const std::string& Rebinding() const = 0;
   virtual void KeyPressed(const std::string& engineKey) = 0;

@@ -111,16 +111,17 @@ PhysicsBridge::~PhysicsBridge() = default;
 
 void PhysicsBridge::OnComponentAdded(Component* c) {
   world_.TouchPhysics();
-  if (dynamic_cast<Collider*>(c) || dynamic_cast<RigidBody*>(c) || dynamic_cast<NavAgent*>(c) ||
-      dynamic_cast<FirstPersonController*>(c))
-    impl_->Queue(c);
+  if (ObjectAccess::RolesOf(*c) & kPhysicsRoles) impl_->Queue(c);
 }
 
 void PhysicsBridge::OnComponentRemoved(Component* c) {
   world_.TouchPhysics();
+  const unsigned roles = ObjectAccess::RolesOf(*c);
+  if (!(roles & kPhysicsRoles)) return;
   Impl& m = *impl_;
   m.Unqueue(c);
-  if (auto* col = dynamic_cast<Collider*>(c)) {
+  if (roles & kColliderRole) {
+    auto* col = static_cast<Collider*>(c);
     if (m.Live(col)) {
       m.placed[col->handle_] = Impl::Placed{};
       m.world.RemoveCollider(col->handle_);
@@ -128,18 +129,18 @@ void PhysicsBridge::OnComponentRemoved(Component* c) {
     col->handle_ = ~0u;
     return;
   }
-  if (!dynamic_cast<RigidBody*>(c) && !dynamic_cast<NavAgent*>(c) && !dynamic_cast<FirstPersonController*>(c)) return;
   Impl::Body* b = m.BodyOf(&c->Object());
   if (!b) return;
   const bool definesBody = (b->rigid == c) || (b->agent == c) || (b->walker == c);
   if (!definesBody) return;
-  // The body goes with its defining component; its colliders become static until re-synced.
+  // The body goes with its defining component; its colliders become static until re-synced
+  // (those of objects being freed with it are going too).
   if (b->agentId != nav::kNoAgent) m.nav.RemoveAgent(b->agentId);
-  for (phys::ColliderId cid : std::vector<phys::ColliderId>(m.world.BodyColliders(b->id))) {
+  for (phys::ColliderId cid : m.world.BodyColliders(b->id)) {
     auto* col = reinterpret_cast<Collider*>(m.world.ColliderUser(cid));
     m.placed[cid] = Impl::Placed{};
     col->handle_ = ~0u;
-    if (col != c) m.Queue(col);
+    if (col != c && !ObjectAccess::Freeing(col->Object())) m.Queue(col);
   }
   m.world.RemoveBody(b->id);
   *b = Impl::Body{};

@@ -40,96 +40,107 @@ void RoutineScheduler::Start(Script& owner, Routine routine, long long frame, do
     h.destroy();
     return;
   }
-  const std::uint64_t id = nextId_++;
-  entries_[id] = Entry{h, &owner, frame, false, false};
-  byOwner_[&owner].push_back(id);
-  Schedule(id, frame, gameTime, realTime);
+  std::uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Entry& e = slots_[slot];
+  e = Entry{h, &owner, nextId_++, frame, false, false, true, kNoSlot, owner.routines_};
+  if (owner.routines_ != kNoSlot) slots_[owner.routines_].prevOfOwner = slot;
+  owner.routines_ = slot;
+  ++live_;
+  Schedule(slot, frame, gameTime, realTime);
 }
 
-void RoutineScheduler::Schedule(std::uint64_t id, long long frame, double gameTime, double realTime) {
-  Entry& e = entries_.at(id);
+void RoutineScheduler::Schedule(std::uint32_t slot, long long frame, double gameTime, double realTime) {
+  Entry& e = slots_[slot];
   e.frame = frame;
+  const Waiting who{e.id, slot};
   const WaitSpec& w = Routine::Innermost(e.handle).promise().wait;
   switch (w.kind) {
     case WaitSpec::Kind::GameSeconds:
-      gameTimers_.push({gameTime + w.seconds, id});
+      gameTimers_.push({gameTime + w.seconds, who});
       break;
     case WaitSpec::Kind::RealSeconds:
-      realTimers_.push({realTime + w.seconds, id});
+      realTimers_.push({realTime + w.seconds, who});
       break;
     case WaitSpec::Kind::EndOfFrame:
-      endOfFrame_.push_back(id);
+      endOfFrame_.push_back(who);
       break;
     case WaitSpec::Kind::Condition:
     case WaitSpec::Kind::Request:
-      polled_.push_back(id);
+      polled_.push_back(who);
       break;
     case WaitSpec::Kind::NextFrame:
     case WaitSpec::Kind::None:
-      nextFrame_.push_back(id);
+      nextFrame_.push_back(who);
       break;
   }
 }
 
 void RoutineScheduler::ResumeDue(long long frame, double gameTime, double realTime) {
-  std::vector<std::uint64_t> due;
+  std::vector<Waiting> due;
   auto drain = [&](TimerHeap& heap, double now) {
     std::vector<Timer> later;  // due by time but begun this very frame: next frame at the earliest
     while (!heap.empty() && heap.top().due <= now + kTimeSlack) {
       Timer t = heap.top();
       heap.pop();
-      auto it = entries_.find(t.id);
-      if (it == entries_.end() || it->second.stopped) continue;
-      if (it->second.frame >= frame) {
+      const Entry* e = Find(t.who);
+      if (!e || e->stopped) continue;
+      if (e->frame >= frame) {
         later.push_back(t);
         continue;
       }
-      due.push_back(t.id);
+      due.push_back(t.who);
     }
     for (const Timer& t : later) heap.push(t);
   };
   drain(gameTimers_, gameTime);
   drain(realTimers_, realTime);
 
-  std::vector<std::uint64_t> keep;
-  for (std::uint64_t id : nextFrame_) {
-    auto it = entries_.find(id);
-    if (it == entries_.end() || it->second.stopped) continue;
-    (it->second.frame < frame ? due : keep).push_back(id);
+  std::vector<Waiting> keep;
+  for (const Waiting& w : nextFrame_) {
+    const Entry* e = Find(w);
+    if (!e || e->stopped) continue;
+    (e->frame < frame ? due : keep).push_back(w);
   }
   nextFrame_.swap(keep);
   keep.clear();
-  for (std::uint64_t id : polled_) {
-    auto it = entries_.find(id);
-    if (it == entries_.end() || it->second.stopped) continue;
-    const WaitSpec& w = Routine::Innermost(it->second.handle).promise().wait;
+  for (const Waiting& who : polled_) {
+    const Entry* e = Find(who);
+    if (!e || e->stopped) continue;
+    const WaitSpec& w = Routine::Innermost(e->handle).promise().wait;
     bool ready = false;
-    if (it->second.frame < frame) {
+    if (e->frame < frame) {
       if (w.kind == WaitSpec::Kind::Condition) ready = !w.condition || w.condition();
       else ready = !w.request || w.request->IsDone();
     }
-    (ready ? due : keep).push_back(id);
+    (ready ? due : keep).push_back(who);
   }
   polled_.swap(keep);
 
   // Scheduling order keeps runs reproducible whatever the mix of wait kinds.
-  std::sort(due.begin(), due.end());
-  for (std::uint64_t id : due) Resume(id, frame, gameTime, realTime);
+  std::sort(due.begin(), due.end(), [](const Waiting& a, const Waiting& b) { return a.id < b.id; });
+  for (const Waiting& w : due) Resume(w, frame, gameTime, realTime);
 }
 
 void RoutineScheduler::ResumeEndOfFrame(long long frame, double gameTime, double realTime) {
-  std::vector<std::uint64_t> due;
+  std::vector<Waiting> due;
   due.swap(endOfFrame_);
-  for (std::uint64_t id : due) Resume(id, frame, gameTime, realTime);
+  for (const Waiting& w : due) Resume(w, frame, gameTime, realTime);
 }
 
-void RoutineScheduler::Resume(std::uint64_t id, long long frame, double gameTime, double realTime) {
-  auto it = entries_.find(id);
-  if (it == entries_.end() || it->second.stopped) return;
-  it->second.running = true;
+void RoutineScheduler::Resume(Waiting who, long long frame, double gameTime, double realTime) {
+  Entry* e = Find(who);
+  if (!e || e->stopped) return;
+  e->running = true;
   {
-    const RunningScript running(it->second.owner);
-    Routine::Handle root = it->second.handle;
+    const RunningScript running(e->owner);
+    Routine::Handle root = e->handle;
     for (;;) {
       Routine::Handle waiting = Routine::Innermost(root);
       waiting.resume();
@@ -138,51 +149,64 @@ void RoutineScheduler::Resume(std::uint64_t id, long long frame, double gameTime
       Routine::Handle parent = root;
       while (parent.promise().child != waiting) parent = parent.promise().child;
       parent.promise().child = {};
-      if (entries_.at(id).stopped) break;
+      if (slots_[who.slot].stopped) break;
     }
   }
-  it = entries_.find(id);
-  it->second.running = false;
-  if (it->second.stopped || it->second.handle.done()) {
-    Free(id);
+  // The Routine may have started others: the table may have moved.
+  Entry& after = slots_[who.slot];
+  after.running = false;
+  if (after.stopped || after.handle.done()) {
+    Free(who.slot);
     return;
   }
-  Schedule(id, frame, gameTime, realTime);
+  Schedule(who.slot, frame, gameTime, realTime);
 }
 
-void RoutineScheduler::Free(std::uint64_t id) {
-  auto it = entries_.find(id);
-  if (it == entries_.end()) return;
-  Entry e = it->second;
-  entries_.erase(it);
-  auto o = byOwner_.find(e.owner);
-  if (o != byOwner_.end()) {
-    auto& ids = o->second;
-    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    if (ids.empty()) byOwner_.erase(o);
-  }
-  e.handle.destroy();
+void RoutineScheduler::Unchain(Entry& e) {
+  if (!e.chained) return;
+  if (e.prevOfOwner != kNoSlot) slots_[e.prevOfOwner].nextOfOwner = e.nextOfOwner;
+  else e.owner->routines_ = e.nextOfOwner;
+  if (e.nextOfOwner != kNoSlot) slots_[e.nextOfOwner].prevOfOwner = e.prevOfOwner;
+  e.prevOfOwner = e.nextOfOwner = kNoSlot;
+  e.chained = false;
+}
+
+void RoutineScheduler::Free(std::uint32_t slot) {
+  Entry& e = slots_[slot];
+  if (e.id == 0) return;
+  Unchain(e);
+  Routine::Handle handle = e.handle;
+  e = Entry{};
+  freeSlots_.push_back(slot);
+  --live_;
+  // Last: the Routine's frame may hold what frees other things.
+  handle.destroy();
 }
 
 void RoutineScheduler::StopOwner(Script* owner) {
-  auto o = byOwner_.find(owner);
-  if (o == byOwner_.end()) return;
-  std::vector<std::uint64_t> ids = o->second;
-  for (std::uint64_t id : ids) {
-    Entry& e = entries_.at(id);
+  // Oldest first, as they were started (the chain begins with the newest).
+  std::uint32_t slot = owner->routines_;
+  if (slot == kNoSlot) return;
+  while (slots_[slot].nextOfOwner != kNoSlot) slot = slots_[slot].nextOfOwner;
+  while (slot != kNoSlot) {
+    Entry& e = slots_[slot];
+    const std::uint32_t newer = e.prevOfOwner;
     e.stopped = true;
-    // A Routine that stops its own object is still on the stack: free it when it yields.
-    if (!e.running) Free(id);
+    // A Routine that stops its own object is still on the stack: free it when it yields. It
+    // leaves the Script's chain now, as the Script may be freed before then.
+    if (e.running) Unchain(e);
+    else Free(slot);
+    slot = newer;
   }
 }
 
 void RoutineScheduler::StopAll() {
-  std::vector<std::uint64_t> ids;
-  for (auto& [id, e] : entries_) {
+  for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+    Entry& e = slots_[slot];
+    if (e.id == 0) continue;
     e.stopped = true;
-    if (!e.running) ids.push_back(id);
+    if (!e.running) Free(slot);
   }
-  for (std::uint64_t id : ids) Free(id);
 }
 
 }  // namespace zk::engine

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/routine.h"
@@ -32,31 +31,51 @@ class RoutineScheduler {
   // Ends every Routine of `owner`.
   void StopOwner(Script* owner);
   void StopAll();
-  std::size_t Count() const { return entries_.size(); }
+  std::size_t Count() const { return live_; }
 
  private:
+  static constexpr std::uint32_t kNoSlot = ~0u;
+  // A Routine in its slot. Its id counts the Routines started (never reused): resuming in id
+  // order keeps runs reproducible. The Routines of one Script are chained through their slots
+  // from the Script itself, so that stopping a Script's Routines searches nothing.
   struct Entry {
     Routine::Handle handle;
     Script* owner = nullptr;
-    long long frame = 0;  // the frame in which the current wait began
+    std::uint64_t id = 0;  // 0: a free slot
+    long long frame = 0;   // the frame in which the current wait began
     bool running = false;
     bool stopped = false;
+    bool chained = true;  // in its Script's chain
+    std::uint32_t prevOfOwner = kNoSlot, nextOfOwner = kNoSlot;  // newer, older
+  };
+  // A wait's place in a heap or list: the slot, and the id that was in it (a slot freed and
+  // taken again holds another id).
+  struct Waiting {
+    std::uint64_t id;
+    std::uint32_t slot;
   };
   struct Timer {
     double due;
-    std::uint64_t id;
-    bool operator>(const Timer& o) const { return due != o.due ? due > o.due : id > o.id; }
+    Waiting who;
+    bool operator>(const Timer& o) const { return due != o.due ? due > o.due : who.id > o.who.id; }
   };
   using TimerHeap = std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>>;
 
-  void Schedule(std::uint64_t id, long long frame, double gameTime, double realTime);
-  void Resume(std::uint64_t id, long long frame, double gameTime, double realTime);
-  void Free(std::uint64_t id);
+  // The live entry a wait names, or none.
+  Entry* Find(Waiting w) {
+    Entry* e = w.slot < slots_.size() ? &slots_[w.slot] : nullptr;
+    return e && e->id == w.id ? e : nullptr;
+  }
+  void Schedule(std::uint32_t slot, long long frame, double gameTime, double realTime);
+  void Resume(Waiting w, long long frame, double gameTime, double realTime);
+  void Free(std::uint32_t slot);
+  void Unchain(Entry& e);
 
-  std::unordered_map<std::uint64_t, Entry> entries_;
-  std::unordered_map<Script*, std::vector<std::uint64_t>> byOwner_;
+  std::vector<Entry> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::size_t live_ = 0;
   TimerHeap gameTimers_, realTimers_;
-  std::vector<std::uint64_t> nextFrame_, endOfFrame_, polled_;
+  std::vector<Waiting> nextFrame_, endOfFrame_, polled_;
   std::uint64_t nextId_ = 1;
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <system_error>
 
@@ -49,7 +50,7 @@ const json& ChildrenOf(const json& j) {
 }
 
 // The k-th object named `name` in a list (0 for the first).
-SceneObject* Nth(const std::vector<SceneObject*>& list, const std::string& name, int k) {
+SceneObject* Nth(std::span<SceneObject* const> list, const std::string& name, int k) {
   for (SceneObject* o : list)
     if (o->Name() == name && k-- == 0) return o;
   return nullptr;
@@ -209,10 +210,10 @@ bool SceneWatcher::Reload(std::string& error) {
     std::vector<std::pair<SceneObject*, SceneObject*>> replaces;  // built object, live object
     std::vector<SceneObject*> removes;
   } plan;
-  std::function<void(const json&, const json&, SceneObject*, const std::vector<SceneObject*>&,
-                     const std::vector<SceneObject*>&)>
+  std::function<void(const json&, const json&, SceneObject*, std::span<SceneObject* const>,
+                     std::span<SceneObject* const>)>
       merge = [&](const json& oldList, const json& newList, SceneObject* liveParent,
-                  const std::vector<SceneObject*>& liveList, const std::vector<SceneObject*>& builtList) {
+                  std::span<SceneObject* const> liveList, std::span<SceneObject* const> builtList) {
         std::map<std::string, int> seenNew, seenOld;
         for (const json& nj : newList) {
           const std::string name = NameOf(nj, nextTemplates);

@@ -2,8 +2,9 @@
 #include "engine/core/stored_options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+
+#include "engine/core/key_names.h"
 
 namespace zk::engine {
 
@@ -214,24 +215,17 @@ void StoredOptions::BeginRebind(const std::string& action) {
   if (FindSlot(action)) rebinding_ = action;
 }
 
-void StoredOptions::KeyPressed(const std::string& engineKey) {
+void StoredOptions::KeyPressed(const std::string& key) {
   if (rebinding_.empty()) return;
   const std::string action = std::exchange(rebinding_, std::string());
-  if (engineKey == "escape") return;  // no change
-  Bind(action, ControlName(engineKey));
+  const std::string label = KeyLabel(key);
+  if (key == "escape" || label.empty()) return;  // no change
+  Bind(action, label);
 }
 
 void StoredOptions::ControlPressed(const std::string& control) {
   if (rebinding_.empty()) return;
   Bind(std::exchange(rebinding_, std::string()), control);
-}
-
-std::string StoredOptions::ControlName(const std::string& engineKey) const {
-  std::string name = engineKey;
-  if (name.empty()) return name;
-  // "f5" is "F5"; everything else ("t", "up", "space") takes a capital first letter.
-  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  return name;
 }
 
 void StoredOptions::SetValues(const PlayerOptions& options) {

@@ -28,7 +28,7 @@ class StoredOptions : public OptionsDevice {
   void ResetBindings() override;
   void BeginRebind(const std::string& action) override;
   const std::string& Rebinding() const override { return rebinding_; }
-  void KeyPressed(const std::string& engineKey) override;
+  void KeyPressed(const std::string& key) override;
   void ControlPressed(const std::string& control) override;
   std::string TakeProblem() override;
 
@@ -40,8 +40,6 @@ class StoredOptions : public OptionsDevice {
  protected:
   // Called after every change, for the target to apply it (window, audio, input).
   virtual void Applied() {}
-  // The control name of an engine key name: "t" is "T", "space" "Space", "f5" "F5".
-  virtual std::string ControlName(const std::string& engineKey) const;
   // Adds a line to the problem told once in the game.
   void Report(const std::string& problem);
 

@@ -18,7 +18,11 @@
 #include "engine/core/scene_loader.h"
 #include "engine/core/stored_options.h"
 #include "engine/core/default_devices.h"
+#include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/navigation.h"
+#include "platform/physics.h"
+#include "platform/player_controller.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "platform/video.h"
@@ -200,17 +204,33 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   return raw;
 }
 
+namespace {
+unsigned RolesOfType(Component* c) {
+  unsigned roles = 0;
+  if (c->AsScript()) roles |= kScriptRole;
+  if (dynamic_cast<Animator*>(c)) roles |= kAnimatorRole;
+  if (dynamic_cast<AudioSource*>(c)) roles |= kAudioSourceRole;
+  if (dynamic_cast<Collider*>(c)) roles |= kColliderRole;
+  if (dynamic_cast<RigidBody*>(c)) roles |= kRigidBodyRole;
+  if (dynamic_cast<NavAgent*>(c)) roles |= kNavAgentRole;
+  if (dynamic_cast<FirstPersonController*>(c)) roles |= kWalkerRole;
+  return roles;
+}
+}  // namespace
+
 Component* World::AddComponent(SceneObject& object, std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = &object;
+  c->roles_ = RolesOfType(c);
   object.components_.push_back(std::move(component));
-  if (auto* s = c->AsScript()) {
+  if (c->roles_ & kScriptRole) {
+    auto* s = static_cast<Script*>(c);
     starting_.push_back(s);
     const unsigned hooks = s->FrameHooks();
     if (hooks & kUpdateHook) updating_.push_back(s);
     if (hooks & kLateUpdateHook) lateUpdating_.push_back(s);
   }
-  if (auto* a = dynamic_cast<Animator*>(c)) animators_->Add(a);
+  if (c->roles_ & kAnimatorRole) animators_->Add(static_cast<Animator*>(c));
   physics_->OnComponentAdded(c);
   return c;
 }
@@ -285,9 +305,10 @@ void World::FreeObjects(const std::vector<SceneObject*>& roots) {
   for (SceneObject* o : gone) {
     tagged = tagged || o->tag_ != kUntagged;
     for (auto& c : o->components_) {
-      if (auto* s = c->AsScript()) routines_.StopOwner(s);
-      if (auto* a = dynamic_cast<Animator*>(c.get())) animators_->Remove(a);
-      if (auto* src = dynamic_cast<AudioSource*>(c.get())) StopVoice(*src);
+      const unsigned roles = c->roles_;
+      if (roles & kScriptRole) routines_.StopOwner(static_cast<Script*>(c.get()));
+      if (roles & kAnimatorRole) animators_->Remove(static_cast<Animator*>(c.get()));
+      if (roles & kAudioSourceRole) StopVoice(static_cast<AudioSource&>(*c));
       physics_->OnComponentRemoved(c.get());
     }
   }
@@ -340,8 +361,8 @@ void World::CompactScriptLists() {
 
 void World::OnDeactivated(SceneObject& object) {
   for (auto& c : object.components_) {
-    if (auto* s = dynamic_cast<Script*>(c.get())) routines_.StopOwner(s);
-    if (auto* src = dynamic_cast<AudioSource*>(c.get())) StopVoice(*src);
+    if (c->roles_ & kScriptRole) routines_.StopOwner(static_cast<Script*>(c.get()));
+    if (c->roles_ & kAudioSourceRole) StopVoice(static_cast<AudioSource&>(*c));
   }
 }
 
@@ -449,6 +470,8 @@ void World::SetCursorVisible(bool on) {
 
 bool World::LoadScene(const std::string& name, std::string* error) {
   MakeCurrent();
+  const bool retry = loadingRetry_;
+  loadingRetry_ = false;
   std::vector<SceneObject*> roots;
   std::string err;
   // Build the new scene beside the old one, so that a faulty file leaves the old one running.
@@ -484,6 +507,7 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   // froze in place, a slow-motion effect).
   timeScale_ = 1;
   sceneName_ = name;
+  sceneIsRetry_ = retry;
   feedback_ = {};
   physics_->OnSceneLoaded();
   if (round && config_.recordRounds) runs_.Begin(inFrame_ ? frame_ + 1 : frame_, name, seed, config_.version);
@@ -492,10 +516,11 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   return true;
 }
 
-void World::RequestSceneLoad(std::string name) {
+void World::RequestSceneLoad(std::string name, bool retry) {
   Trace("scene.load", {{"scene", name}});
   pendingScene_ = std::move(name);
   hasPendingScene_ = true;
+  pendingRetry_ = retry;
 }
 
 void World::ClearScene() {
@@ -600,7 +625,7 @@ void World::FreeDestroyed() {
           if (slot == s) slot = nullptr;
       scriptsDirty_ = true;
     }
-    if (auto* a = dynamic_cast<Animator*>(c)) animators_->Remove(a);
+    if (c->roles_ & kAnimatorRole) animators_->Remove(static_cast<Animator*>(c));
     physics_->OnComponentRemoved(c);
     auto& comps = o.components_;
     comps.erase(std::remove_if(comps.begin(), comps.end(),
@@ -770,6 +795,7 @@ void World::LoadRequestedScene() {
   if (!hasPendingScene_) return;
   hasPendingScene_ = false;
   sceneChanged_ = true;
+  loadingRetry_ = pendingRetry_ && pendingScene_ == sceneName_;
   if (!LoadScene(pendingScene_) && !config_.fallbackScene.empty() && config_.fallbackScene != pendingScene_) {
     Log("Loading \"" + config_.fallbackScene + "\" instead");
     LoadScene(config_.fallbackScene);

@@ -86,9 +86,27 @@ class NoticeBoard {
   std::vector<Notice> queued_;
 };
 
-// The engine's way from an object to its world (the game has none).
+// What the engine's systems keep of a component, found once when it is attached: the loops that
+// free or deactivate thousands of them test a bit instead of casting each to every type.
+enum ComponentRole : unsigned {
+  kScriptRole = 1u << 0,
+  kAnimatorRole = 1u << 1,
+  kAudioSourceRole = 1u << 2,
+  kColliderRole = 1u << 3,
+  kRigidBodyRole = 1u << 4,
+  kNavAgentRole = 1u << 5,
+  kWalkerRole = 1u << 6,  // the player's controller
+  kBodyRoles = kRigidBodyRole | kNavAgentRole | kWalkerRole,
+  kPhysicsRoles = kColliderRole | kBodyRoles,
+};
+
+// The engine's way from an object to its world (the game has none), and to what it keeps of
+// objects and components.
 struct ObjectAccess {
   static World& WorldOf(const SceneObject& o) { return *o.world_; }
+  static unsigned RolesOf(const Component& c) { return c.roles_; }
+  // In the batch of objects the world is freeing now.
+  static bool Freeing(const SceneObject& o) { return o.freeing_; }
 };
 inline World& WorldOf(const SceneObject& o) { return ObjectAccess::WorldOf(o); }
 
@@ -126,8 +144,13 @@ class World {
 
   // Scenes. LoadScene replaces the scene now; false (and one log line) on a bad scene file.
   bool LoadScene(const std::string& name, std::string* error = nullptr);
-  void RequestSceneLoad(std::string name);
+  // `retry`: the same scene loaded again for another attempt (the death panel's Enter, the pause
+  // panel's Restart); the scene it loads can tell with SceneIsRetry.
+  void RequestSceneLoad(std::string name, bool retry = false);
   const std::string& SceneName() const { return sceneName_; }
+  // The scene now loaded is the one before it, loaded again by a retry. Any other load (a new
+  // game, the next room, a menu) starts a fresh attempt.
+  bool SceneIsRetry() const { return sceneIsRetry_; }
   const std::string& PendingScene() const { return pendingScene_; }
   void ClearScene();
 
@@ -307,6 +330,7 @@ class World {
   std::string sceneName_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
+  bool pendingRetry_ = false, loadingRetry_ = false, sceneIsRetry_ = false;
   double deltaTime_ = 0, unscaledDeltaTime_ = 0, gameTime_ = 0, realTime_ = 0;
   double timeScale_ = 1;
   long long frame_ = 0;

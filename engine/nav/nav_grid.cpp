@@ -142,18 +142,34 @@ NavGrid NavGrid::Build(const phys::PhysicsWorld& physics, const NavBuildSettings
   // Floor edges: keep agent centres a radius away from where the floor ends.
   const int ring = phys::ClampToInt(std::ceil(r / cell), 0, 1 << 16);
   if (ring > 0) {
+    // The neighbours within the radius are the same round every cell: found once.
+    struct Offset {
+      int dx, dz;
+    };
+    std::vector<Offset> within;
+    for (int dz = -ring; dz <= ring; ++dz)
+      for (int dx = -ring; dx <= ring; ++dx) {
+        float gap = std::sqrt(static_cast<float>(dx * dx + dz * dz)) * cell - 0.5f * cell;
+        if (gap <= r) within.push_back({dx, dz});
+      }
     std::vector<uint8_t> eroded = grid.walkable_;
     for (int z = 0; z < grid.depth_; ++z) {
+      // Rows whose whole ring lies on the grid test no bounds.
+      const bool rowInside = z - ring >= 0 && z + ring < grid.depth_;
       for (int x = 0; x < grid.width_; ++x) {
         int i = z * grid.width_ + x;
         if (!grid.walkable_[i]) continue;
         bool nearEdge = false;
-        for (int dz = -ring; dz <= ring && !nearEdge; ++dz) {
-          for (int dx = -ring; dx <= ring; ++dx) {
-            float gap = std::sqrt(static_cast<float>(dx * dx + dz * dz)) * cell - 0.5f * cell;
-            if (gap > r) continue;
-            int nx = x + dx;
-            int nz = z + dz;
+        if (rowInside && x - ring >= 0 && x + ring < grid.width_) {
+          for (const Offset& o : within)
+            if (height[i + o.dz * grid.width_ + o.dx] == kNoFloor) {
+              nearEdge = true;
+              break;
+            }
+        } else {
+          for (const Offset& o : within) {
+            int nx = x + o.dx;
+            int nz = z + o.dz;
             if (!grid.InBounds(nx, nz) || height[nz * grid.width_ + nx] == kNoFloor) {
               nearEdge = true;
               break;

@@ -63,8 +63,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
   c.enabled = false;
   RefreshCollider(id);
   if (c.body != kNone) {
-    auto& list = bodies_[c.body].colliders;
-    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+    bodies_[c.body].colliders.Remove(id);
   }
   EndTouches(id);
   freeColliders_.push_back(id);
@@ -246,7 +245,7 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
 
 void PhysicsWorld::RemoveBody(BodyId id) {
   if (!IsBody(id)) return;
-  std::vector<ColliderId> list = bodies_[id].colliders;
+  const std::vector<ColliderId> list(bodies_[id].colliders.begin(), bodies_[id].colliders.end());
   for (ColliderId c : list) RemoveCollider(c);
   bodies_[id].alive = false;
   bodies_[id].colliders.clear();

@@ -1,6 +1,8 @@
 // The physics world: colliders, bodies, ray casts, contact and trigger events, character moves.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +15,50 @@
 #include "engine/physics/spatial_grid.h"
 
 namespace zk::phys {
+
+// A body's colliders, in the order they were attached. Most bodies have one or two: those few
+// are kept in the body itself, so that a walk over the bodies reads no other memory for them.
+class ColliderList {
+ public:
+  const ColliderId* begin() const { return size_ <= kInline ? inline_ : more_.data(); }
+  const ColliderId* end() const { return begin() + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  ColliderId operator[](std::size_t i) const { return begin()[i]; }
+  void push_back(ColliderId id) {
+    if (size_ < kInline) {
+      inline_[size_++] = id;
+      return;
+    }
+    if (size_ == kInline) more_.assign(inline_, inline_ + kInline);
+    more_.push_back(id);
+    ++size_;
+  }
+  // Takes `id` out, keeping the others in order.
+  void Remove(ColliderId id) {
+    if (size_ > kInline) {
+      const std::size_t before = more_.size();
+      more_.erase(std::remove(more_.begin(), more_.end(), id), more_.end());
+      size_ -= before - more_.size();
+      if (size_ <= kInline) std::copy(more_.begin(), more_.end(), inline_);
+      return;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size_; ++i)
+      if (inline_[i] != id) inline_[kept++] = inline_[i];
+    size_ = kept;
+  }
+  void clear() {
+    size_ = 0;
+    more_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kInline = 3;
+  std::size_t size_ = 0;
+  ColliderId inline_[kInline] = {};
+  std::vector<ColliderId> more_;  // all of them, once there are more than fit inline
+};
 
 // Knows nothing of scene objects: every collider and body carries the engine's user value.
 // Ids are never reused within a world. Single-threaded and deterministic: the same calls
@@ -104,7 +150,7 @@ class PhysicsWorld {
   void SetMass(BodyId id, float mass);
   void SetUseGravity(BodyId id, bool useGravity);
   void SetLinearDamping(BodyId id, float damping);
-  const std::vector<ColliderId>& BodyColliders(BodyId id) const { return bodies_[id].colliders; }
+  const ColliderList& BodyColliders(BodyId id) const { return bodies_[id].colliders; }
   BodyId BodyIdLimit() const { return static_cast<BodyId>(bodies_.size()); }
 
   // --- Character controller ---------------------------------------------------------------------
@@ -179,7 +225,7 @@ class PhysicsWorld {
     bool grounded = false;
     bool alive = false;
     uint64_t user = 0;
-    std::vector<ColliderId> colliders;
+    ColliderList colliders;
   };
 
   struct Pair {

@@ -48,22 +48,20 @@ std::string UpsertBest(const std::string& board, const std::string& when) {
          "value = excluded.value, display = excluded.display, extra = excluded.extra, at = excluded.at, "
          "score_id = excluded.score_id WHERE excluded.value > " + board + ".value RETURNING score_id";
 }
-// Columns: name, value, display, extra, at, score id, verified, has a run, rank.
-std::string BoardColumns(const std::string& board) {
+// Columns: name, value, display, extra, at, score id, verified, has a run, and the rank when
+// `ranked` (the rank of a top entry is its place in the list, so the top leaves it unasked).
+std::string BoardRows(const std::string& board, bool ranked) {
   return "SELECT a.name, b.value, b.display, b.extra, b.at, b.score_id, s.verified::int, "
-         "(EXISTS (SELECT 1 FROM runs r WHERE r.score_id = b.score_id))::int, "
-         "(SELECT COUNT(*) FROM " + board + " o WHERE o.table_id = b.table_id "
-         "AND (o.value > b.value OR (o.value = b.value AND o.score_id < b.score_id))) + 1 "
+         "(EXISTS (SELECT 1 FROM runs r WHERE r.score_id = b.score_id))::int" +
+         (ranked ? ", (SELECT COUNT(*) FROM " + board + " o WHERE o.table_id = b.table_id "
+                   "AND (o.value > b.value OR (o.value = b.value AND o.score_id < b.score_id))) + 1 "
+                 : std::string(" ")) +
          "FROM " + board + " b JOIN accounts a ON a.id = b.account_id JOIN scores s ON s.id = b.score_id ";
 }
 std::string TopOf(const std::string& board) {
-  // The rank of a top entry is its place in the list; the column is left unasked.
-  return "SELECT a.name, b.value, b.display, b.extra, b.at, b.score_id, s.verified::int, "
-         "(EXISTS (SELECT 1 FROM runs r WHERE r.score_id = b.score_id))::int "
-         "FROM " + board + " b JOIN accounts a ON a.id = b.account_id JOIN scores s ON s.id = b.score_id "
-         "WHERE b.table_id = $1 ORDER BY b.value DESC, b.score_id ASC LIMIT $2";
+  return BoardRows(board, false) + "WHERE b.table_id = $1 ORDER BY b.value DESC, b.score_id ASC LIMIT $2";
 }
-std::string BestIn(const std::string& board) { return BoardColumns(board) + "WHERE b.table_id = $1 AND b.account_id = $2"; }
+std::string BestIn(const std::string& board) { return BoardRows(board, true) + "WHERE b.table_id = $1 AND b.account_id = $2"; }
 
 const std::string kSql[kCount] = {  // one per Stmt, in its order
     "SELECT id, name, token_hash FROM accounts WHERE lower(name) = lower($1)",

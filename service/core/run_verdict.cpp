@@ -34,9 +34,32 @@ const VerdictText& Find(RunVerdict verdict) {
 std::string_view VerdictCode(RunVerdict verdict) { return Find(verdict).code; }
 std::string_view VerdictReason(RunVerdict verdict) { return Find(verdict).reason; }
 
+namespace {
+// The text with every byte that does not belong to a whole UTF-8 character (a detail cut short
+// within one, or quoting a run's bytes) as '?': the reason is always valid text.
+std::string WholeCharacters(std::string_view s) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const std::size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
+    bool whole = extra < 4 && i + extra < s.size();
+    for (std::size_t k = 1; whole && k <= extra; ++k) whole = (static_cast<unsigned char>(s[i + k]) >> 6) == 2;
+    if (!whole) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    out.append(s.substr(i, extra + 1));
+    i += extra + 1;
+  }
+  return out;
+}
+}  // namespace
+
 std::string ReasonOf(const RunCheck& check) {
   std::string reason(VerdictReason(check.verdict));
-  if (!check.detail.empty()) reason += " (" + check.detail + ")";
+  if (!check.detail.empty()) reason += " (" + WholeCharacters(check.detail) + ")";
   return reason;
 }
 

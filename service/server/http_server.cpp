@@ -71,8 +71,8 @@ struct HttpServer::Loop {
   std::unordered_map<int, std::uint64_t> byFd;
 
   std::mutex jobsMutex;
-  std::condition_variable jobsReady;
-  std::deque<Job> jobs;
+  std::condition_variable jobsReady, slowJobsReady;
+  std::deque<Job> jobs, slowJobs;  // the slow routes' requests, for their own workers
   std::mutex doneMutex;
   std::vector<Done> done;
   std::vector<std::thread> workers;
@@ -176,11 +176,12 @@ struct HttpServer::Loop {
             request.remoteAddress = c.peer;
             const bool head = request.method == "HEAD";
             c.state = State::kWorking;
+            const bool slow = Slow(request);
             {
               std::lock_guard lock(jobsMutex);
-              jobs.push_back({c.id, std::move(request), close, head});
+              (slow ? slowJobs : jobs).push_back({c.id, std::move(request), close, head});
             }
-            jobsReady.notify_one();
+            (slow ? slowJobsReady : jobsReady).notify_one();
             return true;
           }
           if (r == RequestReader::Result::kRefused) {
@@ -267,15 +268,25 @@ struct HttpServer::Loop {
     for (Connection* c : late) Close(*c);
   }
 
-  void Work() {
+  bool Slow(const HttpRequest& request) const {
+    if (options.slowWorkers <= 0) return false;
+    for (const auto& [method, path] : options.slowRoutes)
+      if (request.method == method && request.path == path) return true;
+    return false;
+  }
+
+  // A worker of the other requests, or of the slow routes' (`slow`).
+  void Work(bool slow) {
+    std::deque<Job>& queue = slow ? slowJobs : jobs;
+    std::condition_variable& ready = slow ? slowJobsReady : jobsReady;
     for (;;) {
       Job job;
       {
         std::unique_lock lock(jobsMutex);
-        jobsReady.wait(lock, [&] { return stopping || !jobs.empty(); });
-        if (jobs.empty()) return;
-        job = std::move(jobs.front());
-        jobs.pop_front();
+        ready.wait(lock, [&] { return stopping || !queue.empty(); });
+        if (queue.empty()) return;
+        job = std::move(queue.front());
+        queue.pop_front();
       }
       HttpResponse res;
       handlers.handle(job.request, res);
@@ -351,7 +362,8 @@ int HttpServer::Listen(std::string& error) {
 
 void HttpServer::Run() {
   Loop& l = *loop_;
-  for (int i = 0; i < l.options.workers; ++i) l.workers.emplace_back([&l] { l.Work(); });
+  for (int i = 0; i < l.options.workers; ++i) l.workers.emplace_back([&l] { l.Work(false); });
+  for (int i = 0; i < l.options.slowWorkers; ++i) l.workers.emplace_back([&l] { l.Work(true); });
   std::vector<epoll_event> events(256);
   Clock::time_point nextSweep = After(0.25);
   while (!l.stopping) {
@@ -377,8 +389,10 @@ void HttpServer::Run() {
   {
     std::lock_guard lock(l.jobsMutex);
     l.jobs.clear();
+    l.slowJobs.clear();
   }
   l.jobsReady.notify_all();
+  l.slowJobsReady.notify_all();
   for (std::thread& t : l.workers) t.join();
   l.workers.clear();
   while (!l.connections.empty()) l.Close(*l.connections.begin()->second);
@@ -387,6 +401,7 @@ void HttpServer::Run() {
 void HttpServer::Stop() {
   loop_->stopping = true;
   loop_->jobsReady.notify_all();
+  loop_->slowJobsReady.notify_all();
   if (loop_->wakeFd >= 0) loop_->Wake();
 }
 

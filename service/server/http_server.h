@@ -2,7 +2,9 @@
 // handshake, reading requests, writing answers, all without blocking) and hands each whole
 // request to a fixed pool of workers. A connection that is silent, idle or slow costs no
 // worker, only its deadline: the handshake, a request once begun, and the wait between
-// requests each have one, and a connection past it is closed.
+// requests each have one, and a connection past it is closed. Requests of the slow routes (a
+// score's run is replayed before it is answered) have workers of their own, so that however
+// many wait there, the other requests are answered as ever.
 #pragma once
 
 #include <atomic>
@@ -10,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "service/server/http_message.h"
 #include "service/server/request_reader.h"
@@ -29,6 +33,10 @@ struct ServerOptions {
   double writeSeconds = 10;       // to write one answer
   std::size_t maxConnections = 20000;
   std::size_t requestsPerConnection = 1000;
+  // Routes (method and exact path) whose requests go to `slowWorkers` workers of their own;
+  // with none, to the others.
+  std::vector<std::pair<std::string, std::string>> slowRoutes;
+  int slowWorkers = 0;
 };
 
 // What the server does with requests: answers a whole one, or one refused by the reader.

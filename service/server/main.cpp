@@ -66,7 +66,7 @@ const char* kUsage =
     "                       the ones this build came from)\n"
     "  --verify-workers N   runs replayed at once (default 2)\n"
     "  --verify-queue N     runs waiting for a replay at most; past it a score is kept\n"
-    "                       unverified with \"queue-full\" (default 64)\n"
+    "                       unverified with \"queue-full\" (default 128, at most 1000)\n"
     "  --verify-cpu-seconds N  CPU time one replay may take (default 5)\n"
     "  --verify-max-minutes N  the longest run replayed, in minutes of play (default 15)\n"
     "  --known-version V    a version of the game whose runs are replayed, besides this\n"
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     else if (a == "--bcrypt-cost") ok = number(4, 16, cost);
     else if (a == "--assets") ok = value(verifying.assetsDir);
     else if (a == "--verify-workers") ok = number(1, 256, verifying.workers);
-    else if (a == "--verify-queue") ok = number(1, 100000, verifying.queueLimit);
+    else if (a == "--verify-queue") ok = number(1, 1000, verifying.queueLimit);
     else if (a == "--verify-max-minutes") ok = number(1, 24 * 60, verifying.maxRunMinutes);
     else if (a == "--verify-cpu-seconds") {
       int seconds = 0;
@@ -209,6 +209,13 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // The game's assets first: a server that cannot replay runs does not start, and opens nothing.
+  std::string verifyError;
+  std::shared_ptr<zk::service::RunVerifier> verifier = zk::service::MakeGameRunVerifier(verifying, verifyError);
+  if (!verifier) {
+    std::cerr << "zarnik-service: " << verifyError << "\n";
+    return 1;
+  }
   std::unique_ptr<zk::service::Storage> storage;
   try {
     if (zk::service::PgStorage::IsAddress(db)) {
@@ -220,12 +227,6 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     std::cerr << "zarnik-service: " << e.what() << "\n";
-    return 1;
-  }
-  std::string verifyError;
-  std::shared_ptr<zk::service::RunVerifier> verifier = zk::service::MakeGameRunVerifier(verifying, verifyError);
-  if (!verifier) {
-    std::cerr << "zarnik-service: " << verifyError << " (give --assets)\n";
     return 1;
   }
   zk::service::Metrics metrics;
@@ -260,6 +261,12 @@ int main(int argc, char** argv) {
   serving.port = port;
   serving.workers = threads;
   serving.limits = api.Limits();
+  // A posted score waits for its run's replay on a worker of its own: one for each run the
+  // verifier replays or holds in its queue, and two more that answer "queue-full" at once past
+  // it (so that posts beyond the queue are not held either); the other requests never wait
+  // behind replays.
+  serving.slowRoutes = {{"POST", "/v1/scores"}};
+  serving.slowWorkers = verifying.workers + verifying.queueLimit + 2;
   serving.requestsPerConnection = static_cast<std::size_t>(keepAlive);
   zk::service::HttpServer server(tls.get(), serving,
                                  {[&api](const auto& req, auto& res) { api.Handle(req, res); },

@@ -14,8 +14,7 @@ namespace zk::service {
 std::string BuiltInAssetsDir() { return ZARNIK_ASSETS_DIR; }
 
 struct GameRunVerifier::Job {
-  RunRecord run;
-  std::shared_ptr<engine::InputScript> script;
+  RunRecord run;  // its text only while it waits: the worker reads it again
   std::atomic<bool> cancelled{false};
   bool done = false;
   ReplayResult result;
@@ -73,7 +72,8 @@ void GameRunVerifier::Work() {
     ReplayLimits limits = limits_;
     limits.cancelled = &job->cancelled;
     try {
-      result = replay_(job->run, *job->script, limits);
+      const ReadRun read = replayer_.Read(job->run, limits);
+      result = read.script ? replay_(job->run, *read.script, limits) : ReplayResult{read.check, {}, 0, 0};
     } catch (const std::exception& e) {
       result.check = {RunVerdict::kMalformedRun, std::string("the replay failed: ") + e.what()};
     }
@@ -92,13 +92,12 @@ std::string Quoted(const std::string& s) { return "\"" + s.substr(0, 64) + "\"";
 RunCheck GameRunVerifier::Verify(const ScoreEntry& claimed) {
   if (!claimed.run) return {RunVerdict::kNoRun, {}};
   const RunRecord& run = *claimed.run;
-  if (versions_.count(run.version) == 0) return {RunVerdict::kUnknownVersion, "version " + Quoted(run.version)};
+  if (versions_.count(run.version) == 0) return {RunVerdict::kUnknownVersion, Quoted(run.version)};
   ReadRun read = replayer_.Read(run, limits_);
   if (read.check.verdict != RunVerdict::kVerified) return read.check;
 
   auto job = std::make_shared<Job>();
   job->run = run;
-  job->script = std::move(read.script);
   std::unique_lock lock(mutex_);
   if (stopping_) return {RunVerdict::kBudgetSpent, "the service is stopping"};
   if (static_cast<int>(queue_.size()) >= options_.queueLimit) return {RunVerdict::kQueueFull, {}};
@@ -117,14 +116,13 @@ RunCheck GameRunVerifier::Verify(const ScoreEntry& claimed) {
   }
   const ReplayResult& r = job->result;
   if (r.check.verdict != RunVerdict::kVerified) return r.check;
-  if (!r.posted) return {RunVerdict::kScoreDiffers, "the replay posted no score"};
+  if (!r.posted) return {RunVerdict::kScoreDiffers, "it posted none"};
   const PostedDuringReplay& p = *r.posted;
   if (p.scene != run.scene || p.table != claimed.table)
-    return {RunVerdict::kSceneDiffers, "the replay posted its score in " + Quoted(p.scene) + ", table " +
-                                           std::to_string(p.table)};
+    return {RunVerdict::kSceneDiffers, "in " + Quoted(p.scene) + ", table " + std::to_string(p.table)};
   if (p.value != claimed.value || p.display != claimed.display || p.extra != claimed.extra)
-    return {RunVerdict::kScoreDiffers, "the replay ended with " + std::to_string(p.value) + " (" + Quoted(p.display) +
-                                           ", " + Quoted(p.extra) + ")"};
+    return {RunVerdict::kScoreDiffers, std::to_string(p.value) + ", shown as " + Quoted(p.display) + ", noted " +
+                                           Quoted(p.extra)};
   return {RunVerdict::kVerified, {}};
 }
 

@@ -21,7 +21,7 @@ namespace zk::service {
 struct VerifierOptions {
   std::string assetsDir;                 // the game's assets; empty: the ones this build came from
   int workers = 2;                       // replays at once
-  int queueLimit = 64;                   // runs waiting for a worker, beyond those being replayed
+  int queueLimit = 128;                  // runs waiting for a worker, beyond those being replayed
   double cpuSecondsPerRun = 5;           // a five-minute round takes well under one
   int maxRunMinutes = 15;                // longer runs are refused unplayed
   std::vector<std::string> knownVersions;  // versions of the game besides this build's own

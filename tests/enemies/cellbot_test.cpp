@@ -5,17 +5,14 @@
 #include <cmath>
 
 #include "enemies/cellbot.h"
-#include "tests/support/fixture.h"
+#include "tests/enemies/enemy_pen.h"
 
 namespace zk {
 namespace {
 
-using test::MessageRecorder;
-
-struct Robot {
-  test::Fixture fx;
-  SceneObject* body;
-  MessageRecorder* player;
+// The pen with the game's controls (the hint names them), its player 10 units back, and the
+// robot on its stand with every part it expects.
+struct Robot : test::EnemyPen {
   SceneObject* stand;
   Animator* standAnim;
   SceneObject* robot;
@@ -24,9 +21,8 @@ struct Robot {
   Animator* hintAnim;
   AudioSource* voice;
 
-  Robot() {
-    body = fx.Object("FPSController", nullptr, {0, 1, -10});
-    player = fx.Add<MessageRecorder>(fx.Object("PlayerCamera", body));
+  Robot() : EnemyPen({.withManager = false, .effects = {"Fx_Hit"}, .gameFiles = {"input/bindings.json"}}) {
+    body->SetPosition({0, 1, -10});
     stand = fx.Object("RobotStand", nullptr, {0, 0, 0});
     standAnim = fx.Add<Animator>(stand);
     robot = fx.Object("CellBot", stand, {0, 1, 0});

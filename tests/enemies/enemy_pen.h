@@ -3,6 +3,8 @@
 // effect templates by name; and what the tests count. There is no floor, so agents stand still.
 #pragma once
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,11 @@ struct PenOptions {
   unsigned long long seed = 1;
   std::vector<std::string> effects;  // templates of one empty object each ("HitFx")
   std::vector<std::pair<std::string, std::string>> templates;  // other templates: name, document
+  std::vector<std::string> gameFiles;  // files of the game's own assets the pen has too ("input/bindings.json")
+  // A scene the pen is built from instead of its bare player, for an enemy that needs a floor and
+  // a player with a body: its objects tagged "MainCamera" (with a MessageRecorder), "Player" and
+  // "AITarget" stand for the pen's own.
+  std::string scene;
 };
 
 struct EnemyPen {
@@ -31,6 +38,24 @@ struct EnemyPen {
   MessageRecorder* manager = nullptr;
 
   explicit EnemyPen(const PenOptions& o) : fx(Options(assets, o)) {
+    if (!o.scene.empty()) {
+      fx.Build(nlohmann::json::parse(o.scene));
+      cam = FindWithTag("MainCamera");
+      player = cam->GetComponent<MessageRecorder>();
+      body = FindWithTag("Player");
+      target = FindWithTag("AITarget");
+    } else {
+      BarePlayer();
+    }
+    if (o.withManager) {
+      SceneObject* m = fx.Object("Manager");
+      m->SetTag("MANAGER");
+      manager = fx.Add<MessageRecorder>(m);
+    }
+  }
+
+  // The camera (recording the messages it gets), the body and the chase target, bare objects.
+  void BarePlayer() {
     cam = fx.Object("Camera", nullptr, {0, 1.6f, 0});
     cam->SetTag("MainCamera");
     player = fx.Add<MessageRecorder>(cam);
@@ -38,11 +63,6 @@ struct EnemyPen {
     body->SetTag("Player");
     target = fx.Object("Target", nullptr, kPenTarget);
     target->SetTag("AITarget");
-    if (o.withManager) {
-      SceneObject* m = fx.Object("Manager");
-      m->SetTag("MANAGER");
-      manager = fx.Add<MessageRecorder>(m);
-    }
   }
 
   // An enemy with an ad's body (an ad, a loot ad) at `pos`: its object with a sound source, an
@@ -105,6 +125,12 @@ struct EnemyPen {
   static FixtureOptions Options(const TempAssets& a, const PenOptions& o) {
     for (const std::string& fx : o.effects) a.Write("templates/" + fx + ".json", R"({"name": ")" + fx + "\"}");
     for (const auto& [name, doc] : o.templates) a.Write("templates/" + name + ".json", doc);
+    for (const std::string& file : o.gameFiles) {
+      std::ifstream in(std::string(ZARNIK_ASSETS_DIR) + "/" + file, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      a.Write(file, text.str());
+    }
     FixtureOptions options;
     options.assetsDir = a.Path();
     options.seed = o.seed;

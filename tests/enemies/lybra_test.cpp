@@ -6,28 +6,15 @@
 
 #include <string>
 
-#include "tests/support/fixture.h"
-#include "tests/support/temp_assets.h"
+#include "tests/enemies/enemy_pen.h"
 
 namespace zk {
 namespace {
 
 constexpr int kFckOffId = 109965;
 
-// A floor, the player (body with walker, walking capsule, kinematic rigid body, a free-body
-// capsule on a child; camera with a recorder standing in for CameraAttack), a chase target
-// and the boss with every part it expects.
-struct BossRoom {
-  test::TempAssets assets;
-  test::Fixture fx;
-  SceneObject* body = nullptr;
-  SceneObject* cam = nullptr;
-  test::MessageRecorder* player = nullptr;
-  Lybra* boss = nullptr;
-  Animator* animator = nullptr;
-
-  explicit BossRoom(Vec3 bossAt = {0, 0, 20}) : fx(Options(assets)) {
-    fx.Build(nlohmann::json::parse(R"({"objects": [
+// A floor, the player, a chase target, the boss's bar, line and last loading panel, the boss.
+constexpr const char* kRoom = R"({"objects": [
       {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [120, 1, 120]}]},
       {"name": "FPSController", "tag": "Player", "position": [0, 0.1, 0], "components": [
         {"type": "FirstPersonController", "camera": "PlayerCamera"},
@@ -44,10 +31,18 @@ struct BossRoom {
         {"type": "AudioSource"}, {"type": "NavAgent", "speed": 3}, {"type": "RigidBody", "isKinematic": true},
         {"type": "BoxCollider", "center": [0, 1.5, 0], "size": [2, 3, 2]}, {"type": "Animator"},
         {"type": "Lybra", "HP": 500, "Damage": 25, "CoolDownTime": 2}],
-       "children": [{"name": "Face"}, {"name": "Music", "components": [{"type": "AudioSource", "enabled": false}]}]}]})"));
-    body = FindByName("FPSController");
-    cam = FindByName("PlayerCamera");
-    player = cam->GetComponent<test::MessageRecorder>();
+       "children": [{"name": "Face"}, {"name": "Music", "components": [{"type": "AudioSource", "enabled": false}]}]}]})";
+
+// The pen built from the room: a floor, the player (body with walker, walking capsule, kinematic
+// rigid body, a free-body capsule on a child; camera with a recorder standing in for
+// CameraAttack), a chase target and the boss with every part it expects.
+struct BossRoom : test::EnemyPen {
+  Lybra* boss = nullptr;
+  Animator* animator = nullptr;
+
+  explicit BossRoom(Vec3 bossAt = {0, 0, 20})
+      : EnemyPen({.withManager = false, .effects = {"HitFx", "DieFx", "ButtonDieFx", "ForceFx"}, .scene = kRoom}) {
+    assets.Write("scenes/Credits(End).json", R"({"objects": [{"name": "TheEnd"}]})");
     SceneObject* libre = FindByName("Libre");
     libre->SetPosition(bossAt);
     boss = libre->GetComponent<Lybra>();
@@ -62,7 +57,7 @@ struct BossRoom {
     boss->PlayerCode = player;
     boss->PlayerController = body->GetComponent<FirstPersonController>();
     boss->Force = {"ForceFx"};
-    boss->Target = FindByName("Target");
+    boss->Target = target;
     boss->MyAudioSource = libre->GetComponent<AudioSource>();
     boss->HitPrefab = {"HitFx"};
     boss->DiePrefab = {"DieFx"};
@@ -76,15 +71,6 @@ struct BossRoom {
     boss->LastLoadingPanel = FindByName("Loading");
   }
 
-  static test::FixtureOptions Options(const test::TempAssets& a) {
-    for (const char* name : {"HitFx", "DieFx", "ButtonDieFx", "ForceFx"})
-      a.Write(std::string("templates/") + name + ".json", std::string(R"({"name": ")") + name + "\"}");
-    a.Write("scenes/Credits(End).json", R"({"objects": [{"name": "TheEnd"}]})");
-    test::FixtureOptions o;
-    o.assetsDir = a.Path();
-    return o;
-  }
-
   bool PlayerIsFree() const {
     return !boss->PlayerController->Enabled() && !boss->PlayerRigid->IsKinematic() &&
            !boss->PlayerCharacterCollider->Enabled() && boss->PlayerRigidCollider->Enabled();
@@ -92,16 +78,6 @@ struct BossRoom {
   bool PlayerIsWalking() const {
     return boss->PlayerController->Enabled() && boss->PlayerRigid->IsKinematic() &&
            boss->PlayerCharacterCollider->Enabled() && !boss->PlayerRigidCollider->Enabled();
-  }
-  int Plays(const std::string& prefix) {
-    int n = 0;
-    for (const auto& p : fx.Audio().plays) n += p.clip.path.rfind(prefix, 0) == 0;
-    return n;
-  }
-  int Copies(const std::string& name) const {
-    int n = 0;
-    for (SceneObject* o : AllObjects()) n += o->Name() == name && !o->IsDestroyed();
-    return n;
   }
 };
 
@@ -167,7 +143,7 @@ TEST(Lybra, NothingHurtsTheBossBeforeTheFight) {
   room.fx.Step();
   EXPECT_EQ(room.boss->HP, 500);
   EXPECT_EQ(room.Plays("hit"), 0);
-  EXPECT_EQ(room.Copies("HitFx") + room.Copies("ButtonDieFx"), 0);
+  EXPECT_EQ(room.Live("HitFx") + room.Live("ButtonDieFx"), 0);
   EXPECT_FALSE(room.boss->HitCloseButton);
   EXPECT_EQ(room.boss->HPText->text, "") << "no health line before the fight";
 }
@@ -187,7 +163,7 @@ TEST(Lybra, OneFightCycleChasesLiftsStrikesAndGivesControlBack) {
   EXPECT_TRUE(room.boss->ok);
   EXPECT_EQ(room.animator->TriggerCount("AirHitUp"), 1);
   EXPECT_TRUE(room.PlayerIsFree());
-  EXPECT_EQ(room.Copies("ForceFx"), 1);
+  EXPECT_EQ(room.Live("ForceFx"), 1);
   EXPECT_EQ(room.player->Count("Hit"), 0);
   room.fx.StepSeconds(2.05);  // the strike
   ASSERT_EQ(room.player->Count("Hit"), 1);
@@ -230,12 +206,12 @@ TEST(Lybra, DeathByTheCloseButtonShowsItsEffectAndTheCreditsFollowFourSecondsLat
     EXPECT_TRUE(room.boss->Dieded);
     EXPECT_EQ(room.animator->TriggerCount("Die"), 1);
     EXPECT_TRUE(room.boss->LastLoadingPanel->ActiveSelf());
-    EXPECT_EQ(room.Copies("DieFx"), closeButton ? 0 : 1);
+    EXPECT_EQ(room.Live("DieFx"), closeButton ? 0 : 1);
     EXPECT_EQ(room.boss->HPText->text, "Libre's Health: -50%") << "the line shows the final value";
     SendNamedMessage(&room.boss->Object(), "Hit", 60);  // effects and health go on after death
     room.fx.Step();
     EXPECT_EQ(room.boss->HP, -110);
-    EXPECT_EQ(room.Copies("ButtonDieFx"), closeButton ? 2 : 0) << "one for the hit, one for the death";
+    EXPECT_EQ(room.Live("ButtonDieFx"), closeButton ? 2 : 0) << "one for the hit, one for the death";
     room.fx.StepSeconds(3.9);
     EXPECT_NE(SettingsStore::GetInt("Progress"), 8);
     room.fx.StepSeconds(0.2);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "enemies/quirbo_colorful_ui.h"
-#include "tests/support/fixture.h"
+#include "tests/enemies/enemy_pen.h"
 
 namespace zk {
 namespace {
@@ -19,33 +19,16 @@ constexpr Color kGreen{0, 1, 0, 1};
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kOwn{0.2f, 0.3f, 0.9f, 1};
 
-struct Floor {
-  test::Fixture fx;
-  test::MessageRecorder* manager = nullptr;
+// The pen (its level controller records the points) and one tile with its renderer.
+struct Floor : test::EnemyPen {
   QuirboSolid* tile = nullptr;
-  explicit Floor(bool withManager = true, unsigned long long seed = 1) : fx(Options(seed)) {
-    if (withManager) {
-      SceneObject* m = fx.Object("Manager");
-      m->SetTag("MANAGER");
-      manager = fx.Add<test::MessageRecorder>(m);
-    }
+  explicit Floor(bool withManager = true, unsigned long long seed = 1) : EnemyPen({withManager, seed}) {
     SceneObject* o = fx.Object("Platform_Tile");
     tile = fx.Add<QuirboSolid>(o);
     tile->myRenderer = fx.Add<MeshRenderer>(o);
     tile->defaultColor = kOwn;
   }
-  static test::FixtureOptions Options(unsigned long long seed) {
-    test::FixtureOptions o;
-    o.seed = seed;
-    return o;
-  }
   Color Shown() const { return tile->myRenderer->Materials()[0].color; }
-  std::vector<double> AddKeys() const {
-    std::vector<double> out;
-    for (const auto& r : manager->received)
-      if (r.name == "AddKey") out.push_back(r.value);
-    return out;
-  }
   void Walk() { SendNamedMessage(&tile->Object(), "Walking"); }
 };
 
@@ -63,6 +46,7 @@ TEST(QuirboSolid, ShowsGreenRedOrItsOwnColourForTwoToNineWholeSeconds) {
       ASSERT_TRUE(now == -1 || now == 0 || now == 1);
       const Color c = f.Shown();
       EXPECT_EQ(c, now == 1 ? kGreen : now == -1 ? kRed : kOwn);
+      EXPECT_EQ(f.tile->myRenderer->Sign(), now == 1 ? "good" : now == -1 ? "bad" : "");
       if (now != last) {
         const double held = f.fx.World().GameTime() - began;
         EXPECT_GE(held, 2 - 1.5 / 60);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "service/core/service.h"
 #include "service/core/sqlite_storage.h"
 #include "service/verify/game_verifier.h"
@@ -46,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zk::service::PostedScore posted;
   if (!service.AddScore(in.account, score, best, &posted)) __builtin_trap();  // kept, whatever the run
   if (posted.reason.empty() || best.id != posted.id) __builtin_trap();
+  try {
+    (void)nlohmann::json(posted.reason).dump();  // the answer carries the reason as JSON text
+  } catch (const nlohmann::json::exception&) {
+    __builtin_trap();
+  }
   if ((posted.verdict == zk::service::RunVerdict::kVerified) != best.verified) __builtin_trap();
   zk::service::Leaderboard board;
   if (!service.Board(0, 10, in.account, board, true) || board.top.size() != 1) __builtin_trap();

@@ -103,9 +103,14 @@ struct KeyRoom {
 TEST(Room4, EveryAddKeyCountsOneKeyWhateverItsValue) {
   KeyRoom r;
   r.fx.Step(1);
-  const int values[] = {7000, 0, -5};
+  struct Case {
+    const char* name;
+    int value;
+  };
+  const Case cases[] = {{"a key's usual value", 7000}, {"nothing", 0}, {"a negative value", -5}};
   for (int i = 0; i < 3; ++i) {
-    SendNamedMessage(&r.room->Object(), "AddKey", values[i]);
+    SCOPED_TRACE(cases[i].name);
+    SendNamedMessage(&r.room->Object(), "AddKey", cases[i].value);
     EXPECT_EQ(r.room->KeysCollected, i + 1);
     EXPECT_EQ(r.room->KeysText->text, "Keys: " + std::to_string(i + 1) + "/4");
     EXPECT_EQ(r.Shown(), i + 1);
@@ -146,13 +151,18 @@ TEST(Room4, FewerIndicatorsThanKeysLightsTheOnesThereAre) {
 
 TEST(Room4, ExitLeadsOnOnlyPastTheLineWithExactlyFourKeys) {
   struct Case {
+    const char* name;
     int keys;
     float x;
     bool leaves;
   };
-  const Case cases[] = {{3, -17, false}, {4, -16, false}, {4, -15, false}, {4, -16.01f, true}, {0, -30, false}};
+  const Case cases[] = {{"three keys past the line", 3, -17, false},
+                        {"four keys on the line", 4, -16, false},
+                        {"four keys short of the line", 4, -15, false},
+                        {"four keys just past the line", 4, -16.01f, true},
+                        {"no key far past the line", 0, -30, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.keys) + " keys at x " + std::to_string(c.x));
+    SCOPED_TRACE(c.name);
     KeyRoom r;
     r.fx.Step(1);
     for (int i = 0; i < c.keys; ++i) SendNamedMessage(&r.room->Object(), "AddKey", 7000);

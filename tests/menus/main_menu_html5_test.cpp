@@ -67,36 +67,42 @@ TEST(MainMenuHTML5, AFreshInstallShowsTheSwitchesOnAndABestScoreOfZero) {
 
 TEST(MainMenuHTML5, StartShowsTheStoredStateAndGreetsTheNextShowAgain) {
   struct Case {
+    const char* name;
     int highScore, musicOff, subOff;
     const char *score, *music, *subtitles;
   };
   const Case cases[] = {
-      {1234, 1, 1, "High Score = 1234 points", "Music: OFF", "Subtitles: OFF"},
-      {-42, 0, 1, "High Score = -42 points", "Music: ON", "Subtitles: OFF"},
-      // Any value but 0 reads as off.
-      {7, 2, -1, "High Score = 7 points", "Music: OFF", "Subtitles: OFF"},
+      {"both off", 1234, 1, 1, "High Score = 1234 points", "Music: OFF", "Subtitles: OFF"},
+      {"a negative score, music on", -42, 0, 1, "High Score = -42 points", "Music: ON", "Subtitles: OFF"},
+      {"any value but 0 reads as off", 7, 2, -1, "High Score = 7 points", "Music: OFF", "Subtitles: OFF"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     WebMenu m;
     SettingsStore::SetInt("HighScore", c.highScore);
     SettingsStore::SetInt("MusicOFF", c.musicOff);
     SettingsStore::SetInt("SubOFF", c.subOff);
     SettingsStore::SetInt("HTMLFirstTime", 1);
     m.Open();
-    EXPECT_EQ(m.score->text, c.score) << c.highScore;
-    EXPECT_EQ(m.musicLabel->text, c.music) << c.musicOff;
-    EXPECT_EQ(m.subLabel->text, c.subtitles) << c.subOff;
+    EXPECT_EQ(m.score->text, c.score);
+    EXPECT_EQ(m.musicLabel->text, c.music);
+    EXPECT_EQ(m.subLabel->text, c.subtitles);
     EXPECT_EQ(SettingsStore::GetInt("HTMLFirstTime"), 0);
   }
 }
 
 TEST(MainMenuHTML5, SwitchesMoveZeroToOneAndOneToZeroAndLeaveOtherValues) {
   struct Case {
+    const char* name;
     int before, after;
     const char* label;  // "" : the label keeps what start gave it
   };
-  const Case cases[] = {{0, 1, "OFF"}, {1, 0, "ON"}, {2, 2, ""}, {-1, -1, ""}};
+  const Case cases[] = {{"on turns off", 0, 1, "OFF"},
+                        {"off turns on", 1, 0, "ON"},
+                        {"another value stays", 2, 2, ""},
+                        {"a negative value stays", -1, -1, ""}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     WebMenu m;
     SettingsStore::SetInt("MusicOFF", c.before);
     SettingsStore::SetInt("SubOFF", c.before);
@@ -104,10 +110,10 @@ TEST(MainMenuHTML5, SwitchesMoveZeroToOneAndOneToZeroAndLeaveOtherValues) {
     const std::string musicBefore = m.musicLabel->text, subBefore = m.subLabel->text;
     m.menu->Button6();
     m.menu->Button5();
-    EXPECT_EQ(SettingsStore::GetInt("MusicOFF"), c.after) << c.before;
-    EXPECT_EQ(SettingsStore::GetInt("SubOFF"), c.after) << c.before;
-    EXPECT_EQ(m.musicLabel->text, *c.label ? std::string("Music: ") + c.label : musicBefore) << c.before;
-    EXPECT_EQ(m.subLabel->text, *c.label ? std::string("Subtitles: ") + c.label : subBefore) << c.before;
+    EXPECT_EQ(SettingsStore::GetInt("MusicOFF"), c.after);
+    EXPECT_EQ(SettingsStore::GetInt("SubOFF"), c.after);
+    EXPECT_EQ(m.musicLabel->text, *c.label ? std::string("Music: ") + c.label : musicBefore);
+    EXPECT_EQ(m.subLabel->text, *c.label ? std::string("Subtitles: ") + c.label : subBefore);
   }
 }
 

@@ -3,7 +3,6 @@
 // verified scores and of all, a full queue, a spent budget, and a replay beside the game's own
 // World in one process.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <atomic>
 #include <fstream>
@@ -112,6 +111,8 @@ TEST_P(Verdicts, EachRunIsReplayedAndOnlyVerifiedScoresJoinTheBoard) {
       {"control_byte", [](ScoreEntry& e) { e.run->input += "100 tap \x01\n"; }, RunVerdict::kMalformedRun, false},
       {"not_utf8", [](ScoreEntry& e) { e.run->input += "100 tap \xff\n"; }, RunVerdict::kMalformedRun, false},
       {"too_long", [](ScoreEntry& e) { e.run->input += "54001 tap Shoot\n"; }, RunVerdict::kRunTooLong, true},
+      {"too_big", [](ScoreEntry& e) { e.run->input.resize(Service::kMaxRunInput + 1, '#'); }, RunVerdict::kRunTooLong,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user);
@@ -260,36 +261,34 @@ TEST(RunVerifier, AReplayBesideTheGamesOwnWorldLeavesItAlone) {
 }
 
 // A store made before scores were verified keeps its scores, unverified and without runs, on
-// the whole board.
-TEST(RunVerifier, ScoresFromBeforeVerificationStayOnTheWholeBoardOnly) {
-  test::TempDir dir;
-  const std::string path = dir.File("v2.db");
-  {
-    SqliteStorage fresh(path);
-    ASSERT_NE(fresh.CreateAccount("veteran", "x"), 0);
-  }
-  {
-    // The store as the previous schema left it, with one score.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "DROP TABLE runs; DROP TABLE best_verified; ALTER TABLE scores DROP COLUMN verified;"
-                           "DELETE FROM schema_version WHERE version > 2;"
-                           "INSERT INTO scores (id, table_id, account_id, value, display, extra, at) VALUES (5, 0, 1, 77, '77', '', 1);"
-                           "INSERT INTO best VALUES (0, 1, 77, '77', '', 1, 5);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-  }
-  SqliteStorage storage(path);
-  EXPECT_EQ(storage.SchemaVersion(), kSchemaVersion);
-  const std::vector<ScoreRecord> all = storage.Top(0, 10, false);
+// the whole board, and takes verified ones beside them.
+TEST_P(Verdicts, ScoresFromBeforeVerificationStayOnTheWholeBoardOnly) {
+  const long long veteran = store->CreateAccount("veteran", "x");
+  ASSERT_NE(veteran, 0);
+  // The store as the previous schema left it, with one score.
+  const std::string id = std::to_string(veteran);
+  for (const std::string& sql : {std::string("DROP TABLE runs"), std::string("DROP TABLE best_verified"),
+                                 std::string("ALTER TABLE scores DROP COLUMN verified"),
+                                 std::string("DELETE FROM schema_version WHERE version > 2"),
+                                 "INSERT INTO scores (table_id, account_id, value, display, extra, at) VALUES (0, " + id +
+                                     ", 77, '77', '', 1)",
+                                 "INSERT INTO best SELECT 0, " + id + ", 77, '77', '', 1, MAX(id) FROM scores"})
+    records.Query(sql);
+  const long long old = std::stoll(records.Query("SELECT MAX(id) FROM scores"));
+  ASSERT_EQ(records.Query("SELECT COALESCE(MAX(version), 0) FROM schema_version"), "2");
+  const std::unique_ptr<Storage> reopened = records.Open();
+  EXPECT_EQ(reopened->SchemaVersion(), kSchemaVersion);
+  const std::vector<ScoreRecord> all = reopened->Top(0, 10, false);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].value, 77);
-  EXPECT_EQ(all[0].id, 5);
+  EXPECT_EQ(all[0].id, old);
   EXPECT_FALSE(all[0].verified);
   EXPECT_FALSE(all[0].hasRun);
-  EXPECT_TRUE(storage.Top(0, 10, true).empty());
+  EXPECT_TRUE(reopened->Top(0, 10, true).empty());
+  const long long next = reopened->AddScore(veteran, {0, 80, "80", ""}, 2, true);
+  EXPECT_GT(next, old) << "new scores follow the old ones";
+  ASSERT_EQ(reopened->Top(0, 10, true).size(), 1u);
+  EXPECT_EQ(reopened->Top(0, 10, true)[0].value, 80);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <curl/curl.h>
 #include <sys/wait.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -22,6 +25,7 @@
 #include "service/core/sqlite_storage.h"
 #include "service/device/embedded_api.h"
 #include "service/server/http_api.h"
+#include "service/verify/game_verifier.h"
 #include "tests/service/service_helpers.h"
 #include "tests/service/stores.h"
 
@@ -551,6 +555,30 @@ TEST_P(SqliteServer, DatabasesAreTheOwnersOnly) {
   ::chmod(service::EmbeddedDatabasePath(data).c_str(), 0644);
   service::EmbeddedApi api(data, {.bcryptCost = 4});
   EXPECT_EQ(modeOf(service::EmbeddedDatabasePath(data)), 0600);
+}
+
+// The server replays a posted run with the game's assets: the arena bot's five-minute round,
+// posted as made by an earlier version the server was told of, is verified; its run is then
+// anyone's to fetch. The posted score's route takes the run's half a megabyte, and the other
+// routes keep their small cap.
+TEST_P(Server, ReplaysAPostedRunOfAVersionItWasToldOf) {
+  Start({"--known-version", "0.0.9", "--verify-workers", "1"});
+  const std::string session = SignInRaw("bot");
+  std::ifstream in(service::BuiltInAssetsDir() + "/demo/arena_bot.input", std::ios::binary);
+  const std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(input.size(), 16u * 1024);
+  const json round = {{"value", 4615}, {"display", "4615"}, {"extra", "Cheating? No."},
+                      {"run", {{"input", input}, {"seed", 2}, {"scene", "ScoreMode"}, {"version", "0.0.9"}}}};
+  const Raw posted = Request(*server, cert, "POST", "/v1/scores", round.dump(), session);
+  ASSERT_EQ(posted.status, 200) << posted.text.substr(0, 200);
+  EXPECT_EQ(posted.body.value("verdict", ""), "verified") << posted.body.value("reason", "");
+  const Raw run = Request(*server, cert, "GET", "/v1/runs/" + std::to_string(posted.body.value("id", 0LL)), "");
+  ASSERT_EQ(run.status, 200) << run.text.substr(0, 200);
+  EXPECT_EQ(run.body["run"].value("input", ""), input);
+  EXPECT_EQ(Request(*server, cert, "PUT", "/v1/data", json{{"key", "k"}, {"value", input.substr(0, 20000)}}.dump(),
+                    session)
+                .status,
+            413);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Server, ::testing::Values(Store::kSqlite, Store::kPostgres),

@@ -20,6 +20,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "service/server/http_message.h"
+#include "service/server/request_reader.h"
+
 namespace zk::test {
 
 namespace {
@@ -28,38 +31,6 @@ std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-std::string Reason(int status) {
-  switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
-  }
-}
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string Decode(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && Hex(s[i + 1]) >= 0 && Hex(s[i + 2]) >= 0) {
-      out += static_cast<char>(Hex(s[i + 1]) * 16 + Hex(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
 }
 
 // A self-signed P-256 certificate for the loopback names; the key stays with the server.
@@ -107,16 +78,7 @@ bool WriteAll(SSL* ssl, const std::string& data) {
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> ParseForm(std::string_view body) {
-  std::vector<std::pair<std::string, std::string>> out;
-  while (!body.empty()) {
-    const std::size_t amp = body.find('&');
-    std::string_view part = body.substr(0, amp);
-    const std::size_t eq = part.find('=');
-    out.emplace_back(Decode(part.substr(0, eq)), eq == std::string_view::npos ? "" : Decode(part.substr(eq + 1)));
-    if (amp == std::string_view::npos) break;
-    body.remove_prefix(amp + 1);
-  }
-  return out;
+  return service::ParseQuery(std::string(body));
 }
 
 HttpsServer::HttpsServer(Handler handler) : handler_(std::move(handler)) {
@@ -196,48 +158,27 @@ void HttpsServer::Serve(int fd) {
     ::close(fd);
     return;
   }
-  std::string raw;
+  // The request read as the service reads its own: a refused one (malformed, or past the
+  // reader's limits) is left unanswered.
+  service::RequestReader reader(service::RequestLimits{.maxBodyBytes = 1 << 24});
+  service::HttpRequest in;
+  service::RequestReader::Result got = service::RequestReader::Result::kNeedMore;
   char buf[4096];
-  std::size_t headEnd = std::string::npos;
-  while ((headEnd = raw.find("\r\n\r\n")) == std::string::npos) {
+  while ((got = reader.Next(in)) == service::RequestReader::Result::kNeedMore) {
     const int n = SSL_read(ssl, buf, sizeof buf);
     if (n <= 0) break;
-    raw.append(buf, static_cast<std::size_t>(n));
+    reader.Append(buf, static_cast<std::size_t>(n));
   }
-  HttpRequest req;
-  if (headEnd != std::string::npos) {
-    const std::string head = raw.substr(0, headEnd);
-    std::size_t lineEnd = head.find("\r\n");
-    const std::string first = head.substr(0, lineEnd);
-    const std::size_t sp1 = first.find(' ');
-    const std::size_t sp2 = first.find(' ', sp1 + 1);
-    req.method = first.substr(0, sp1);
-    req.path = first.substr(sp1 + 1, sp2 - sp1 - 1);
-    while (lineEnd != std::string::npos && lineEnd < head.size()) {
-      const std::size_t next = head.find("\r\n", lineEnd + 2);
-      const std::string line = head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
-      const std::size_t colon = line.find(':');
-      if (colon != std::string::npos) {
-        std::string value = line.substr(colon + 1);
-        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
-        req.headers[Lower(line.substr(0, colon))] = value;
-      }
-      lineEnd = next;
-    }
-    req.body = raw.substr(headEnd + 4);
-    const std::size_t want = req.headers.count("content-length") ? std::stoul(req.headers["content-length"]) : 0;
-    while (req.body.size() < want) {
-      const int n = SSL_read(ssl, buf, sizeof buf);
-      if (n <= 0) break;
-      req.body.append(buf, static_cast<std::size_t>(n));
-    }
+  if (got == service::RequestReader::Result::kRequest) {
+    HttpRequest req{in.method, in.path, {}, std::move(in.body)};
+    for (const auto& [name, value] : in.headers) req.headers[Lower(name)] = value;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(req);
     }
     const HttpReply reply = handler_(req);
     if (reply.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
-    std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
+    std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + service::ReasonPhrase(reply.status) + "\r\n";
     out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
     for (const auto& [k, v] : reply.headers) out += k + ": " + v + "\r\n";
     out += "\r\n" + reply.body;

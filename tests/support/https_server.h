@@ -15,7 +15,7 @@ namespace zk::test {
 
 struct HttpRequest {
   std::string method;  // "GET", "POST"
-  std::string path;    // with the query, as sent
+  std::string path;    // without the query
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 };

@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
   std::vector<double> times;  // milliseconds, after the warm-up
   for (int f = 0; f < options.frames && !window->ShouldClose(); ++f) {
     window->PollInput();
-    if (window->Input().WasKeyPressed("Escape")) window->RequestClose();
+    if (window->Input().WasKeyPressed("escape")) window->RequestClose();
     const auto start = std::chrono::steady_clock::now();
     const double seconds = f / 60.0;
     const glm::ivec2 size = window->FramebufferSize();

@@ -360,24 +360,25 @@
       return bytes;
     }
     const reader = response.body.getReader();
-    const parts = [];
+    // Read straight into one buffer of the announced size (grown if the answer is longer), so
+    // that nine megabytes are neither kept twice nor copied once more at the end.
+    let bytes = new Uint8Array(slot.total);
     let size = 0;
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      parts.push(value);
+      if (size + value.length > bytes.length) {
+        const larger = new Uint8Array(Math.max(size + value.length, bytes.length * 2));
+        larger.set(bytes.subarray(0, size));
+        bytes = larger;
+      }
+      bytes.set(value, size);
       size += value.length;
       slot.loaded = size;
       if (slot.total < size) slot.total = size;
       showProgress();
     }
-    const bytes = new Uint8Array(size);
-    let at = 0;
-    for (const part of parts) {
-      bytes.set(part, at);
-      at += part.length;
-    }
-    return bytes;
+    return size === bytes.length ? bytes : bytes.slice(0, size);
   }
 
   // The game's files, named by their contents' hashes (the build writes the names into the page).

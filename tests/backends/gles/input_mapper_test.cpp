@@ -50,15 +50,15 @@ struct Raw {
 TEST(InputMapper, ButtonsGoDownAndUpOnceFromAnyOfTheirControls) {
   InputMapper m;
   Raw raw;
-  auto f = m.Map(raw.Down("R").Next());
+  auto f = m.Map(raw.Down("r").Next());
   EXPECT_TRUE(Has(f.buttonsDown, "Reload"));
   EXPECT_TRUE(Has(f.buttonsHeld, "Reload"));
-  EXPECT_TRUE(Has(f.keysDown, "r")) << "keys by lower-case name as well";
+  EXPECT_TRUE(Has(f.keysDown, "r")) << "keys by name as well";
   raw.s.gamepad.connected = true;
   raw.s.gamepad.buttonsDown[2] = raw.s.gamepad.buttonsPressed[2] = true;  // pad X: Reload too
   f = m.Map(raw.Next());
   EXPECT_FALSE(Has(f.buttonsDown, "Reload")) << "already held";
-  f = m.Map(raw.Up("R").Next());
+  f = m.Map(raw.Up("r").Next());
   EXPECT_TRUE(f.buttonsUp.empty()) << "still held on the pad";
   EXPECT_TRUE(Has(f.keysUp, "r"));
   raw.s.gamepad.buttonsDown[2] = false;
@@ -85,14 +85,14 @@ TEST(InputMapper, MoveAndLookAxes) {
   b.mouseSensitivity = 0.5f;
   InputMapper m(b);
   Raw raw;
-  raw.Down("W").Down("A");
+  raw.Down("w").Down("a");
   raw.s.mouseDelta = {10, -4};  // right and up
   auto f = m.Map(raw.Next());
   EXPECT_EQ(Axis(f, "Vertical"), 1);
   EXPECT_EQ(Axis(f, "Horizontal"), -1);
   EXPECT_FLOAT_EQ(Axis(f, "Mouse X"), 5);
   EXPECT_FLOAT_EQ(Axis(f, "Mouse Y"), 2) << "moving the mouse up looks up";
-  raw.Down("D");
+  raw.Down("d");
   f = m.Map(raw.Next());
   EXPECT_EQ(Axis(f, "Horizontal"), 0) << "both sides held cancel";
   EXPECT_FALSE(std::any_of(f.axes.begin(), f.axes.end(), [](auto& a) { return a.first == "Mouse X"; }))
@@ -126,7 +126,7 @@ TEST(InputMapper, TheGamepadMovesLooksAndJumps) {
 TEST(InputMapper, TheUseActionIsNoButtonOfTheGame) {
   InputMapper m;
   Raw raw;
-  auto f = m.Map(raw.Down("E").Next());
+  auto f = m.Map(raw.Down("e").Next());
   EXPECT_TRUE(m.UseDown());
   EXPECT_FALSE(Has(f.buttonsHeld, "Use"));
   m.Map(raw.Next());

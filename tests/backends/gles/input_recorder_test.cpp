@@ -24,14 +24,14 @@ TEST(InputRecorder, AReplayOfTheRecordingGivesTheSameInput) {
   // Twelve frames of play: walking, a turn of the mouse with fractions, a shot, a tap of a key
   // shorter than a frame, a held power punch, typing.
   std::vector<InputState> played(12);
-  played[1].keysDown = {"W"};
-  played[1].keysPressed = {"W"};
-  for (int i = 2; i < 6; ++i) played[i].keysDown = {"W"};
+  played[1].keysDown = {"w"};
+  played[1].keysPressed = {"w"};
+  for (int i = 2; i < 6; ++i) played[i].keysDown = {"w"};
   played[3].mouseDelta = {3.3f, -1.7f};
   played[4].mouseDown[0] = played[4].mousePressed[0] = true;
-  played[5].keysPressed = {"Space"};
-  played[5].keysReleased = {"Space"};
-  played[6].keysReleased = {"W"};
+  played[5].keysPressed = {"space"};
+  played[5].keysReleased = {"space"};
+  played[6].keysReleased = {"w"};
   for (int i = 7; i < 10; ++i) played[i].mouseDown[1] = true;
   played[7].mousePressed[1] = true;
   played[8].textTyped = "a b";

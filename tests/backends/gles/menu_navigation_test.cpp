@@ -97,16 +97,16 @@ TEST(MenuNavigation, KeysPadAndStick) {
   MenuNavigation nav;
   InputState s;
   EXPECT_EQ(nav.Read(s), NavMove::None);
-  s.keysPressed = {"Down"};
+  s.keysPressed = {"down"};
   EXPECT_EQ(nav.Read(s), NavMove::Down);
-  s.keysPressed = {"Left"};
+  s.keysPressed = {"left"};
   EXPECT_EQ(nav.Read(s), NavMove::Left);
-  s.keysPressed = {"Tab"};
+  s.keysPressed = {"tab"};
   EXPECT_EQ(nav.Read(s), NavMove::Next);
-  s.keysDown = {"LeftShift"};
+  s.keysDown = {"leftshift"};
   EXPECT_EQ(nav.Read(s), NavMove::Previous);
   s.keysDown.clear();
-  s.keysPressed = {"Enter"};
+  s.keysPressed = {"enter"};
   EXPECT_EQ(nav.Read(s), NavMove::Press);
   s.keysPressed.clear();
   s.gamepad.buttonsPressed[0] = true;  // A

@@ -18,17 +18,17 @@ TEST(WindowKeys, F3AndAltEnterOnlyWhenPressedThisFrame) {
     std::vector<WindowKey> keys;
   };
   const Case cases[] = {
-      {"F3", {"F3"}, {"F3"}, {K::FrameTimes}},
-      {"F3 held from an earlier frame", {}, {"F3"}, {}},
-      {"Enter with the left Alt", {"Enter"}, {"Enter", "LeftAlt"}, {K::Fullscreen}},
-      {"Enter with the right Alt", {"Enter"}, {"Enter", "RightAlt"}, {K::Fullscreen}},
-      {"Enter alone", {"Enter"}, {"Enter"}, {}},
-      {"Alt alone", {"LeftAlt"}, {"LeftAlt"}, {}},
-      {"Alt held while Enter is held", {}, {"Enter", "LeftAlt"}, {}},
-      {"Alt and Enter pressed and let go within one frame", {"LeftAlt", "Enter"}, {}, {K::Fullscreen}},
-      {"Alt let go before Enter's frame", {"Enter"}, {"Enter"}, {}},
-      {"the keypad's Enter", {"KeypadEnter"}, {"KeypadEnter", "LeftAlt"}, {}},
-      {"both in one frame", {"F3", "Enter"}, {"F3", "Enter", "LeftAlt"}, {K::FrameTimes, K::Fullscreen}},
+      {"F3", {"f3"}, {"f3"}, {K::FrameTimes}},
+      {"F3 held from an earlier frame", {}, {"f3"}, {}},
+      {"Enter with the left Alt", {"enter"}, {"enter", "leftalt"}, {K::Fullscreen}},
+      {"Enter with the right Alt", {"enter"}, {"enter", "rightalt"}, {K::Fullscreen}},
+      {"Enter alone", {"enter"}, {"enter"}, {}},
+      {"Alt alone", {"leftalt"}, {"leftalt"}, {}},
+      {"Alt held while Enter is held", {}, {"enter", "leftalt"}, {}},
+      {"Alt and Enter pressed and let go within one frame", {"leftalt", "enter"}, {}, {K::Fullscreen}},
+      {"Alt let go before Enter's frame", {"enter"}, {"enter"}, {}},
+      {"the keypad's Enter", {"keypadenter"}, {"keypadenter", "leftalt"}, {}},
+      {"both in one frame", {"f3", "enter"}, {"f3", "enter", "leftalt"}, {K::FrameTimes, K::Fullscreen}},
   };
   for (const Case& c : cases) {
     InputState input;

@@ -96,6 +96,31 @@ TEST(StoredOptions, ARebindingKeepsThePadAndSurvivesARestart) {
   EXPECT_EQ(f.Open()->ControlOf("Forward"), "W");
 }
 
+// A key pressed for an action is stored under its label, the way the bindings file writes it.
+TEST(StoredOptions, ARebindingStoresTheKeysLabel) {
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* stored;  // "" for no change
+  };
+  const Case cases[] = {
+      {"a letter", "t", "T"},
+      {"a spelled-out key of two words", "leftshift", "LeftShift"},
+      {"a function key", "f5", "F5"},
+      {"a keypad digit", "keypad7", "Keypad7"},
+      {"the keypad's Enter", "keypadenter", "KeypadEnter"},
+      {"a name that is no key", "nosuchkey", ""},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    auto o = f.Open();
+    o->BeginRebind("Reload");
+    o->KeyPressed(c.key);
+    EXPECT_EQ(o->Rebinding(), "") << c.name;
+    EXPECT_EQ(o->ControlOf("Reload"), *c.stored ? c.stored : "R") << c.name;
+  }
+}
+
 TEST(StoredOptions, ValuesAreKeptWithinBoundsAndSurviveARestart) {
   Folder f;
   {

@@ -24,13 +24,17 @@ TEST(Mp4Length, ReadsTheMovieHeader) {
 
 TEST(VideoClock, LoopsStopsAndPauses) {
   struct Case {
+    const char* name;
     bool looping;
     double seconds;
     float time;
     bool playing;
   };
-  const Case cases[] = {{true, 2.0, 2.0f, true}, {true, 8.0, 8.0f - 5.958f, true}, {false, 8.0, 5.958f, false}};
+  const Case cases[] = {{"a loop within its first round", true, 2.0, 2.0f, true},
+                        {"a loop past its end starts over", true, 8.0, 8.0f - 5.958f, true},
+                        {"a single play past its end stops at the end", false, 8.0, 5.958f, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     test::Fixture fx;
     SceneObject* o = fx.Object("Screen");
     auto* v = fx.Add<VideoPlayer>(o);
@@ -41,7 +45,7 @@ TEST(VideoClock, LoopsStopsAndPauses) {
     EXPECT_TRUE(v->IsPlaying());
     EXPECT_GT(v->PlayerId(), 0);
     fx.StepSeconds(c.seconds);
-    EXPECT_NEAR(v->Time(), c.time, 0.05) << c.looping << " " << c.seconds;
+    EXPECT_NEAR(v->Time(), c.time, 0.05);
     EXPECT_EQ(v->IsPlaying(), c.playing);
   }
 }
@@ -88,11 +92,14 @@ class LateLengthVideo : public engine::VideoDevice {
 
 TEST(VideoClock, ALengthLearntAfterOpeningLoopsOrEndsTheClock) {
   struct Case {
+    const char* name;
     bool looping;
     float time;  // 1 s with the length unknown, then 2.5 s more with a length of 1.5 s
     bool playing;
   };
-  for (const Case& c : {Case{true, 0.5f, true}, Case{false, 1.5f, false}}) {
+  for (const Case& c :
+       {Case{"a loop starts over", true, 0.5f, true}, Case{"a single play stops at the end", false, 1.5f, false}}) {
+    SCOPED_TRACE(c.name);
     auto device = std::make_shared<LateLengthVideo>();
     test::Fixture fx(test::FixtureOptions{.video = device});
     auto* v = fx.Add<VideoPlayer>(fx.Object("Screen"));
@@ -105,8 +112,8 @@ TEST(VideoClock, ALengthLearntAfterOpeningLoopsOrEndsTheClock) {
     device->known[v->PlayerId()] = 1.5;
     fx.StepSeconds(2.5);
     EXPECT_FLOAT_EQ(v->Length(), 1.5f);
-    EXPECT_NEAR(v->Time(), c.time, 0.05) << c.looping;
-    EXPECT_EQ(v->IsPlaying(), c.playing) << c.looping;
+    EXPECT_NEAR(v->Time(), c.time, 0.05);
+    EXPECT_EQ(v->IsPlaying(), c.playing);
   }
 }
 

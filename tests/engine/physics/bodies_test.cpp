@@ -1,7 +1,9 @@
 // Rigid bodies: kinematic ones stay put, free ones fall, land and fly where impulses send them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/physics_world.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -195,6 +197,57 @@ TEST(Bodies, KinematicFlagSwapsAPlayerBetweenCharacterAndFreeBody) {
   Simulate(world, 0.5f);
   EXPECT_EQ(world.BodyPosition(player), landed);
   EXPECT_NEAR(world.MoveCharacter(player, glm::vec3(1, 0, 0)).moved.x, 1.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace zk::phys
+
+namespace zk::phys {
+namespace {
+
+// A body's colliders: a few kept in the body itself, more spilled to a list; removing some in
+// any order leaves the others in the order they were attached, and all of them move with it.
+TEST(Bodies, ColliderListKeepsAttachOrderAndMovesWhatIsLeftWhateverIsRemoved) {
+  struct Case {
+    const char* name;
+    int attached;
+    std::vector<int> removed;  // by attach position
+  };
+  const Case cases[] = {
+      {"one of two, the first", 2, {0}},
+      {"the middle of three", 3, {1}},
+      {"four, back to what fits in the body", 4, {2}},
+      {"six, still spilled", 6, {5, 0}},
+      {"four, every one", 4, {3, 0, 2, 1}},
+      {"six, down to one", 6, {1, 3, 5, 0, 2}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsWorld world;
+    BodyDesc b;
+    b.kind = BodyKind::Kinematic;
+    const BodyId body = world.AddBody(b);
+    std::vector<ColliderId> ids;
+    for (int i = 0; i < k.attached; ++i) {
+      ColliderDesc c;
+      c.shape = ShapeDesc::Sphere(glm::vec3(0.0f), 0.25f);
+      c.pose = testing::At(glm::vec3(2.0f * static_cast<float>(i), 0, 0));
+      c.body = body;
+      ids.push_back(world.AddCollider(c));
+    }
+    std::vector<ColliderId> left = ids;
+    for (int r : k.removed) {
+      world.RemoveCollider(ids[r]);
+      left.erase(std::find(left.begin(), left.end(), ids[r]));
+    }
+    const ColliderList& list = world.BodyColliders(body);
+    EXPECT_EQ(std::vector<ColliderId>(list.begin(), list.end()), left);
+    world.SetBodyPose(body, glm::vec3(0, 5, 0), glm::quat(1, 0, 0, 0));
+    for (ColliderId id : left) {
+      const Aabb& box = world.ColliderBounds(id);
+      EXPECT_NEAR(0.5f * (box.min.y + box.max.y), 5.0f, 1e-5f) << "collider " << id << " stayed behind";
+    }
+  }
 }
 
 }  // namespace
