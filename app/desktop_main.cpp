@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -60,27 +61,18 @@ float WorldScaleFromEnvironment() {
 
 }  // namespace
 
-// --replay: a kept run plays in the window under its timeline, in a world of its own that keeps
-// and sends nothing. The window's mouse and keys work the timeline; the run's own input plays.
-int WatchRun(const Options& o, RunSetup& setup, gles::GlWindow& window, gles::WindowDevices& devices) {
-  std::ifstream in(o.replay, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  RunRecord run;
-  std::string error;
-  if (!in || !engine::ReadRunFile(text.str(), o.seed, run, error)) {
-    std::cerr << "zarnik: --replay: " << o.replay << (in ? ": " + error : std::string(" cannot be read")) << "\n";
-    return 2;
-  }
+// A run plays in the window under its timeline, in a world of its own that keeps and sends
+// nothing, until the window closes or Escape. The window's mouse and keys work the timeline; the
+// run's own input plays. False with `error` when the run cannot be played.
+bool WatchInWindow(const RunRecord& run, const Options& o, RunSetup& setup, gles::GlWindow& window,
+                   gles::WindowDevices& devices, std::string& error) {
   if (!run.version.empty() && run.version != setup.config.version)
     std::cerr << "zarnik: the run was played with version " << run.version << ", this is " << setup.config.version
               << ": it may play differently\n";
   std::unique_ptr<engine::RunReplay> replay = engine::RunReplay::Open(run, setup.config, setup.devices, o.dt, error);
-  if (!replay) {
-    std::cerr << "zarnik: --replay: " << o.replay << ": " << error << "\n";
-    return 2;
-  }
-  devices.scene->PreloadPictures(setup.config.assetsDir);
+  if (!replay) return false;
+  window.SetCursorLocked(false);
+  window.SetCursorVisible(true);
   ReplayDriver driver(*replay, o.dt, run.scene + ", seed " + std::to_string(run.seed));
   devices.scene->SetOverlay([&driver](glm::vec2 screen, std::vector<gles::UiDraw>& ui) {
     gles::AddTimeline(driver.State(), screen, ui);
@@ -111,6 +103,26 @@ int WatchRun(const Options& o, RunSetup& setup, gles::GlWindow& window, gles::Wi
       for (const std::string& path : it->second)
         if (!devices.scene->Capture(path)) std::cerr << "zarnik: " << path << " could not be written\n";
     window.SwapBuffers();
+  }
+  devices.scene->SetOverlay(nullptr);
+  return true;
+}
+
+// --replay FILE: a kept round's file, or an input script naming its scene.
+int WatchRun(const Options& o, RunSetup& setup, gles::GlWindow& window, gles::WindowDevices& devices) {
+  std::ifstream in(o.replay, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  RunRecord run;
+  std::string error;
+  if (!in || !engine::ReadRunFile(text.str(), o.seed, run, error)) {
+    std::cerr << "zarnik: --replay: " << o.replay << (in ? ": " + error : std::string(" cannot be read")) << "\n";
+    return 2;
+  }
+  devices.scene->PreloadPictures(setup.config.assetsDir);
+  if (!WatchInWindow(run, o, setup, window, devices, error)) {
+    std::cerr << "zarnik: --replay: " << o.replay << ": " << error << "\n";
+    return 2;
   }
   return 0;
 }
@@ -177,6 +189,9 @@ int RunDesktop(const Options& o) {
   devices->options->ApplyAtStart(!scripted && devices->options->Loaded() && !windowFlags);
 
   if (!o.replay.empty()) return WatchRun(o, setup, *window, *devices);
+  // The leaderboard's Watch: the run is played when the frame that asked for it is over.
+  std::optional<RunRecord> toWatch;
+  if (parts.service) parts.service->Windows().SetWatcher([&toWatch](const RunRecord& run) { toWatch = run; });
 
   engine::World world(setup.config, setup.devices);
   AttachRun(setup, world);
@@ -219,6 +234,16 @@ int RunDesktop(const Options& o) {
       world.Step(o.dt);
     }
     window->SwapBuffers();
+    if (toWatch) {
+      const RunRecord run = std::move(*toWatch);
+      toWatch.reset();
+      if (!WatchInWindow(run, o, setup, *window, *devices, error)) {
+        world.Log("The run cannot be watched: " + error);
+        world.Notices().Push({"The run cannot be watched: " + error, {}});
+      }
+      world.MakeCurrent();
+      last = window->Time();
+    }
     if (paced) {
       const double due = start + static_cast<double>(frame + 1) * o.dt;
       const double ahead = due - window->Time();

@@ -155,7 +155,9 @@ Routine Quirbo::Shootings() {
 Routine Quirbo::Wait(float Time) { return HoldFlag(Waiting, WaitSeconds(Time)); }
 
 void Quirbo::Recolour(Color c) {
-  if (myRenderer) myRenderer->GetMaterial(1).color = c;
+  if (!myRenderer) return;
+  myRenderer->GetMaterial(1).color = c;
+  myRenderer->SetSign(c == kGreen ? "good" : "bad");
 }
 
 }  // namespace zk

@@ -43,7 +43,10 @@ Routine QuirboSolid::Goodness() {
   Color c = defaultColor;
   if (r == 1) c = kGreen;
   else if (r == -1) c = kRed;
-  if (myRenderer) myRenderer->GetMaterial(0).color = c;
+  if (myRenderer) {
+    myRenderer->GetMaterial(0).color = c;
+    myRenderer->SetSign(r == 1 ? "good" : r == -1 ? "bad" : "");
+  }
   isGood = r;
   co_await WaitSeconds(Random::Range(kHoldMin, kHoldEnd));
   StartGoodness();

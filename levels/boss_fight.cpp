@@ -19,7 +19,7 @@ constexpr double kIntroSeconds = 20;   // real time: pausing does not lengthen i
 constexpr float kFallOutHeight = -14;  // world units
 constexpr int kFallOutDamage = 500;
 bool introSeen = false;  // the intro has played to its end once in this run of the game
-bool armyFell = false;   // the army was defeated once in this run of the game
+bool armyFell = false;   // the army was defeated in this attempt or a retry of it
 
 // A retry's skip: confirm, a click (the attack button), or Escape.
 bool SkipPressed() {
@@ -48,8 +48,10 @@ void BossFight::Describe(Describer& d) {
 }
 
 void BossFight::Start() {
+  if (!SceneIsRetry()) armyFell = false;
   if (difficulty::Relaxed() && armyFell) {
-    // The relaxed story's retry: straight to the boss, the army already beaten.
+    // The relaxed story's retry: straight to the boss, the army already beaten. A new game that
+    // comes here again meets the army again.
     Score = 0;
     if (ScoreText) ScoreText->text = "Libre's Army: 0";
     if (ScoreSlider) ScoreSlider->value = 0;

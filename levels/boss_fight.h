@@ -31,7 +31,8 @@ class BossFight : public Script {
   // it to the fight's start. Tests forget it to begin a fresh session.
   static bool IntroSeen();
   static void ForgetIntro();
-  // The army has fallen in this run of the game: in the relaxed story a retry starts at the boss.
+  // The army has fallen in this attempt (or a retry of it): in the relaxed story a retry starts at
+  // the boss. A fresh attempt (a new game that comes here again) forgets it.
   static bool ArmyFell();
 
   void Start() override;

@@ -2,6 +2,7 @@
 #include "levels/general_level_controller.h"
 
 #include "enemies/enemy_common.h"
+#include "levels/entry_door.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
@@ -42,6 +43,11 @@ void GeneralLevelController::Update() {
     if (MyAudioSource) MyAudioSource->Play();
     opened = true;
   }
+
+  // Shut behind the player, the door holds: a crowd pressing him against it does not shove him out.
+  if (done && MyAnimator && !PlayerIsDead(Player))
+    if (auto* trigger = Object().GetComponent<BoxCollider>())
+      KeepInsideTheDoor(*Player, MyAnimator->Object().Position(), Object().Position() + Object().Rotation() * trigger->Center());
 
   if (Player->Position().x < X) {
     if (ADParent && ADParent->ChildCount() == 0) trophies::Unlock(trophies::keys::kAsSeenOnTV);

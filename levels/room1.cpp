@@ -51,8 +51,10 @@ void Room1::Start() {
   }
   // Killed by the robot: the retry starts again at the robot, not at the whole talk. Moving and
   // looking count as learnt; the player stands a few steps from the robot, which wakes and says
-  // its line as the player comes up to it.
-  if (Cellbot::TakeRetryAtRobot() && RetryPoint) {
+  // its line as the player comes up to it. Only a retry of that attempt does: a new game, or the
+  // room reached again later, starts with the talk.
+  const bool struck = Cellbot::TakeRetryAtRobot();
+  if (struck && SceneIsRetry() && RetryPoint) {
     retried = true;
     if (Talk) {
       // Its box may be up already: it goes with the talk.

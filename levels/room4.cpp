@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "enemies/enemy_common.h"
+#include "levels/entry_door.h"
 #include "vocabulary/names.h"
 #include "vocabulary/stored_keys.h"
 #include "vocabulary/trophies.h"
@@ -56,6 +57,11 @@ void Room4::Update() {
   }
 
   spawner.Step(done);
+
+  // Shut behind the player, the door holds: the downloads' crowd does not shove him out.
+  if (done && Player && MyAnimator && !PlayerIsDead(Player))
+    if (auto* trigger = Object().GetComponent<BoxCollider>())
+      KeepInsideTheDoor(*Player, MyAnimator->Object().Position(), Object().Position() + Object().Rotation() * trigger->Center());
 
   if (Player && Player->Position().x < X && KeysCollected == kKeysNeeded) {
     if (LoadingPanel) LoadingPanel->SetActive(true);

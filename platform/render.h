@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/assets.h"
@@ -40,6 +41,10 @@ class MeshRenderer : public Component {
   // World units one repeat of the picture covers on every face (a ceiling's tiles); 0 stretches
   // the picture once over each face.
   float Tile() const { return tile_; }
+  // What its colour tells the player, for those who cannot tell red from green: "good" (it
+  // pays), "bad" (it hurts) or empty (nothing). The colour-blind help draws it as a shape.
+  const std::string& Sign() const { return sign_; }
+  void SetSign(std::string sign) { sign_ = std::move(sign); }
   void Describe(Describer& d) override;
 
  private:
@@ -50,6 +55,7 @@ class MeshRenderer : public Component {
   bool viewModel_ = false;
   std::string model_;
   float tile_ = 0;
+  std::string sign_;
 };
 
 class Camera : public Behaviour {
@@ -59,6 +65,10 @@ class Camera : public Behaviour {
   float nearPlane = 0.05f;   // units
   float farPlane = 300.f;    // units
   Color background{0.1f, 0.1f, 0.14f, 1};
+  // An open sky behind everything: the background at the horizon turning to `skyTop` straight
+  // up, under the repeating clouds of `sky`. Alpha 0: the plain background.
+  Color skyTop{0, 0, 0, 0};
+  TextureRef sky;
   void Describe(Describer& d) override;
 };
 

@@ -15,6 +15,11 @@ namespace zk {
 
 // Loads the scene named `name` from assets/scenes after the current frame.
 void LoadScene(std::string_view name);
+// Loads the scene now playing again after the current frame, for another attempt at it.
+void RetryScene(std::string_view name);
+// The scene now loaded is a retry of the attempt before it (see RetryScene); a new game, the next
+// room or a menu starts a fresh attempt.
+bool SceneIsRetry();
 // The name of the scene now loaded.
 const std::string& ActiveSceneName();
 

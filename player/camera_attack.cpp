@@ -129,7 +129,7 @@ void CameraAttack::Update() {
   // Enter on the death panel tries again, unless a panel (the award claim) stands over it: a
   // press and its release, both while dead.
   if (Dead && Input::ButtonDown("Submit")) submitPressedDead_ = true;
-  if (Input::ButtonUp("Submit") && Dead && submitPressedDead_ && !AnyPanelShowing()) LoadScene(ThisScene);
+  if (Input::ButtonUp("Submit") && Dead && submitPressedDead_ && !AnyPanelShowing()) RetryScene(ThisScene);
 }
 
 bool CameraAttack::MenuHoldsInput() const {

@@ -98,7 +98,7 @@ void PauseMenu::Restart() {
   Time::SetTimeScale(1);
   paused = false;
   if (LoadingPanel) LoadingPanel->SetActive(true);
-  LoadScene(ThisScene);
+  RetryScene(ThisScene);
 }
 
 void PauseMenu::Exit() {

@@ -358,6 +358,33 @@ bool IsBitingKit(const std::string& texture) {
   return texture == "textures/kits/health_fake.png" || texture == "textures/kits/ammo_fake.png";
 }
 
+// The colour-blind help's sign of what a thing's colour tells: lying on top of a flat thing
+// (a floor tile), a badge over anything else (a creature). Its shape and word say it, not a colour.
+void AddSign(bool good, const glm::mat4& engineWorld, std::vector<MeshDraw>& meshes) {
+  const glm::vec3 size{glm::length(glm::vec3(engineWorld[0])), glm::length(glm::vec3(engineWorld[1])),
+                       glm::length(glm::vec3(engineWorld[2]))};
+  const glm::vec3 at(engineWorld[3]);
+  MeshDraw d;
+  d.mesh = MeshKind::Quad;
+  d.baseColor = glm::vec4(1.0f);
+  d.unlit = true;
+  if (size.y < 0.35f * std::min(size.x, size.z)) {
+    const float side = 0.8f * std::min(size.x, size.z);
+    const glm::vec3 top = at + glm::normalize(glm::vec3(engineWorld[1])) * (0.5f * size.y + 0.02f);
+    glm::mat4 flat = glm::translate(glm::mat4(1.0f), top) *
+                     glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)) *
+                     glm::scale(glm::mat4(1.0f), glm::vec3(side));
+    d.model = MirrorModel(flat);
+    d.texture = good ? "textures/hud/tile_good.png" : "textures/hud/tile_bad.png";
+  } else {
+    d.model = glm::scale(glm::translate(glm::mat4(1.0f), MirrorPoint(at + glm::vec3(0, 0.5f * size.y + 0.45f, 0))),
+                         glm::vec3(0.9f, 0.45f, 0.9f));
+    d.texture = good ? "textures/hud/sign_good.png" : "textures/hud/sign_bad.png";
+    d.billboard = true;
+  }
+  meshes.push_back(d);
+}
+
 MeshDraw Billboard(glm::vec3 enginePoint, float size, const char* texture, glm::vec4 color, bool viewModel) {
   MeshDraw d;
   d.mesh = MeshKind::Quad;
@@ -519,6 +546,8 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     frame.camera.farPlane = camera->farPlane;
     frame.clearColor = ToVec(camera->background);
     frame.clearColor.a = 1.0f;
+    frame.skyTop = ToVec(camera->skyTop);
+    frame.skyClouds = camera->sky.path;
   }
   for (const SceneObject* o : world.Objects()) {
     if (!Visible(*o)) continue;
@@ -534,6 +563,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     break;
   }
   frame.brightness = options.brightness;
+  frame.time = now;
   frame.shadows = options.shadows;
   AddPointLights(world, frame);
 
@@ -573,6 +603,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
       d.viewModel = renderer->ViewModel();
       if (options.colorBlind) {
         d.baseColor = ColorBlindSafe(d.baseColor);
+        d.secondColor = ColorBlindSafe(d.secondColor);
         // A kit that bites says so with a badge of teeth, not only with its colour.
         if (IsBitingKit(d.texture)) {
           const float up = 0.6f * glm::length(glm::vec3(d.model[1]));
@@ -581,6 +612,7 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
           badge.model = glm::scale(badge.model, glm::vec3(1.0f, 0.5f, 1.0f));
           frame.meshes.push_back(badge);
         }
+        if (!renderer->Sign().empty()) AddSign(renderer->Sign() == "good", o->WorldMatrix(), frame.meshes);
       }
       frame.meshes.push_back(std::move(d));
     }

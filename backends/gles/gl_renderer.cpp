@@ -25,9 +25,14 @@ constexpr float kShadowReach = 16.0f;
 constexpr float kShadowDepth = 120.0f;
 
 // Lighting is worked out per vertex: a directional light's lambert term is exact on the
-// flat faces of boxes and quads, and the software rasteriser is bound by fragment work. Per
-// fragment there is only the picture, one shadow-map lookup (when shadows are drawn) and fog.
-constexpr const char* kMeshVertexShader = R"(#version 300 es
+// flat faces of boxes and quads, and the software rasteriser is bound by fragment work, most of
+// it interpolating what the vertex shader hands on. So a pixel gets few values: the picture's
+// place, the sun's lambert term and the fog's share (two numbers), and, with shadows, its place
+// in the shadow map; what is the same over an object (its colours, the ambient light and the
+// lamps at its middle) comes flat, and the light's and fog's colours are uniforms. The shader is
+// built twice, with and without the shadow map (SHADOWS), so a player who turns shadows off
+// pays nothing for them.
+constexpr const char* kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -46,41 +51,33 @@ layout(location = 13) in vec3 aLamps;  // the scene's lamps at the object, worke
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;   // world to the shadow map's [0, 1] cube
 uniform vec3 uLightDir;
-uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec2 uFogRange;          // start, end
 uniform vec4 uFog;               // colour, alpha: how much
-uniform float uBrightness;
 out vec2 vUv;
-out vec3 vAmbient;
-out vec3 vFrontLight;
-out vec3 vBackLight;
-out vec3 vShadowPos;
-out vec3 vFogAdd;
+out vec2 vLight;                 // x: the sun on the front face (negative: on the back), y: fog
+#ifdef SHADOWS
+out highp vec3 vShadowPos;
+#endif
+flat out vec3 vAmbient;
 flat out vec4 vBase;
 flat out vec4 vSecond;
 flat out float vUseSecond;
-flat out float vUnlit;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
   vec4 world = model * vec4(aPosition, 1.0);
-  // Both sides of a quad are lit as its front, so an ad seen from behind is not black.
-  vUnlit = aFlags.y;
-  vAmbient = aFlags.y > 0.5 ? vec3(1.0) : uAmbient + aLamps;
-  vFrontLight = aFlags.y > 0.5 ? vec3(0.0) : uLightColor * max(dot(n, -uLightDir), 0.0);
-  vBackLight = aFlags.y > 0.5 ? vec3(0.0) : uLightColor * max(dot(-n, -uLightDir), 0.0);
+  // Both sides of a quad are lit as its front, so an ad seen from behind is not black: the
+  // pixel takes the term's sign by the side it sees.
+  bool unlit = aFlags.y > 0.5;
+  vAmbient = unlit ? vec3(1.0) : uAmbient + aLamps;
+  vLight.x = unlit ? 0.0 : dot(n, -uLightDir);
+  vLight.y = uFog.a * clamp((length(world.xyz - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+#ifdef SHADOWS
   vec4 shadow = uShadowMatrix * world;
   vShadowPos = shadow.xyz / shadow.w;
-  // The fog and the player's brightness are folded into the light, so that a pixel only
-  // multiplies and adds: lit * (1 - fog) + fog colour * fog, all times the brightness.
-  float fog = uFog.a * clamp((length(world.xyz - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  float keep = (1.0 - fog) * uBrightness;
-  vAmbient *= keep;
-  vFrontLight *= keep;
-  vBackLight *= keep;
-  vFogAdd = uFog.rgb * fog * uBrightness;
+#endif
   vUv = aUv;
   if (aFlags.z > 0.0) {
     // Pictures repeat by world units on each face of a box: a ceiling keeps its tiles' size.
@@ -95,22 +92,22 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFragmentShader = R"(#version 300 es
+constexpr const char* kMeshFragmentShader = R"(
 precision mediump float;
-precision highp sampler2DShadow;
 in vec2 vUv;
-in vec3 vAmbient;
-in vec3 vFrontLight;
-in vec3 vBackLight;
+in vec2 vLight;
+#ifdef SHADOWS
 in highp vec3 vShadowPos;
-in vec3 vFogAdd;
+uniform highp sampler2D uShadowMap;  // the sun's depth, read texel by texel
+#endif
+flat in vec3 vAmbient;
 flat in vec4 vBase;
 flat in vec4 vSecond;
 flat in float vUseSecond;
-flat in float vUnlit;
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadows;     // 1: look the sun up in the shadow map
+uniform vec3 uLightColor;
+uniform highp vec4 uFog;  // shared with the vertex shader, so of its precision
+uniform float uBrightness;
 out vec4 fragColor;
 void main() {
   vec4 texel = texture(uTexture, vUv);
@@ -120,15 +117,18 @@ void main() {
   }
   // No discard: it would cost the software rasteriser its early depth test. The opaque
   // pass only gets opaque pictures; see-through ones blend.
-  float sun = 1.0;
-  vec3 direct = gl_FrontFacing ? vFrontLight : vBackLight;
+  float sun = max(gl_FrontFacing ? vLight.x : -vLight.x, 0.0);
+#ifdef SHADOWS
   // Only where the sun shines at all is the map looked at: faces turned away cost nothing.
-  if (uShadows > 0.5 && vUnlit < 0.5 && max(direct.r, max(direct.g, direct.b)) > 0.004) {
-    vec3 p = clamp(vShadowPos, 0.0, 1.0);
-    // Beyond the map's reach every place is in the sun.
-    sun = (vShadowPos == p) ? mix(0.3, 1.0, texture(uShadowMap, p)) : 1.0;
+  // One texel read straight, with no filtering or level to work out: a software rasteriser's
+  // cheapest look-up. Beyond the map's reach every place is in the sun.
+  highp vec3 p = vShadowPos;
+  if (sun > 0.004 && p == clamp(p, 0.0, 1.0)) {
+    highp float stored = texelFetch(uShadowMap, min(ivec2(p.xy * float(SHADOW_MAP_SIZE)), SHADOW_MAP_SIZE - 1), 0).r;
+    sun *= p.z <= stored ? 1.0 : 0.3;
   }
-  color.rgb = color.rgb * (vAmbient + direct * sun) + vFogAdd;
+#endif
+  color.rgb = mix(color.rgb * (vAmbient + uLightColor * sun), uFog.rgb, vLight.y) * uBrightness;
   fragColor = color;
 }
 )";
@@ -150,6 +150,49 @@ constexpr const char* kShadowFragmentShader = R"(#version 300 es
 precision mediump float;
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
+)";
+
+// The open sky: a grid over the whole view at the far plane, so the depth test leaves it only
+// the pixels nothing else covers. Each corner of the grid works out its view direction, the
+// sky's colour at that height and its place on a cloud layer overhead; the pixel only looks
+// the cloud up and blends it in (a software rasteriser pays for every pixel's work).
+constexpr int kSkyColumns = 24, kSkyRows = 14;
+constexpr const char* kSkyVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;  // the view's corner, -1..1
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uTop;
+uniform float uCloudsShown;  // 0: no clouds
+uniform vec2 uDrift;         // the clouds' slow travel, in repeats
+out vec3 vColor;
+out vec2 vCloudUv;
+out vec2 vCloud;             // x: how much cloud shows, y: its light
+void main() {
+  vec4 far = uInverseViewProjection * vec4(aCorner, 1.0, 1.0);
+  vec3 d = normalize(far.xyz / far.w - uEye);
+  float up = clamp(d.y, 0.0, 1.0);
+  vColor = mix(uHorizon, uTop, sqrt(up));
+  // A flat layer of cloud high overhead: its repeats crowd together toward the horizon, where
+  // it thins into the haze.
+  vCloudUv = d.xz / (up + 0.12) * 0.3 + uDrift;
+  vCloud = vec2(uCloudsShown * smoothstep(0.0, 0.3, up), 0.75 + 0.25 * up);
+  gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+in vec2 vCloudUv;
+in vec2 vCloud;
+uniform sampler2D uClouds;
+uniform float uBrightness;
+out vec4 fragColor;
+void main() {
+  vec4 cloud = texture(uClouds, vCloudUv);
+  fragColor = vec4(mix(vColor, cloud.rgb * vCloud.y, cloud.a * vCloud.x) * uBrightness, 1.0);
+}
 )";
 
 constexpr const char* kUiVertexShader = R"(#version 300 es
@@ -196,10 +239,13 @@ GLuint CompileShader(GLenum type, const char* source, std::string& error) {
   return shader;
 }
 
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
-  GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, error);
+// `prelude` goes before both sources (after the version line the mesh shaders leave to it).
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error,
+                   const std::string& prelude = "") {
+  const std::string vertexText = prelude + vertexSource, fragmentText = prelude + fragmentSource;
+  GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexText.c_str(), error);
   if (vertex == 0) return 0;
-  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, error);
+  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentText.c_str(), error);
   if (fragment == 0) {
     glDeleteShader(vertex);
     return 0;
@@ -281,9 +327,13 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &shadowFramebuffer_);
     glDeleteTextures(1, &shadowDepth_);
   }
-  glDeleteProgram(meshProgram_);
+  for (const MeshProgram& program : meshPrograms_) glDeleteProgram(program.id);
   glDeleteProgram(uiProgram_);
   glDeleteProgram(shadowProgram_);
+  glDeleteProgram(skyProgram_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &skyVbo_);
+  glDeleteBuffers(1, &skyIbo_);
 }
 
 // A mesh in its own vertex array, with the instance attributes ready to be pointed at a group.
@@ -323,26 +373,67 @@ bool GlRenderer::Initialize(const RendererOptions& options, std::string& error, 
   assetsRoot_ = options.assetsRoot;
   runtimePicture_ = options.runtimePicture;
   SetWorldScale(options.worldScale);
-  meshProgram_ = LinkProgram(kMeshVertexShader, kMeshFragmentShader, error);
-  if (meshProgram_ == 0) return false;
+  for (int shadowed = 0; shadowed < 2; ++shadowed) {
+    MeshProgram& program = meshPrograms_[shadowed];
+    program.id = LinkProgram(kMeshVertexShader, kMeshFragmentShader, error,
+                             shadowed ? "#version 300 es\n#define SHADOWS 1\n#define SHADOW_MAP_SIZE " +
+                                            std::to_string(kShadowMapSize) + "\n"
+                                      : "#version 300 es\n");
+    if (program.id == 0) return false;
+    const auto at = [&](const char* name) { return glGetUniformLocation(program.id, name); };
+    program.viewProjection = at("uViewProjection");
+    program.lightDir = at("uLightDir");
+    program.lightColor = at("uLightColor");
+    program.ambient = at("uAmbient");
+    program.texture = at("uTexture");
+    program.shadowMatrix = at("uShadowMatrix");
+    program.eye = at("uEye");
+    program.fogRange = at("uFogRange");
+    program.shadowMap = at("uShadowMap");
+    program.fog = at("uFog");
+    program.brightness = at("uBrightness");
+  }
   uiProgram_ = LinkProgram(kUiVertexShader, kUiFragmentShader, error);
   if (uiProgram_ == 0) return false;
   shadowProgram_ = LinkProgram(kShadowVertexShader, kShadowFragmentShader, error);
   if (shadowProgram_ == 0) return false;
   shadowViewProjection_ = glGetUniformLocation(shadowProgram_, "uViewProjection");
 
-  meshUniforms_.viewProjection = glGetUniformLocation(meshProgram_, "uViewProjection");
-  meshUniforms_.lightDir = glGetUniformLocation(meshProgram_, "uLightDir");
-  meshUniforms_.lightColor = glGetUniformLocation(meshProgram_, "uLightColor");
-  meshUniforms_.ambient = glGetUniformLocation(meshProgram_, "uAmbient");
-  meshUniforms_.texture = glGetUniformLocation(meshProgram_, "uTexture");
-  meshUniforms_.shadowMatrix = glGetUniformLocation(meshProgram_, "uShadowMatrix");
-  meshUniforms_.eye = glGetUniformLocation(meshProgram_, "uEye");
-  meshUniforms_.fogRange = glGetUniformLocation(meshProgram_, "uFogRange");
-  meshUniforms_.shadowMap = glGetUniformLocation(meshProgram_, "uShadowMap");
-  meshUniforms_.shadows = glGetUniformLocation(meshProgram_, "uShadows");
-  meshUniforms_.fog = glGetUniformLocation(meshProgram_, "uFog");
-  meshUniforms_.brightness = glGetUniformLocation(meshProgram_, "uBrightness");
+  skyProgram_ = LinkProgram(kSkyVertexShader, kSkyFragmentShader, error);
+  if (skyProgram_ == 0) return false;
+  {
+    const auto at = [&](const char* name) { return glGetUniformLocation(skyProgram_, name); };
+    skyUniforms_ = {at("uInverseViewProjection"), at("uEye"), at("uHorizon"), at("uTop"), at("uClouds"),
+                    at("uCloudsShown"), at("uDrift"), at("uBrightness")};
+  }
+  {
+    std::vector<float> corners;
+    for (int row = 0; row <= kSkyRows; ++row)
+      for (int column = 0; column <= kSkyColumns; ++column) {
+        corners.push_back(-1.0f + 2.0f * static_cast<float>(column) / kSkyColumns);
+        corners.push_back(-1.0f + 2.0f * static_cast<float>(row) / kSkyRows);
+      }
+    std::vector<std::uint16_t> indices;
+    for (int row = 0; row < kSkyRows; ++row)
+      for (int column = 0; column < kSkyColumns; ++column) {
+        const auto at = [](int r, int c) { return static_cast<std::uint16_t>(r * (kSkyColumns + 1) + c); };
+        indices.insert(indices.end(), {at(row, column), at(row, column + 1), at(row + 1, column + 1), at(row, column),
+                                       at(row + 1, column + 1), at(row + 1, column)});
+      }
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+  }
+
   uiUniforms_.screen = glGetUniformLocation(uiProgram_, "uScreen");
   uiUniforms_.texture = glGetUniformLocation(uiProgram_, "uTexture");
   uiUniforms_.coverage = glGetUniformLocation(uiProgram_, "uCoverage");
@@ -516,13 +607,13 @@ bool GlRenderer::PrepareShadowMap() {
   glBindTexture(GL_TEXTURE_2D, shadowDepth_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
-  // One comparison a pixel: filtered comparisons cost a software rasteriser four lookups.
+  // Read texel by texel, compared by the shader: filtered comparisons cost a software
+  // rasteriser four lookups.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
   boundTexture_ = 0;
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -604,14 +695,26 @@ void GlRenderer::BindTexture(unsigned int texture) {
   ++stats_.textureBinds;
 }
 
-std::vector<GlRenderer::DrawGroup> GlRenderer::GroupDraws(const std::vector<const MeshDraw*>& draws) {
+bool GlRenderer::NearShadowGround(const MeshDraw& d, glm::vec3 centre) const {
+  const float size = std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                               glm::length(glm::vec3(d.model[2]))});
+  const glm::vec3 at(d.model[3]);
+  return glm::length(glm::vec2(at.x - centre.x, at.z - centre.z)) < kShadowReach * 1.45f + size;
+}
+
+std::vector<GlRenderer::DrawGroup> GlRenderer::GroupDraws(const std::vector<const MeshDraw*>& draws, bool receive) {
   std::vector<DrawGroup> groups;
+  const glm::vec3 centre = ShadowCentre();
   for (const MeshDraw* draw : draws) {
     const int mesh = MeshIdOf(*draw);
     if (mesh < 0) continue;  // a model that cannot be read
     const unsigned int texture = draw->texture.empty() ? whiteTexture_ : GetTexture(draw->texture).id;
-    if (groups.empty() || groups.back().mesh != mesh || groups.back().texture != texture) {
-      groups.push_back({mesh, texture, static_cast<int>(instances_.size()), 0});
+    // The lookup costs a software rasteriser on every pixel it draws, shaded or not: pictures
+    // and effects (unlit) and things beyond the map go without.
+    const bool shadowed = receive && !draw->unlit && NearShadowGround(*draw, centre);
+    if (groups.empty() || groups.back().mesh != mesh || groups.back().texture != texture ||
+        groups.back().shadowed != shadowed) {
+      groups.push_back({mesh, texture, static_cast<int>(instances_.size()), 0, shadowed});
     }
     ++groups.back().count;
 
@@ -652,21 +755,26 @@ std::vector<GlRenderer::DrawGroup> GlRenderer::GroupDraws(const std::vector<cons
 void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGroup>& groups,
                             const glm::mat4& viewProjection, bool blended) {
   if (groups.empty()) return;
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   const glm::vec3 lightDir = glm::length(frame.light.direction) > 0 ? glm::normalize(frame.light.direction)
                                                                      : glm::vec3(0, -1, 0);
-  glUniform3fv(meshUniforms_.lightDir, 1, glm::value_ptr(lightDir));
-  glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(frame.light.color));
-  glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
-  glUniform1i(meshUniforms_.texture, 0);
-  glUniform1i(meshUniforms_.shadowMap, 1);
-  glUniformMatrix4fv(meshUniforms_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-  glUniform1f(meshUniforms_.shadows, shadowsDrawn_ ? 1.0f : 0.0f);
-  glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(cameraPosition_));
-  glUniform2f(meshUniforms_.fogRange, frame.fogStart, frame.fogEnd);
-  glUniform4fv(meshUniforms_.fog, 1, glm::value_ptr(frame.fog));
-  glUniform1f(meshUniforms_.brightness, glm::clamp(frame.brightness, 0.5f, 1.5f));
+  for (int shadowed = 0; shadowed < (shadowsDrawn_ ? 2 : 1); ++shadowed) {
+    const MeshProgram& program = meshPrograms_[shadowed];
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(program.lightDir, 1, glm::value_ptr(lightDir));
+    glUniform3fv(program.lightColor, 1, glm::value_ptr(frame.light.color));
+    glUniform3fv(program.ambient, 1, glm::value_ptr(frame.ambient));
+    glUniform1i(program.texture, 0);
+    if (shadowed) {
+      glUniform1i(program.shadowMap, 1);
+      glUniformMatrix4fv(program.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    }
+    glUniform3fv(program.eye, 1, glm::value_ptr(cameraPosition_));
+    glUniform2f(program.fogRange, frame.fogStart, frame.fogEnd);
+    glUniform4fv(program.fog, 1, glm::value_ptr(frame.fog));
+    glUniform1f(program.brightness, glm::clamp(frame.brightness, 0.5f, 1.5f));
+  }
+  bool shadowedProgram = shadowsDrawn_;  // the one last used
   glDepthMask(blended ? GL_FALSE : GL_TRUE);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
 
@@ -682,6 +790,11 @@ void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGrou
         culling = mesh.closed;
         culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
       }
+    }
+    const bool shadowed = group.shadowed && shadowsDrawn_;
+    if (shadowed != shadowedProgram) {
+      glUseProgram(meshPrograms_[shadowed ? 1 : 0].id);
+      shadowedProgram = shadowed;
     }
     BindTexture(group.texture);
     // No base-instance draws in GLES 3.0: the instance attributes are pointed at the group.
@@ -705,6 +818,31 @@ void GlRenderer::DrawGroups(const RenderFrame& frame, const std::vector<DrawGrou
   }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+}
+
+void GlRenderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProjection) {
+  const bool clouds = !frame.skyClouds.empty();
+  const glm::vec3 horizon(frame.clearColor);
+  const glm::vec3 top = frame.skyTop.a > 0 ? glm::vec3(frame.skyTop) : horizon;
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(skyUniforms_.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+  glUniform3fv(skyUniforms_.eye, 1, glm::value_ptr(cameraPosition_));
+  glUniform3fv(skyUniforms_.horizon, 1, glm::value_ptr(horizon));
+  glUniform3fv(skyUniforms_.top, 1, glm::value_ptr(top));
+  glUniform1i(skyUniforms_.clouds, 0);
+  glUniform1f(skyUniforms_.cloudsShown, clouds ? 1.0f : 0.0f);
+  // A repeat every few minutes of game time: the clouds move, slowly.
+  const float drift = static_cast<float>(std::fmod(frame.time * 0.004, 1.0));
+  glUniform2f(skyUniforms_.drift, drift, drift * 0.37f);
+  glUniform1f(skyUniforms_.brightness, glm::clamp(frame.brightness, 0.5f, 1.5f));
+  BindTexture(clouds ? GetTexture(frame.skyClouds).id : whiteTexture_);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(skyVao_);
+  glDrawElements(GL_TRIANGLES, kSkyColumns * kSkyRows * 6, GL_UNSIGNED_SHORT, nullptr);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++stats_.meshDraws;
 }
 
 void GlRenderer::PushUiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -898,26 +1036,24 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
   OrderOpaque(viewOpaque);
   std::stable_sort(viewBlended.begin(), viewBlended.end(), farFirst);
 
+  // The sun's shadows: one depth pass of the opaque world (never the hands), unless the scene's
+  // light casts none or the player turned them off. The world takes them; the hands do not.
+  const bool shadowsWanted = frame.shadows && frame.light.shadows && !opaque.empty();
+  const bool wanted = shadowsWanted && PrepareShadowMap();
   instances_.clear();
   pointLights_ = &frame.pointLights;
-  const std::vector<DrawGroup> opaqueGroups = GroupDraws(opaque);
-  const std::vector<DrawGroup> blendedGroups = GroupDraws(blended);
+  const std::vector<DrawGroup> opaqueGroups = GroupDraws(opaque, wanted);
+  const std::vector<DrawGroup> blendedGroups = GroupDraws(blended, wanted);
   const std::vector<DrawGroup> viewOpaqueGroups = GroupDraws(viewOpaque);
   const std::vector<DrawGroup> viewBlendedGroups = GroupDraws(viewBlended);
   // The sun's casters: lit opaque things near enough to the shadow map's ground (pictures and
   // effects, which are unlit, cast none), as their own instances.
   std::vector<DrawGroup> casterGroups;
-  const bool shadowsWanted = frame.shadows && frame.light.shadows && !opaque.empty();
-  if (shadowsWanted) {
+  if (wanted) {
     const glm::vec3 centre = ShadowCentre();
     std::vector<const MeshDraw*> casters;
-    for (const MeshDraw* d : opaque) {
-      if (d->unlit) continue;
-      const float size = std::max({glm::length(glm::vec3(d->model[0])), glm::length(glm::vec3(d->model[1])),
-                                   glm::length(glm::vec3(d->model[2]))});
-      const glm::vec3 at(d->model[3]);
-      if (glm::length(glm::vec2(at.x - centre.x, at.z - centre.z)) < kShadowReach * 1.45f + size) casters.push_back(d);
-    }
+    for (const MeshDraw* d : opaque)
+      if (!d->unlit && NearShadowGround(*d, centre)) casters.push_back(d);
     casterGroups = GroupDraws(casters);
   }
   if (!instances_.empty()) {
@@ -930,11 +1066,8 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
   }
 
-  // The sun's shadows: one depth pass of the opaque world (never the hands), unless the scene's
-  // light casts none or the player turned them off.
   // The map is drawn every other frame and its matrix kept with it: shadows at half the frame
   // rate are not seen to lag, and the pass costs half as much.
-  const bool wanted = shadowsWanted && PrepareShadowMap();
   if (wanted && (!shadowsDrawn_ || (++shadowFrame_ & 1) == 0 ||
                  glm::distance(cameraPosition_, shadowEye_) > 0.5f)) {
     shadowMatrix_ = DrawShadows(frame, casterGroups);
@@ -950,6 +1083,8 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   DrawGroups(frame, opaqueGroups, viewProjection, false);
+  // The sky after the opaque world, where it still shows; before what is seen through.
+  if (frame.skyTop.a > 0 || !frame.skyClouds.empty()) DrawSky(frame, viewProjection);
   glEnable(GL_BLEND);
   // Colour blends over; destination alpha stays 1 so screenshots come out opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -106,6 +106,7 @@ class GlRenderer {
     int mesh;
     unsigned int texture;
     int first, count;  // instances
+    bool shadowed;     // drawn with the shadow map's lookup
   };
   struct UiVertex {
     float x, y, u, v, r, g, b, a;
@@ -128,10 +129,15 @@ class GlRenderer {
   bool PrepareWorldTarget(glm::ivec2 size);
   void OrderOpaque(std::vector<const MeshDraw*>& draws) const;
   // Appends the instances of `draws` (already in drawing order) and returns their groups.
-  std::vector<DrawGroup> GroupDraws(const std::vector<const MeshDraw*>& draws);
+  // `receive`: whether the draws take the sun's shadows, those of them that can (lit, within the
+  // map's reach).
+  std::vector<DrawGroup> GroupDraws(const std::vector<const MeshDraw*>& draws, bool receive = false);
+  // Whether a draw lies near enough to the shadow map's ground to be in it.
+  bool NearShadowGround(const MeshDraw& draw, glm::vec3 centre) const;
   void DrawGroups(const RenderFrame& frame, const std::vector<DrawGroup>& groups, const glm::mat4& viewProjection,
                   bool blended);
   void DrawUi(const RenderFrame& frame, glm::ivec2 size);
+  void DrawSky(const RenderFrame& frame, const glm::mat4& viewProjection);
   void BindTexture(unsigned int unitTexture);
   void PushUiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                   const glm::vec4& color, unsigned int texture, bool coverage, float rotation = 0.0f);
@@ -140,7 +146,6 @@ class GlRenderer {
   std::string assetsRoot_;
   std::function<bool(int, std::string&)> runtimePicture_;
   bool ready_ = false;
-  unsigned int meshProgram_ = 0;
   unsigned int shadowProgram_ = 0;
   int shadowViewProjection_ = -1;
   unsigned int shadowFramebuffer_ = 0, shadowDepth_ = 0;
@@ -149,10 +154,17 @@ class GlRenderer {
   std::unordered_map<std::string, int> modelMeshIds_;  // "path#part" to its id
   std::unordered_map<std::string, std::shared_ptr<const Model>> models_;
   unsigned int uiProgram_ = 0;
+  unsigned int skyProgram_ = 0, skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
   struct {
-    int viewProjection, lightDir, lightColor, ambient, texture, shadowMatrix, eye, fogRange,
-        shadowMap, shadows, fog, brightness;
-  } meshUniforms_{};
+    int inverseViewProjection, eye, horizon, top, clouds, cloudsShown, drift, brightness;
+  } skyUniforms_{};
+  // The world's shader without shadows (0) and with the shadow map (1), with their uniforms.
+  struct MeshProgram {
+    unsigned int id = 0;
+    int viewProjection = -1, lightDir = -1, lightColor = -1, ambient = -1, texture = -1, shadowMatrix = -1, eye = -1,
+        fogRange = -1, shadowMap = -1, fog = -1, brightness = -1;
+  };
+  std::array<MeshProgram, 2> meshPrograms_{};
   glm::mat4 shadowMatrix_{1.0f};
   const std::vector<PointLightDraw>* pointLights_ = nullptr;  // the frame's, while it is drawn
   bool shadowsDrawn_ = false;     // the map holds this scene's shadows

@@ -77,10 +77,15 @@ struct RenderFrame {
   DirectionalLight light;
   glm::vec3 ambient{0.35f, 0.35f, 0.4f};
   glm::vec4 clearColor{0.1f, 0.1f, 0.12f, 1.0f};
+  // An open sky where nothing is drawn: the clear colour at the horizon, `skyTop` overhead (alpha
+  // 0: none) and clouds from a repeating picture (empty: none).
+  glm::vec4 skyTop{0.0f};
+  std::string skyClouds;
   std::vector<PointLightDraw> pointLights;  // the nearest few, at most kMaxPointLights
   glm::vec4 fog{0.0f};                      // colour; alpha 0 for none
   float fogStart = 25.0f, fogEnd = 120.0f;  // world units from the eye
   float brightness = 1.0f;                  // the player's option: the world's colours times this
+  double time = 0;                          // seconds of game time, for what drifts (the clouds)
   bool shadows = true;                      // the player's quality option: shadows drawn at all
   std::vector<MeshDraw> meshes;
   std::vector<UiDraw> ui;

@@ -161,19 +161,31 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
 
   // The leaderboard of table 0.
   p.Text(In(panel, scale, 30, 16, W - 60, 40), "Leaderboard", 30, kText, true);
-  const float cols[] = {30, 110, 350, 500};
-  const char* heads[] = {"Rank", "User", "Score", "Extra"};
-  for (int i = 0; i < 4; ++i) p.Text(In(panel, scale, cols[i], 64, 220, 28), heads[i], 18, kMuted, true);
+  // A verified score's run was replayed by the service to exactly that score; Watch plays a run.
+  const float cols[] = {30, 90, 266, 366, 470};
+  const char* heads[] = {"Rank", "User", "Score", "Verified", "Extra"};
+  for (int i = 0; i < 5; ++i) p.Text(In(panel, scale, cols[i], 64, 220, 28), heads[i], 18, kMuted, true);
   p.Box(In(panel, scale, 30, 94, W - 60, 2), kButtonQuiet);
   float y = 100;
+  const float watchWidth = windows.CanWatch() ? 96 : 0;
+  int row = 0;
   for (const auto& r : list.board.top) {
     const bool own = list.board.hasOwn && r.rank == list.board.own.rank;
     if (own) p.Box(In(panel, scale, 24, y, W - 48, 30), {0.25f, 0.2f, 0.08f, 1.0f});
-    p.Text(In(panel, scale, cols[0], y, 70, 30), std::to_string(r.rank), 20, own ? kGold : kText, true);
-    p.Text(In(panel, scale, cols[1], y, 230, 30), r.user, 20, kText);
-    p.Text(In(panel, scale, cols[2], y, 140, 30), r.display, 20, kText);
-    p.Text(In(panel, scale, cols[3], y, W - cols[3] - 30, 30), r.extra, 18, kMuted);
+    p.Text(In(panel, scale, cols[0], y, 60, 30), std::to_string(r.rank), 20, own ? kGold : kText, true);
+    p.Text(In(panel, scale, cols[1], y, 170, 30), r.user, 20, kText);
+    p.Text(In(panel, scale, cols[2], y, 96, 30), r.display, 20, kText);
+    p.Text(In(panel, scale, cols[3], y, 100, 30), r.verified ? "Verified" : "No", 18, r.verified ? kGold : kMuted,
+           r.verified);
+    p.Text(In(panel, scale, cols[4], y, W - cols[4] - 36 - watchWidth, 30), r.extra, 18, kMuted);
+    if (watchWidth > 0 && r.hasRun) {
+      const Rect button = In(panel, scale, W - 30 - watchWidth, y + 2, watchWidth, 26);
+      p.Box(button, list.fetching == row ? kButtonQuiet : kButton);
+      p.Text(button, list.fetching == row ? "..." : "Watch", 17, {0.05f, 0.05f, 0.07f, 1.0f}, true, TextAlign::Center);
+      hits.push_back({Control::WatchButton, button, row});
+    }
     y += 32;
+    ++row;
   }
   if (list.loading) p.Text(In(panel, scale, 30, 110, W - 60, 30), "Loading...", 22, kMuted);
   else if (!list.error.empty()) p.Text(In(panel, scale, 30, 110, W - 60, 60), list.error, 20, kError, false, TextAlign::Left, TextVerticalAlign::Top, true);

@@ -12,7 +12,8 @@ namespace zk::gles {
 
 struct ServiceHit {
   zk::service::ServiceWindows::Control control;
-  Rect rect;  // framebuffer pixels
+  Rect rect;     // framebuffer pixels
+  int row = -1;  // the board's entry of a Watch button
 };
 
 // Appends the open window's draws to `ui` (nothing when none is open) and returns where its

@@ -113,7 +113,7 @@ void WindowInput::RunActions(long long frame, zk::engine::World& world) {
       std::vector<UiDraw> scratch;
       const auto hits = AddServiceWindow(*serviceWindows_, framebuffer, 0.0, scratch);
       if (const ServiceHit* hit = ServiceControlAt(hits, window_.Input().mousePosition * ratio))
-        serviceWindows_->Click(hit->control);
+        serviceWindows_->Click(hit->control, hit->row);
     }
     return;
   }

@@ -156,7 +156,16 @@ class Planner {
   std::vector<uint32_t> cost_;
 };
 
-enum class Mode { Bot, Still };
+// The scene's level controller: the object tagged "MANAGER", or (the story rooms' controllers
+// carry no tag) the one with a room controller.
+SceneObject* Manager(engine::World& w) {
+  if (SceneObject* m = w.FindWithTag("MANAGER")) return m;
+  for (SceneObject* o : w.Objects())
+    if (o->GetComponent<GeneralLevelController>() || o->GetComponent<Room4>()) return o;
+  return nullptr;
+}
+
+enum class Mode { Bot, Still, Brisk };
 
 // What the bot is doing, for the verbose log.
 struct Reading {
@@ -186,6 +195,8 @@ class StoryBot : public BotHands {
   // A new scene (the first, a restart, or the next room): what was seen is forgotten.
   void SceneLoaded() {
     fresh_ = true;
+    // Only the first room of ads is met by a player who has never seen an ad wake.
+    if (world_ && world_->SceneName() != "Room2") knowsAds_ = true;
     introSkipOffered_ = BossFight::IntroSeen();
   }
 
@@ -215,20 +226,32 @@ class StoryBot : public BotHands {
       if (door && (o->GetComponent<Animator>() || o->GetComponent<PoseByState>() || n == "EntryDoor")) doors.push_back(o->Position());
     }
     // The story rooms' doors sit where their controller stands.
-    if (SceneObject* m = w.FindWithTag("MANAGER"))
+    if (SceneObject* m = Manager(w))
       if (m->GetComponent<GeneralLevelController>()) doors.push_back(m->Position());
     planner_.Reset(&w.Physics().WalkableGrid(), doors);
     // The room's signs: where the exit is.
     exitKnown_ = false;
+    exitSign_ = nullptr;
     SceneObject* sign = w.FindByName("ExitSign");
-    SceneObject* m = w.FindWithTag("MANAGER");
+    SceneObject* m = Manager(w);
     if (m && sign) {
       float x = sign->Position().x;
       if (auto* g = m->GetComponent<GeneralLevelController>()) x = g->X - 1.5f;
       if (auto* r = m->GetComponent<Room4>()) x = r->X - 1.5f;
       exit_ = Vec3(x, 0, sign->Position().z);
-      exitKnown_ = true;
+      exitSign_ = sign;  // the way out is known once the sign has been seen
     }
+    // The room's door, where a newcomer stops to look round; a retry of the same room skips it.
+    entryLook_ = -1;
+    hasEntry_ = false;
+    if (m && (m->GetComponent<GeneralLevelController>() || m->GetComponent<Room4>())) {
+      entry_ = m->Position();
+      hasEntry_ = w.SceneName() != lastScene_;
+    }
+    lastScene_ = w.SceneName();
+    lastHp_ = -1;
+    hurtAt_ = -1;
+    turnRound_ = 0;
     if (m && m->GetComponent<Hall>()) {
       SceneObject* boss = w.FindByName("BossSign");
       exit_ = Vec3(boss ? boss->Position().x + 3 : -63.f, 0, 7.5f);
@@ -243,9 +266,9 @@ class StoryBot : public BotHands {
     Vec3 d = point - eye;
     Vec3 flat(d.x, 0, d.z);
     const float dist = glm::length(flat);
-    if (dist < kHearing) return true;
+    if (dist < kTouch) return true;
     if (dist > reach) return false;
-    if (std::fabs(Wrap(YawOf(flat) - yaw)) > kFieldOfView) return false;
+    if (std::fabs(Wrap(YawOf(flat) - yaw)) > kScreenHalfWidth) return false;
     RayHit hit;
     const float full = glm::length(d);
     if (full < 0.01f) return true;
@@ -280,6 +303,7 @@ class StoryBot : public BotHands {
     }
     reading_.hp = me->HP;
     if (me->Dead) {
+      learned_ = true;  // a brisk newcomer goes carefully after his first death
       // Read the death panel, then Enter.
       if (deadSince_ < 0) deadSince_ = frame;
       if (frame - deadSince_ == 90) taps_.push_back("Submit");
@@ -296,6 +320,18 @@ class StoryBot : public BotHands {
     const Vec3 eye = cam->Position();
     const Vec3 feet = body->Position();
     const float yaw = YawOf(body->Forward());
+    if (exitSign_ && !exitKnown_) {
+      // The sign hangs on a wall: the point looked at is its face, a little out from the wall.
+      Vec3 face = exitSign_->Position() - eye;
+      face.y = 0;
+      const float d = glm::length(face);
+      const Vec3 point = d > 1.f ? exitSign_->Position() - face / d * 0.8f : exitSign_->Position();
+      if (Perceives(w, exitSign_, point, eye, yaw)) exitKnown_ = true;
+    }
+    // A blow: felt at once, looked for half a second later.
+    if (lastHp_ >= 0 && me->HP < lastHp_ && hurtAt_ < 0) hurtAt_ = frame;
+    if (lastHp_ >= 0 && me->HP < lastHp_ && !Brisk()) backsOff_ = true;
+    lastHp_ = me->HP;
 
     // Remember what is seen.
     std::set<SceneObject*> now;
@@ -337,15 +373,25 @@ class StoryBot : public BotHands {
         bossObject = o;
         awake = !l->Starting, threat = awake;
       }
-      if (!threat) continue;
+      if (!threat || gaveUp_.count(o)) continue;
       if (awake) nearestAwake = std::min(nearestAwake, dist);
-      const bool inView = std::fabs(Wrap(YawOf(d) - yaw)) <= kFieldOfView || dist < kHearing;
+      const bool inView = std::fabs(Wrap(YawOf(d) - yaw)) <= kScreenHalfWidth || dist < kTouch;
       if (!inView) continue;
+      // A billboard that stands still is scenery to someone who has never seen one move.
+      if (awake) knowsAds_ = true;
+      if (!awake && !knowsAds_) continue;
       const float weight = awake ? dist : dist + 12.f;
       // Asleep ones are worth a shot too once there is nothing awake about (the boss's army
       // counts every point), but only those standing clear in view.
       if (dist < kShotRange && weight < best) best = weight, target = o;
     }
+
+    // Hurt by something not on the screen: after the reaction time, turn round to look for it.
+    if (hurtAt_ >= 0 && frame - hurtAt_ >= kTurnRoundFrames) {
+      if (!target) turnRound_ = 180.f;
+      hurtAt_ = -1;
+    }
+    if (target) turnRound_ = 0;
 
     float turn = 0, forward = 0, side = 0;
     bool walking = false;
@@ -389,7 +435,9 @@ class StoryBot : public BotHands {
       reading_.doing = "fighting";
       if (target != lastTarget_) sinceNewTarget_ = 0;
       lastTarget_ = target;
-      ++sinceNewTarget_;
+      // Eight seconds on one target that neither falls nor comes: out of reach (behind a door, a
+      // crate); a person gives up on it and goes on.
+      if (++sinceNewTarget_ > 480 && !target->GetComponent<Lybra>()) gaveUp_.insert(target);
       Vec3 aimAt = target->Position();
       Vec3 to = aimAt - eye;
       to.y = 0;
@@ -401,22 +449,48 @@ class StoryBot : public BotHands {
         forward = dist > 1.0f && std::fabs(turn) < 35 ? 1.f : 0.f;
         if (std::fabs(turn) < 12 && dist < 1.6f && frame % 20 == 0) taps_.push_back(frame % 40 == 0 ? "PowerPunch" : "Shoot");
       } else {
-        if (dist < (boss ? 7.f : 3.5f)) forward = -1.f;  // keep a little room
+        // Keep a little room, once a blow has taught that the ads strike by touching.
+        // Before that, a newcomer presses on into the room as he shoots.
+        if (dist < (boss ? 7.f : 3.5f) && (boss || backsOff_)) forward = -1.f;
+        else if (!backsOff_ && !boss && (dist > 2.f || Brisk()) && std::fabs(turn) < 35) forward = 1.f;
         if (std::fabs(turn) < 4.f && sinceNewTarget_ > kReactionFrames && !me->Waiting && !me->ForceReload &&
             me->ammo > 0) {
-          // Fire along the real facing, as the mouse points, only when it is on the target.
+          // Fire along the real facing, as the mouse points, once the crosshair looks on the target
+          // (the wobble is the error a person does not see: such a shot can miss). What stands in
+          // front of the target, a crate or a wall, is seen: the bot steps aside instead.
           RayHit hit;
           Vec3 dir = cam->Forward();
           dir.y = 0;
           dir = glm::normalize(dir);
+          bool blocked = false;
           if (w.Physics().Raycast(eye, dir, 50.f, me->Shootables, hit) && hit.object) {
-            bool onTarget = false;
-            for (SceneObject* p = hit.object; p; p = p->Parent()) onTarget = onTarget || p == target;
-            if (onTarget) taps_.push_back("Shoot");
-            else if (std::fabs(turn) < 1.5f) side = (frame / 120) % 2 ? 1.f : -1.f;  // something in the way
+            bool enemy = false;
+            for (SceneObject* p = hit.object; p; p = p->Parent())
+              enemy = enemy || p->GetComponent<AD>() || p->GetComponent<Morvex>() || p->GetComponent<Lybra>();
+            blocked = !enemy && hit.distance < dist - 1.f;
+          }
+          if (blocked) {
+            if (std::fabs(turn) < 1.5f) side = (frame / 120) % 2 ? 1.f : -1.f;
+          } else if (frame - lastClick_ >= kClickFrames) {
+            taps_.push_back("Shoot");
+            lastClick_ = frame;
           }
         }
       }
+    } else if (turnRound_ > 0) {
+      reading_.doing = "turning round";
+      lastTarget_ = nullptr;
+      turn = kMaxTurn;
+      turnRound_ -= kMaxTurn;
+    } else if (hasEntry_ && !Brisk() && entryLook_ != 0 && feet.x < entry_.x - kEntryStep) {
+      // A few steps past the door: stop and look round the room, left, right and back.
+      reading_.doing = "looking round the room";
+      lastTarget_ = nullptr;
+      if (entryLook_ < 0) entryLook_ = kEntryLookFrames;
+      const int t = kEntryLookFrames - entryLook_;
+      const int q = kEntryLookFrames / 4;
+      turn = t < q ? -0.75f * kMaxTurn : t < 3 * q ? 0.75f * kMaxTurn : -0.75f * kMaxTurn;
+      if (--entryLook_ == 0) hasEntry_ = false;
     } else {
       lastTarget_ = nullptr;
       Vec3 goal;
@@ -460,7 +534,7 @@ class StoryBot : public BotHands {
   // Where to go when nothing needs shooting: the key carriers seen, the exit once the room lets
   // the player out, else the parts of the room not yet walked.
   bool Goal(engine::World& w, Vec3 feet, Vec3& goal) {
-    SceneObject* m = w.FindWithTag("MANAGER");
+    SceneObject* m = Manager(w);
     if (m) {
       if (auto* r = m->GetComponent<Room4>(); r && r->KeysCollected < Room4::kKeysNeeded) {
         float best = 1e9f;
@@ -484,7 +558,10 @@ class StoryBot : public BotHands {
       goal = exit_;
       return true;
     }
-    return Explore(w, feet, goal);
+    if (Explore(w, feet, goal)) return true;
+    // Every part walked and still no sign seen: the way on is where the room's signs point.
+    if (exitSign_) exitKnown_ = true, goal = exit_;
+    return exitSign_ != nullptr;
   }
 
   // The nearest open place of the room the bot has not been near yet.
@@ -533,7 +610,7 @@ class StoryBot : public BotHands {
   void StandStill(engine::World& w, CameraAttack*, SceneObject* body, Vec3 feet, float yaw) {
     reading_.doing = "standing";
     if (entered_) return;
-    SceneObject* m = w.FindWithTag("MANAGER");
+    SceneObject* m = Manager(w);
     Vec3 in = feet;
     if (m && m->GetComponent<GeneralLevelController>()) in = m->Position() + Vec3(-8, 0, 0);
     else if (m && m->GetComponent<Room4>()) in = m->Position() + Vec3(-8, 0, 0);
@@ -559,12 +636,24 @@ class StoryBot : public BotHands {
   bool fresh_ = true;
   bool introSkipOffered_ = false;
   std::map<SceneObject*, Seen> seen_;
-  std::set<SceneObject*> gaveUp_;  // kits it could not get to
+  std::set<SceneObject*> gaveUp_;  // kits it could not get to, ads it could not hit
   std::map<SceneObject*, int> kitFrames_;
   std::vector<Vec3> visited_;
   Planner planner_;
-  Vec3 exit_{0}, start_{0};
+  Vec3 exit_{0}, start_{0}, entry_{0};
   bool exitKnown_ = false;
+  SceneObject* exitSign_ = nullptr;
+  bool hasEntry_ = false;
+  int entryLook_ = -1;
+  std::string lastScene_;
+  int lastHp_ = -1;
+  long long hurtAt_ = -1;
+  float turnRound_ = 0;
+  long long lastClick_ = -1000;
+  bool knowsAds_ = false;  // has seen an ad wake: a still billboard may be one
+  bool backsOff_ = false;  // has been struck: keeps the ads at a distance
+  bool learned_ = false;   // has died once
+  bool Brisk() const { return mode_ == Mode::Brisk && !learned_; }
   bool entered_ = false;
   long long deadSince_ = -1;
   std::vector<std::string> uses_;
@@ -642,7 +731,7 @@ Run Play(const std::string& scene, unsigned long long seed, Mode mode, int maxLi
     CameraAttack* me = nullptr;
     for (SceneObject* o : world.Objects())
       if (auto* c = o->GetComponent<CameraAttack>()) me = c;
-    SceneObject* m = world.FindWithTag("MANAGER");
+    SceneObject* m = Manager(world);
     if (bossScene && m && !armyDone) {
       if (auto* b = m->GetComponent<BossFight>(); b && b->CalledToFight) {
         armyDone = true;
@@ -701,7 +790,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   std::string scene, difficulty = "normal", writeBot;
   int seeds = 10, lives = 6, botSeed = 1;
-  bool still = false;
+  bool still = false, brisk = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--scene" && i + 1 < argc) scene = argv[++i];
@@ -712,12 +801,13 @@ int main(int argc, char** argv) {
     else if (a == "--write-bot" && i + 1 < argc) writeBot = argv[++i];
     else if (a == "--bot-seed" && i + 1 < argc) botSeed = std::atoi(argv[++i]);
     else if (a == "--still") still = true;
+    else if (a == "--brisk") brisk = true;
     else if (a == "--verbose") zk::gVerbose = true;
     else scene.clear(), i = argc;
   }
   if (scene.empty() || (difficulty != "normal" && difficulty != "relaxed") || seeds < 1) {
     std::fprintf(stderr,
-                 "usage: story_round --scene NAME [--seeds N] [--difficulty relaxed|normal] [--still] [--lives N]\n"
+                 "usage: story_round --scene NAME [--seeds N] [--difficulty relaxed|normal] [--still | --brisk] [--lives N]\n"
                  "                   [--assets DIR] [--write-bot FILE] [--bot-seed N] [--verbose]\n");
     return 2;
   }
@@ -726,6 +816,12 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     for (int s = 1; s <= seeds; ++s) {
       const zk::Run r = zk::Play(scene, static_cast<unsigned long long>(s), zk::Mode::Still, 1, difficulty, 180);
+      if (s == botSeed && !writeBot.empty()) {
+        std::ofstream out(writeBot);
+        out << "# The story bot's still player in \"" << scene << "\" (seed " << botSeed
+            << "), written by bench/round/story_round.\n"
+            << r.script;
+      }
       if (r.stillDeath >= 0) std::printf("seed %d: standing still, dead after %.1f s\n", s, r.stillDeath);
       else std::printf("seed %d: standing still, alive after 180 s\n", s);
       times.push_back(r.stillDeath >= 0 ? r.stillDeath : 1e9);
@@ -741,7 +837,8 @@ int main(int argc, char** argv) {
   std::vector<double> livesUsed, times, bossLivesUsed, bossTimes;
   const double limit = boss ? 1800 : 900;
   for (int s = 1; s <= seeds; ++s) {
-    const zk::Run r = zk::Play(scene, static_cast<unsigned long long>(s), zk::Mode::Bot, lives, difficulty, limit);
+    const zk::Run r =
+        zk::Play(scene, static_cast<unsigned long long>(s), brisk ? zk::Mode::Brisk : zk::Mode::Bot, lives, difficulty, limit);
     std::printf("seed %d: first 20 s %s; %s after %d lives, %.1f s", s, r.survivedFirst20 ? "survived" : "died",
                 r.reached ? (boss ? "army cleared" : "exit reached") : "not through", r.lives, r.time);
     if (boss && r.reached)

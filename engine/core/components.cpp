@@ -163,12 +163,15 @@ void MeshRenderer::Describe(Describer& d) {
   d.PerScene("viewModel", viewModel_);
   d.PerScene("model", model_);
   d.PerScene("tile", tile_);
+  d.PerScene("sign", sign_);
 }
 void Camera::Describe(Describer& d) {
   d.PerScene("fieldOfView", fieldOfView);
   d.PerScene("near", nearPlane);
   d.PerScene("far", farPlane);
   d.PerScene("background", background);
+  d.PerScene("skyTop", skyTop);
+  d.PerScene("sky", sky);
 }
 void Light::Describe(Describer& d) {
   d.PerScene("color", color);

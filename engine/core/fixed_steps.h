@@ -8,8 +8,9 @@ namespace zk::engine {
 
 class FixedSteps {
  public:
-  // At most `mostSteps` a call: a stall (a dragged window) is not caught up.
-  explicit FixedSteps(double dt, int mostSteps = 4) : dt_(dt), most_(mostSteps) {}
+  // At most `mostSteps` a call: a stall (a dragged window) is not caught up, and a machine too slow
+  // for the steps plays slower rather than spending each frame on more of them.
+  explicit FixedSteps(double dt, int mostSteps = 2) : dt_(dt), most_(mostSteps) {}
   // The steps due after `elapsed` seconds of real time since the last call.
   int Due(double elapsed) {
     owed_ += std::clamp(elapsed, 0.0, most_ * dt_);

@@ -23,6 +23,8 @@ bool Contains(const std::vector<std::string>& list, std::string_view name) {
 // --- scene ------------------------------------------------------------------------------------
 
 void LoadScene(std::string_view name) { W().RequestSceneLoad(std::string(name)); }
+void RetryScene(std::string_view name) { W().RequestSceneLoad(std::string(name), true); }
+bool SceneIsRetry() { return W().SceneIsRetry(); }
 const std::string& ActiveSceneName() { return W().SceneName(); }
 SceneObject* FindWithTag(std::string_view tag) { return W().FindWithTag(tag); }
 SceneObject* FindByName(std::string_view name) { return W().FindByName(name); }

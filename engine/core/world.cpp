@@ -470,6 +470,8 @@ void World::SetCursorVisible(bool on) {
 
 bool World::LoadScene(const std::string& name, std::string* error) {
   MakeCurrent();
+  const bool retry = loadingRetry_;
+  loadingRetry_ = false;
   std::vector<SceneObject*> roots;
   std::string err;
   // Build the new scene beside the old one, so that a faulty file leaves the old one running.
@@ -505,6 +507,7 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   // froze in place, a slow-motion effect).
   timeScale_ = 1;
   sceneName_ = name;
+  sceneIsRetry_ = retry;
   feedback_ = {};
   physics_->OnSceneLoaded();
   if (round && config_.recordRounds) runs_.Begin(inFrame_ ? frame_ + 1 : frame_, name, seed, config_.version);
@@ -513,10 +516,11 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   return true;
 }
 
-void World::RequestSceneLoad(std::string name) {
+void World::RequestSceneLoad(std::string name, bool retry) {
   Trace("scene.load", {{"scene", name}});
   pendingScene_ = std::move(name);
   hasPendingScene_ = true;
+  pendingRetry_ = retry;
 }
 
 void World::ClearScene() {
@@ -791,6 +795,7 @@ void World::LoadRequestedScene() {
   if (!hasPendingScene_) return;
   hasPendingScene_ = false;
   sceneChanged_ = true;
+  loadingRetry_ = pendingRetry_ && pendingScene_ == sceneName_;
   if (!LoadScene(pendingScene_) && !config_.fallbackScene.empty() && config_.fallbackScene != pendingScene_) {
     Log("Loading \"" + config_.fallbackScene + "\" instead");
     LoadScene(config_.fallbackScene);
@@ -840,7 +845,8 @@ void World::AdvanceVideos() {
         p->playing_ = false;
       }
     }
-    device.Show(it->first, p->time_);
+    // A frame that is not drawn (a catch-up step, a seek) shows no picture: the next drawn one does.
+    if (drawing_) device.Show(it->first, p->time_);
     ++it;
   }
 }

@@ -144,8 +144,13 @@ class World {
 
   // Scenes. LoadScene replaces the scene now; false (and one log line) on a bad scene file.
   bool LoadScene(const std::string& name, std::string* error = nullptr);
-  void RequestSceneLoad(std::string name);
+  // `retry`: the same scene loaded again for another attempt (the death panel's Enter, the pause
+  // panel's Restart); the scene it loads can tell with SceneIsRetry.
+  void RequestSceneLoad(std::string name, bool retry = false);
   const std::string& SceneName() const { return sceneName_; }
+  // The scene now loaded is the one before it, loaded again by a retry. Any other load (a new
+  // game, the next room, a menu) starts a fresh attempt.
+  bool SceneIsRetry() const { return sceneIsRetry_; }
   const std::string& PendingScene() const { return pendingScene_; }
   void ClearScene();
 
@@ -325,6 +330,7 @@ class World {
   std::string sceneName_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
+  bool pendingRetry_ = false, loadingRetry_ = false, sceneIsRetry_ = false;
   double deltaTime_ = 0, unscaledDeltaTime_ = 0, gameTime_ = 0, realTime_ = 0;
   double timeScale_ = 1;
   long long frame_ = 0;

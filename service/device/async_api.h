@@ -20,6 +20,7 @@ class AsyncApi {
   using SessionDone = std::function<void(std::optional<bool>)>;
   using TrophiesDone = std::function<void(bool ok, const std::vector<TrophyState>& list, const std::string& error)>;
   using BoardDone = std::function<void(bool ok, const Leaderboard& board, const std::string& error)>;
+  using RunDone = std::function<void(bool ok, const RunRecord& run, const std::string& error)>;
 
   virtual void SignIn(const std::string& user, const std::string& token, SignInDone done) = 0;
   virtual void SignOut() = 0;
@@ -31,6 +32,8 @@ class AsyncApi {
   virtual void SetData(const std::string& key, const std::string& value, bool global, Done done) = 0;
   virtual void Trophies(TrophiesDone done) = 0;
   virtual void Board(int table, int limit, BoardDone done) = 0;
+  // The run of a board's entry (its score's id): anyone's verified run, or the player's own.
+  virtual void FetchRun(long long scoreId, RunDone done) = 0;
   virtual void Poll() = 0;
 };
 

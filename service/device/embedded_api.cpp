@@ -99,6 +99,15 @@ void EmbeddedApi::AddScore(const ScoreEntry& score, Done done) {
   Later([done, ok] { done(ok); });
 }
 
+void EmbeddedApi::FetchRun(long long scoreId, RunDone done) {
+  RunRecord run;
+  ScoreRecord score;
+  const Status s = service_.FindRun(scoreId, DeviceAccount(), run, score);
+  const bool ok = static_cast<bool>(s);
+  const std::string error = ok ? std::string() : s.message;
+  Later([done, ok, run, error] { done(ok, run, error); });
+}
+
 void EmbeddedApi::SetData(const std::string& key, const std::string& value, bool global, Done done) {
   const long long account = DeviceAccount();
   const bool ok = account != 0 && service_.SetData(account, key, value, global);

@@ -23,6 +23,9 @@ ScoreRecord ScoreOf(const json& j) {
   r.display = j.value("display", std::string());
   r.extra = j.value("extra", std::string());
   r.at = j.value("at", 0LL);
+  r.id = j.value("id", 0LL);
+  r.verified = j.value("verified", false);
+  r.hasRun = j.value("hasRun", false);
   return r;
 }
 
@@ -115,6 +118,21 @@ void RemoteApi::AddScore(const ScoreEntry& score, Done done) {
     body["run"] = json{{"input", score.run->input}, {"seed", score.run->seed}, {"scene", score.run->scene},
                        {"version", score.run->version}};
   Send("POST", "/v1/scores", body, [done](const Answer& a) { done(a.ok()); });
+}
+
+void RemoteApi::FetchRun(long long scoreId, RunDone done) {
+  Send("GET", "/v1/runs/" + std::to_string(scoreId), json(), [done](const Answer& a) {
+    RunRecord run;
+    const json* r = a.ok() && a.body.is_object() && a.body.contains("run") ? &a.body["run"] : nullptr;
+    if (!r || !r->is_object() || !r->contains("input") || !(*r)["input"].is_string() || !r->contains("scene") ||
+        !(*r)["scene"].is_string())
+      return done(false, run, a.ok() ? "the service's answer holds no run" : ErrorOf(a));
+    run.input = (*r)["input"].get<std::string>();
+    run.scene = (*r)["scene"].get<std::string>();
+    run.version = r->value("version", std::string());
+    run.seed = r->contains("seed") && (*r)["seed"].is_number_unsigned() ? (*r)["seed"].get<std::uint64_t>() : 0;
+    done(true, run, "");
+  });
 }
 
 void RemoteApi::SetData(const std::string& key, const std::string& value, bool global, Done done) {

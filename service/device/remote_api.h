@@ -47,6 +47,7 @@ class RemoteApi : public AsyncApi {
   void CheckSession(SessionDone done) override;
   void UnlockTrophy(int trophyId, Done done) override;
   void AddScore(const ScoreEntry& score, Done done) override;
+  void FetchRun(long long scoreId, RunDone done) override;
   void SetData(const std::string& key, const std::string& value, bool global, Done done) override;
   void Trophies(TrophiesDone done) override;
   void Board(int table, int limit, BoardDone done) override;

@@ -67,9 +67,30 @@ void ServiceWindows::Close() {
   list_ = {};
 }
 
-void ServiceWindows::Click(Control control) {
+void ServiceWindows::Click(Control control, int row) {
   if (open_ == Kind::None) return;
   switch (control) {
+    case Control::WatchButton: {
+      if (open_ != Kind::Leaderboard || !account_.watch || list_.fetching >= 0 || row < 0 ||
+          row >= static_cast<int>(list_.board.top.size()) || !list_.board.top[static_cast<std::size_t>(row)].hasRun)
+        break;
+      const int gen = generation_;
+      list_.fetching = row;
+      list_.error.clear();
+      api_.FetchRun(list_.board.top[static_cast<std::size_t>(row)].id,
+                    [this, gen](bool ok, const RunRecord& run, const std::string& error) {
+                      if (gen != generation_) return;
+                      list_.fetching = -1;
+                      if (!ok) {
+                        list_.error = "The run cannot be watched: " + error;
+                        return;
+                      }
+                      const auto watch = account_.watch;
+                      Close();
+                      watch(run);
+                    });
+      break;
+    }
     case Control::UserField:
     case Control::TokenField:
       if (open_ == Kind::SignIn) signIn_.focus = control;

@@ -17,7 +17,7 @@ namespace zk::service {
 class ServiceWindows {
  public:
   enum class Kind { None, SignIn, Trophies, Leaderboard };
-  enum class Control { UserField, TokenField, SignInButton, CancelButton, CloseButton, SignOutButton };
+  enum class Control { UserField, TokenField, SignInButton, CancelButton, CloseButton, SignOutButton, WatchButton };
   static constexpr int kBoardRows = 10;
 
   // What the windows tell the game of the account on this device.
@@ -27,6 +27,8 @@ class ServiceWindows {
     std::function<std::string()> name;                      // the name last signed in here
     // Whether this device holds the trophy of that stored key as earned.
     std::function<bool(const std::string& key)> earnedHere;
+    // Plays a board entry's run as a replay (none: the board offers no Watch).
+    std::function<void(const RunRecord& run)> watch;
   };
   // `signedIn` runs with the account's name after a successful sign-in.
   ServiceWindows(AsyncApi& api, std::function<void(const std::string& user)> signedIn);
@@ -41,7 +43,11 @@ class ServiceWindows {
   Kind Open() const { return open_; }
   bool IsOpen() const { return open_ != Kind::None; }
 
-  void Click(Control control);
+  // `row`: the board's entry a Watch button stands on.
+  void Click(Control control, int row = -1);
+  // Whether the board offers Watch on its entries (the game can play a run).
+  bool CanWatch() const { return static_cast<bool>(account_.watch); }
+  void SetWatcher(std::function<void(const RunRecord& run)> watch) { account_.watch = std::move(watch); }
   // Keyboard input for the open window: text to the focused field, `erase` deletes its last
   // character, `submit` (Enter) signs in or closes, `escape` closes. Tab moves the focus.
   void Type(std::string_view text, bool erase, bool submit, bool escape, bool tab = false);
@@ -61,6 +67,7 @@ class ServiceWindows {
     std::string error;
     std::vector<TrophyState> trophies;
     Leaderboard board;
+    int fetching = -1;          // the board's entry whose run is on its way
   };
   const SignInState& SignIn() const { return signIn_; }
   const ListState& List() const { return list_; }

@@ -52,8 +52,7 @@ class CatchingService : public engine::GameServiceDevice {
   void CheckSession(SessionCallback done) override { inner_.CheckSession(std::move(done)); }
   void UnlockTrophy(int trophyId, DoneCallback done) override { inner_.UnlockTrophy(trophyId, std::move(done)); }
   void AddScore(const ScoreEntry& score, DoneCallback done) override {
-    posted = PostedDuringReplay{score.table, score.value, score.display, score.extra,
-                                sceneNow ? sceneNow() : std::string()};
+    posted = PostedDuringReplay{score.table, score.value, score.display, score.extra, sceneNow ? sceneNow() : std::string()};
     inner_.AddScore(score, std::move(done));
   }
   void SetData(const std::string& key, const std::string& value, bool global, DoneCallback done) override {
@@ -107,7 +106,7 @@ ReadRun RunReplayer::Read(const RunRecord& run, const ReplayLimits& limits) cons
   ReadRun out;
   // The scene is outside input: it is only ever looked up among the game's own, by its whole name.
   if (scenes_.count(run.scene) == 0) {
-    out.check = {RunVerdict::kUnknownScene, "\"" + run.scene.substr(0, 64) + "\""};
+    out.check = {RunVerdict::kUnknownScene, "no scene is called \"" + run.scene.substr(0, 64) + "\""};
     return out;
   }
   const std::string named = NamedScene(run.input);

@@ -46,6 +46,7 @@ TEST(QuirboSolid, ShowsGreenRedOrItsOwnColourForTwoToNineWholeSeconds) {
       ASSERT_TRUE(now == -1 || now == 0 || now == 1);
       const Color c = f.Shown();
       EXPECT_EQ(c, now == 1 ? kGreen : now == -1 ? kRed : kOwn);
+      EXPECT_EQ(f.tile->myRenderer->Sign(), now == 1 ? "good" : now == -1 ? "bad" : "");
       if (now != last) {
         const double held = f.fx.World().GameTime() - began;
         EXPECT_GE(held, 2 - 1.5 / 60);

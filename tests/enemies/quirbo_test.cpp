@@ -92,6 +92,8 @@ TEST(Quirbo, StartsGreenAndTurnsRedAndBackAfterWholeSecondsFromTwoToSix) {
       EXPECT_NEAR(p.fx.World().GameTime() - began, length, 1.5 / 60);
       EXPECT_EQ(q->isGood, !good);
       EXPECT_EQ(Skin(*q), q->isGood ? kGreen : kRed);
+      // What the colour tells, for the colour-blind help's sign.
+      EXPECT_EQ(q->myRenderer->Sign(), q->isGood ? "good" : "bad");
     }
   }
 }

@@ -2,6 +2,7 @@
 // its parts where the Scripts look for them, and its walkthrough played to the exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/core/world.h"
+#include "engine/headless/input_script.h"
 #include "enemies/morvex.h"
 #include "levels/room4.h"
 #include "player/camera_attack.h"
@@ -102,6 +105,38 @@ TEST(KeyRoomScene, ShotsAtTheDoorTheKiosksAndTheExitGateLeaveNoUnansweredHit) {
       EXPECT_EQ(fx.World().LogLines()[i].find("no receiver"), std::string::npos) << fx.World().LogLines()[i];
     EXPECT_LT(player->ammo, 10) << "the shot was fired";
   }
+}
+
+// A player who walks in and stands still is pressed by the downloads' crowd towards the door he
+// came through; once it has shut behind him it holds, and he is never shoved out to the corridor.
+// The input is the story bot's still player on a seed where the crowd once pushed him through the
+// shut door and left him outside, out of every ad's reach.
+TEST(KeyRoomScene, TheCrowdNeverShovesTheStandingPlayerOutThroughTheShutDoor) {
+  auto input = std::make_shared<engine::InputScript>();
+  std::string error;
+  ASSERT_TRUE(input->Load(std::string(ZARNIK_ASSETS_DIR) + "/../tests/levels/room4_standing_seed6.input", 1.0 / 60.0, error))
+      << error;
+  engine::WorldConfig cfg;
+  cfg.assetsDir = ZARNIK_ASSETS_DIR;
+  cfg.seed = 6;
+  cfg.dataDir = "/tmp/zarnik-walkthrough-unused";
+  engine::Devices dev;
+  dev.input = input;
+  engine::World world(cfg, dev);
+  ASSERT_TRUE(world.LoadScene("Room4"));
+  const float door = world.FindByName("Door")->Position().x;
+  Room4* room = world.FindWithTag("MANAGER")->GetComponent<Room4>();
+  CameraAttack* me = nullptr;
+  float furthest = -1e9f;
+  for (int i = 0; i < 90 * 60 && !(me && me->Dead); ++i) {
+    world.Step(1.0 / 60.0);
+    if (!me) me = FindObjectOfType<CameraAttack>();
+    if (room->done) furthest = std::max(furthest, world.FindWithTag("Player") ? world.FindWithTag("Player")->Position().x : furthest);
+  }
+  ASSERT_TRUE(room->done) << "the door shut behind the player";
+  EXPECT_GT(furthest, door - 1.5f) << "the crowd pressed the player against the door";
+  EXPECT_LT(furthest, door) << "pushed out through the shut door";
+  EXPECT_TRUE(me && me->Dead) << "inside, the crowd reaches the standing player";
 }
 
 TEST(KeyRoomScene, EveryPictureSoundAndControllerOfBothScenesExists) {

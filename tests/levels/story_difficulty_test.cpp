@@ -114,6 +114,28 @@ TEST(StoryDifficulty, RelaxedRetriesTheBossFightAtTheBossOnceTheArmyHasFallen) {
     EXPECT_EQ(level->FirstCam->ActiveSelf(), !relaxed) << "the intro camera flies only for the normal retry";
     EXPECT_EQ(level->Player->ActiveSelf(), relaxed);
     EXPECT_EQ(FindObjectOfType<Lybra>()->Starting, !relaxed) << "the boss fights at once";
+    // A new game that comes to the fight again meets the army again, and so does its retry.
+    fx.World().RequestSceneLoad("MainMenu");
+    fx.Step(3);
+    fx.World().RequestSceneLoad("BossFight");
+    fx.Step(3);
+    level = FindObjectOfType<BossFight>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(level->CalledToFight);
+    EXPECT_EQ(level->Score, 20000);
+    EXPECT_FALSE(BossFight::ArmyFell());
+    fx.StepSeconds(21);
+    Player()->Hit(500);
+    fx.Step();
+    ASSERT_TRUE(Player()->Dead);
+    fx.Input().Press("Submit");
+    fx.Step();
+    fx.Input().Release("Submit");
+    fx.Step(3);
+    level = FindObjectOfType<BossFight>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(level->CalledToFight) << "the army of this attempt still stands";
+    EXPECT_EQ(level->Score, 20000);
   }
   BossFight::ForgetIntro();
 }

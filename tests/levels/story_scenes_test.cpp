@@ -415,5 +415,60 @@ TEST(StoryScenes, ARetryAfterTheRobotsKillStartsAtTheRobot) {
   Cellbot::ForgetRetry();
 }
 
+// The start at the robot belongs to the attempt the robot ended: Enter on the death panel (again
+// and again) gives it, while leaving for the menu and starting a new game plays the tutorial from
+// its talk, as does a retry of a later attempt that the robot did not end.
+TEST(StoryScenes, OnlyARetryOfTheRobotsAttemptStartsAtTheRobot) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> wayBack;  // scenes loaded after the kill; "retry" is Enter on the panel
+    bool atRobot;
+  } cases[] = {
+      {"Enter on the death panel", {"retry"}, true},
+      {"a second Enter after a second kill", {"retry", "kill", "retry"}, true},
+      {"the main menu, then New Game", {"MainMenu", "Room1"}, false},
+      {"Enter, then the menu and New Game", {"retry", "MainMenu", "Room1"}, false},
+      {"a new game, then a retry of an attempt the robot did not end", {"MainMenu", "Room1", "die", "retry"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Cellbot::ForgetRetry();
+    test::Fixture fx;
+    ASSERT_TRUE(fx.World().LoadScene("Room1"));
+    fx.Step();
+    auto killedByTheRobot = [&] {
+      auto* room = FindObjectOfType<Room1>();
+      auto* robot = FindObjectOfType<Cellbot>();
+      ASSERT_TRUE(room && robot);
+      room->Player->SetPosition(robot->Object().Position() + Vec3(0, -0.3f, -2.2f));
+      fx.StepSeconds(15);
+      ASSERT_TRUE(FindObjectOfType<CameraAttack>()->Dead);
+    };
+    killedByTheRobot();
+    for (const std::string& step : c.wayBack) {
+      if (step == "retry") {
+        fx.Input().Press("Submit");
+        fx.Step();
+        fx.Input().Release("Submit");
+        fx.Step(3);
+      } else if (step == "kill") {
+        killedByTheRobot();
+      } else if (step == "die") {
+        FindObjectOfType<CameraAttack>()->Hit(500);
+        fx.Step();
+      } else {
+        fx.World().RequestSceneLoad(step);
+        fx.Step(3);
+      }
+    }
+    auto* room = FindObjectOfType<Room1>();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->retried, c.atRobot);
+    EXPECT_EQ(room->Talk->ActiveSelf(), !c.atRobot);
+    EXPECT_EQ(Distance(room->Player->Position(), room->RetryPoint->Position()) < 0.5f, c.atRobot);
+  }
+  Cellbot::ForgetRetry();
+}
+
 }  // namespace
 }  // namespace zk

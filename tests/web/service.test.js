@@ -107,10 +107,11 @@ test('the page signs in to the service, keeps its session over a reload and uplo
     await waitForLine(page, 'Session True');
     assert.ok(logged('GET /v1/session 200'), service.lines.join('\n'));
 
-    // Sync sends the best score; the service's leaderboard then has it.
+    // Sync sends the best score; the service's board of every score then has it (a score that
+    // comes without the run that made it is kept unverified, off the board of verified ones).
     await click(page, SYNC);
     await waitForLine(page, 'Score Add Successful.');
-    const board = await service.request('GET', '/v1/leaderboard?table=0&limit=10');
+    const board = await service.request('GET', '/v1/leaderboard?table=0&limit=10&all=1');
     assert.strictEqual(board.status, 200);
     assert.deepStrictEqual(board.body.top.map((r) => r.user), [USER]);
     assert.match(board.body.top[0].extra, /^Cheating\? No\.$/);
@@ -141,7 +142,7 @@ test('the web menu signs in through the service\'s window and its Sync uploads t
     await click(page, WEB_SYNC);
     await waitForLine(page, 'Score Add Successful.');
     await page.screenshot({ path: path.join(shots, 'service-web-menu-synced.png') });
-    const board = await service.request('GET', '/v1/leaderboard?table=0&limit=10');
+    const board = await service.request('GET', '/v1/leaderboard?table=0&limit=10&all=1');
     assert.strictEqual(board.status, 200);
     assert.ok(board.body.top.some((r) => r.user === user), JSON.stringify(board.body.top));
   } finally {

@@ -48,6 +48,11 @@ Color Mix(Color a, Color b, float t) {
 Canvas::Canvas(int width, int height, Color fill)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
 
+void Canvas::SetPixel(int x, int y, Color color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<std::size_t>(y) * width_ + x] = color;
+}
+
 void Canvas::Blend(int x, int y, Color color, float coverage) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   const float a = Clamp01(color.a * coverage);

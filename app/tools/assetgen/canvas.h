@@ -42,6 +42,8 @@ class Canvas {
   Color At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
   void Fill(Color color);
+  // Sets one pixel, replacing what was there (for pictures worked out pixel by pixel).
+  void SetPixel(int x, int y, Color color);
   void VerticalGradient(float top, float bottom, Color from, Color to);
   void HorizontalStripes(float period, float duty, Color color, float slant = 0);
   void Checker(float cell, Color color);

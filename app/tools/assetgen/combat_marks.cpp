@@ -106,6 +106,59 @@ std::vector<std::string> WriteCombatMarks(const std::string& texturesDir, const 
     }
     save(c, "hud/bites.png");
   }
+  // The colour-blind help's signs over the show's creatures and on its floor tiles, told apart
+  // by shape and word: a ring with a plus for what pays, a spiked star with a cross for what hurts.
+  {
+    Canvas c(128, 64);
+    c.RoundRect(4, 4, 120, 56, 10, Hex(0x000000, 0.85f));
+    c.RoundRectOutline(4, 4, 120, 56, 10, 3, Hex(0xFFFFFF));
+    c.Ring(30, 32, 17, 4, Hex(0xFFFFFF));
+    c.Line(19, 32, 41, 32, 5, Hex(0xFFFFFF));
+    c.Line(30, 21, 30, 43, 5, Hex(0xFFFFFF));
+    FontFace bold;
+    if (bold.Load(boldFontPath)) {
+      TextOptions t;
+      t.size = 24;
+      t.maxWidth = 70;
+      c.Text(bold, "GOOD", 86, 42, t);
+    }
+    save(c, "hud/sign_good.png");
+  }
+  {
+    Canvas c(128, 64);
+    c.RoundRect(4, 4, 120, 56, 10, Hex(0x000000, 0.85f));
+    c.RoundRectOutline(4, 4, 120, 56, 10, 3, Hex(0xFFFFFF));
+    c.Star(30, 32, 22, 12, 8, 0.0f, Hex(0xFFFFFF));
+    c.Line(23, 25, 37, 39, 4, Hex(0x000000));
+    c.Line(37, 25, 23, 39, 4, Hex(0x000000));
+    FontFace bold;
+    if (bold.Load(boldFontPath)) {
+      TextOptions t;
+      t.size = 24;
+      t.maxWidth = 70;
+      c.Text(bold, "BAD", 86, 42, t);
+    }
+    save(c, "hud/sign_bad.png");
+  }
+  {  // lying on a tile that pays: a big plus in a ring
+    Canvas c(128, 128);
+    c.Ring(64, 64, 50, 14, Hex(0x000000, 0.6f));
+    c.Ring(64, 64, 50, 8, Hex(0xFFFFFF, 0.9f));
+    c.Line(34, 64, 94, 64, 20, Hex(0x000000, 0.6f));
+    c.Line(64, 34, 64, 94, 20, Hex(0x000000, 0.6f));
+    c.Line(36, 64, 92, 64, 13, Hex(0xFFFFFF, 0.9f));
+    c.Line(64, 36, 64, 92, 13, Hex(0xFFFFFF, 0.9f));
+    save(c, "hud/tile_good.png");
+  }
+  {  // lying on a tile that costs: a big cross in a spiked ring
+    Canvas c(128, 128);
+    c.Star(64, 64, 62, 46, 12, 0.0f, Hex(0x000000, 0.6f));
+    c.Star(64, 64, 56, 42, 12, 0.0f, Hex(0xFFFFFF, 0.9f));
+    c.Circle(64, 64, 36, Hex(0x000000, 0.7f));
+    c.Line(46, 46, 82, 82, 11, Hex(0xFFFFFF, 0.95f));
+    c.Line(82, 46, 46, 82, 11, Hex(0xFFFFFF, 0.95f));
+    save(c, "hud/tile_bad.png");
+  }
   return written;
 }
 

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const auto surfaces = zarnik::assetgen::WriteSurfaces(out + "/textures", seed);
   std::printf("assetgen: wrote %zu models, %zu pictures of the fight and %zu of surfaces\n", models.size(),
               marks.size(), surfaces.size());
-  if (combatOnly) return models.size() == 3 && marks.size() == 7 && surfaces.size() == 3 ? 0 : 1;
+  if (combatOnly) return models.size() == 3 && marks.size() == 11 && surfaces.size() == 5 ? 0 : 1;
   const auto videos = zarnik::assetgen::WriteVideos(out + "/media", fontDir + "/DejaVuSans-Bold.ttf", seed, previewDir);
   if (videosOnly) {
     zarnik::assetgen::WriteMenuMusic(out + "/sounds", seed);

@@ -365,5 +365,59 @@ TEST_F(CombatFrameTest, AKitThatBitesWearsABadgeWithColourBlindHelp) {
   }
 }
 
+// The show's creatures and floor tiles change between green and red: with the colour-blind help
+// what the colour means is drawn as a shape too, a badge over a creature and a sign on a tile.
+TEST_F(CombatFrameTest, WhatAColourMeansIsDrawnAsASignWithColourBlindHelp) {
+  const struct {
+    const char* name;
+    const char* sign;
+    bool colorBlind;
+    glm::vec3 scale;
+    const char* picture;  // the sign drawn, or none
+  } cases[] = {
+      {"a good creature", "good", true, {0.95f, 0.95f, 0.95f}, "textures/hud/sign_good.png"},
+      {"a bad creature", "bad", true, {0.95f, 0.95f, 0.95f}, "textures/hud/sign_bad.png"},
+      {"a good tile", "good", true, {3, 0.2f, 3}, "textures/hud/tile_good.png"},
+      {"a bad tile", "bad", true, {3, 0.2f, 3}, "textures/hud/tile_bad.png"},
+      {"a neutral tile", "", true, {3, 0.2f, 3}, nullptr},
+      {"a bad creature without the help", "bad", false, {0.95f, 0.95f, 0.95f}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SceneObject* thing = fx->Object("Thing", nullptr, {1, 0.5f, 5});
+    thing->SetLocalScale(c.scale);
+    auto* r = fx->Add<zk::MeshRenderer>(thing);
+    r->SetMesh(c.scale.y < 1 && c.scale.x > 1 ? zk::MeshKind::Box : zk::MeshKind::Sphere);
+    r->SetSign(c.sign);
+    FrameOptions o;
+    o.colorBlind = c.colorBlind;
+    const MeshDraw* sign = nullptr;
+    const RenderFrame frame = Build(o);
+    for (const MeshDraw& d : frame.meshes)
+      if (d.texture.rfind("textures/hud/sign_", 0) == 0 || d.texture.rfind("textures/hud/tile_", 0) == 0) {
+        EXPECT_EQ(sign, nullptr) << c.name << ": one sign only";
+        sign = &d;
+      }
+    if (!c.picture) {
+      EXPECT_EQ(sign, nullptr) << c.name;
+    } else if (sign) {
+      EXPECT_EQ(sign->texture, c.picture) << c.name;
+      const glm::vec3 at(sign->model[3]);
+      if (c.scale.y < 1 && c.scale.x > 1) {
+        // Lying on the tile's top face, facing up, covering most of it.
+        EXPECT_NEAR(at.y, 0.5f + 0.1f, 0.05f) << c.name;
+        EXPECT_FALSE(sign->billboard) << c.name;
+        EXPECT_GT(std::abs(glm::normalize(glm::vec3(sign->model[2])).y), 0.99f) << c.name << " faces up";
+        EXPECT_GT(glm::length(glm::vec3(sign->model[0])), 2.0f) << c.name;
+      } else {
+        EXPECT_GT(at.y, 0.5f + 0.5f * c.scale.y) << c.name << ": above the creature";
+        EXPECT_TRUE(sign->billboard) << c.name;
+      }
+    } else {
+      ADD_FAILURE() << c.name << ": no sign drawn";
+    }
+    fx->World().DestroyImmediate(thing);
+  }
+}
+
 }  // namespace
 }  // namespace zk::gles

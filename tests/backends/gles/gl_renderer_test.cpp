@@ -109,6 +109,39 @@ TEST_F(RendererTest, ClearsToTheClearColour) {
   EXPECT_EQ(Pixel(image, 5, 5).a, 255);
 }
 
+// An open sky fills only what the world leaves: the clear colour at the horizon, its top colour
+// overhead, clouds over it; without one, the clear colour everywhere.
+TEST_F(RendererTest, AnOpenSkyShowsOverheadWhereNothingIsDrawn) {
+  ASSERT_TRUE(WritePng((assets_ / "textures/cloud.png").string(), Solid(4, 255, 255, 255, 255)));
+  const glm::vec4 horizon{0.2f, 0.2f, 0.2f, 1}, top{0.0f, 0.0f, 1.0f, 1};
+  const struct {
+    const char* name;
+    glm::vec4 skyTop;
+    const char* clouds;
+    bool blueOverhead, whiteOverhead;
+  } cases[] = {
+      {"no sky", glm::vec4(0), "", false, false},
+      {"a sky", top, "", true, false},
+      {"a cloudy sky", top, "textures/cloud.png", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame_.clearColor = horizon;
+    frame_.skyTop = c.skyTop;
+    frame_.skyClouds = c.clouds;
+    frame_.meshes = {Quad({0, 0, -3}, 0.5f, glm::vec4(1), "textures/red.png")};
+    const RgbaImage image = Render();
+    const glm::ivec4 overhead = Pixel(image, 64, 0), level = Pixel(image, 4, 48);
+    EXPECT_COLOR_NEAR(Pixel(image, 64, 48), glm::ivec4(255, 0, 0, 255), 2);  // the world stays in front
+    EXPECT_COLOR_NEAR(level, glm::ivec4(51, 51, 51, 255), 3);                 // the horizon: the clear colour
+    EXPECT_EQ(overhead.b > 120 && overhead.r < 40, c.blueOverhead);
+    EXPECT_EQ(overhead.r > 180 && overhead.g > 180, c.whiteOverhead);
+    if (!c.blueOverhead && !c.whiteOverhead) {
+      EXPECT_COLOR_NEAR(overhead, glm::ivec4(51, 51, 51, 255), 1);
+    }
+  }
+}
+
 TEST_F(RendererTest, AnUnlitQuadShowsItsPictureWhereItStands) {
   frame_.meshes.push_back(Quad({0, 0, -3}, 1.0f, glm::vec4(1), "textures/red.png"));
   const RgbaImage image = Render();

@@ -203,3 +203,59 @@ TEST(ServiceView, EveryWindowFitsTheScreenAPhoneHeldUprightIncluded) {
 
 }  // namespace
 }  // namespace zk::gles
+
+namespace zk::gles {
+namespace {
+
+TEST(ServiceView, TheBoardMarksVerifiedScoresAndItsWatchPlaysTheEntrysRun) {
+  Windows v;
+  std::optional<zk::RunRecord> watched;
+  v.w->SetWatcher([&watched](const zk::RunRecord& run) { watched = run; });
+  zk::service::SignedIn a, b;
+  ASSERT_TRUE(v.api->Core().SignIn("runner", "token-1", a));
+  ASSERT_TRUE(v.api->Core().SignIn("sitter", "token-2", b));
+  const zk::RunRecord run{"# scene: ScoreMode\n0 tap Shoot\n", 5, "ScoreMode", "1.0"};
+  // A verified score with its run, and one verified before runs were kept.
+  v.api->Core().GetStorage().AddScore(a.account, {0, 950, "950", "", run}, 1, true);
+  v.api->Core().GetStorage().AddScore(b.account, {0, 400, "400", ""}, 2, true);
+
+  v.w->OpenLeaderboard();
+  v.api->Poll();
+  std::vector<ServiceHit> hits;
+  const auto texts = v.Texts(&hits);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Verified"), 3) << "the column's head and both rows";
+  std::vector<int> watchRows;
+  for (const ServiceHit& h : hits)
+    if (h.control == Control::WatchButton) watchRows.push_back(h.row);
+  ASSERT_EQ(watchRows, std::vector<int>{0}) << "Watch only where a run is kept";
+
+  const ServiceHit* hit = nullptr;
+  for (const ServiceHit& h : hits)
+    if (h.control == Control::WatchButton) hit = &h;
+  const ServiceHit* clicked = ServiceControlAt(hits, hit->rect.Center());
+  ASSERT_NE(clicked, nullptr);
+  v.w->Click(clicked->control, clicked->row);
+  EXPECT_TRUE(Windows::Has(v.Texts(), "..."));
+  for (int i = 0; i < 5 && !watched; ++i) v.api->Poll();
+  ASSERT_TRUE(watched);
+  EXPECT_EQ(watched->input, run.input);
+  EXPECT_EQ(watched->seed, run.seed);
+  EXPECT_EQ(watched->scene, run.scene);
+  EXPECT_FALSE(v.w->IsOpen()) << "the board makes way for the run";
+}
+
+TEST(ServiceView, WithoutAPlayerForRunsTheBoardOffersNoWatch) {
+  Windows v;
+  zk::service::SignedIn a;
+  ASSERT_TRUE(v.api->Core().SignIn("runner", "token-1", a));
+  v.api->Core().GetStorage().AddScore(
+      a.account, {0, 950, "950", "", zk::RunRecord{"# scene: ScoreMode\n", 5, "ScoreMode", "1.0"}}, 1, true);
+  v.w->OpenLeaderboard();
+  v.api->Poll();
+  std::vector<ServiceHit> hits;
+  v.Texts(&hits);
+  for (const ServiceHit& h : hits) EXPECT_NE(h.control, Control::WatchButton);
+}
+
+}  // namespace
+}  // namespace zk::gles
