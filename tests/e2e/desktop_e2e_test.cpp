@@ -426,8 +426,10 @@ TEST(DesktopGame, AltEnterTurnsFullscreenOnAndKeepsIt) {
   if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
   Workspace w;
   StartLive(w);
-  // A loaded machine draws slowly: the options are given up to twenty seconds to be written.
-  const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 1.5 && xdotool key F3 && sleep 0.3 && "
+  // A loaded machine draws slowly: the options are given up to twenty seconds to be written. The
+  // pointer is parked in the corner first: where the test before left it, over the menu's
+  // buttons, the keys went astray in about half the runs on a server without a window manager.
+  const int played = Shell(kFindWindow + "[ -n \"$W\" ] && xdotool mousemove 5 5 && sleep 1.5 && xdotool key F3 && sleep 0.3 && "
                            "xdotool key alt+Return && for i in $(seq 1 200); do grep -q '\"fullscreen\": true' " +
                            Quote(w.Path("data/options.json")) + " 2>/dev/null && break; sleep 0.1; done");
   StopLive(w);
