@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backends/gles/ui_layout.h"
+#include "backends/gles/ui_painter.h"
 
 namespace zk::gles {
 
@@ -24,42 +25,6 @@ const glm::vec4 kError{1.0f, 0.42f, 0.38f, 1.0f};
 const glm::vec4 kGold{0.98f, 0.8f, 0.25f, 1.0f};
 const glm::vec4 kPending{0.85f, 0.78f, 0.55f, 1.0f};
 
-struct Painter {
-  std::vector<UiDraw>& ui;
-  float scale;
-  void Box(const Rect& r, glm::vec4 color) {
-    UiDraw d;
-    d.rect = r;
-    d.color = color;
-    ui.push_back(d);
-  }
-  void Text(const Rect& r, const std::string& text, float size, glm::vec4 color, bool bold = false,
-            TextAlign align = TextAlign::Left, TextVerticalAlign v = TextVerticalAlign::Middle, bool wrap = false) {
-    UiDraw d;
-    d.rect = r;
-    d.color = glm::vec4(0.0f);
-    d.text = text;
-    d.fontSize = size * scale;
-    d.bold = bold;
-    d.align = align;
-    d.verticalAlign = v;
-    d.wrap = wrap;
-    d.textColor = color;
-    ui.push_back(d);
-  }
-  void Framed(const Rect& r, glm::vec4 fill, glm::vec4 edge, float width) {
-    const float w = std::max(1.0f, width * scale);
-    Box({r.x - w, r.y - w, r.width + 2 * w, r.height + 2 * w}, edge);
-    Box(r, fill);
-  }
-  // A button: its box and its label; returns the rectangle.
-  Rect Button(const Rect& r, const std::string& label, glm::vec4 color) {
-    Box(r, color);
-    Text(r, label, 22, {0.05f, 0.05f, 0.07f, 1.0f}, true, TextAlign::Center);
-    return r;
-  }
-};
-
 // A rectangle of the panel in reference pixels from its top-left corner.
 Rect In(const Rect& panel, float scale, float x, float y, float w, float h) {
   return {panel.x + x * scale, panel.y + y * scale, w * scale, h * scale};
@@ -73,11 +38,12 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
   const ServiceWindows::Kind kind = windows.Open();
   const glm::vec2 size = kind == ServiceWindows::Kind::SignIn ? glm::vec2(560, 400)
                          : kind == ServiceWindows::Kind::Trophies ? glm::vec2(1000, 660)
+                         : kind == ServiceWindows::Kind::Replays  ? glm::vec2(760, 600)
                                                                   : glm::vec2(760, 520);
   // A window wider than the screen at the interface's scale (the trophies on a phone held
   // upright) is drawn smaller, with a little room left at either side.
   const float scale = std::min(UiScale(screen), screen.x / (size.x + 20));
-  Painter p{ui, scale};
+  UiPainter p{ui, scale};
   p.Box(ScreenRect(screen), {0.0f, 0.0f, 0.0f, 0.55f});
 
   const Rect panel = ResolveRect(AnchorAt({0.5f, 0.5f}, {0, 0}, size), ScreenRect(screen), scale);
@@ -155,6 +121,42 @@ std::vector<ServiceHit> AddServiceWindow(const ServiceWindows& windows, glm::vec
     }
     if (list.loading) p.Text(In(panel, scale, 30, 80, W - 60, 30), "Loading...", 22, kMuted);
     if (!list.error.empty()) p.Text(In(panel, scale, 30, 80, W - 60, 60), list.error, 20, kError, false, TextAlign::Left, TextVerticalAlign::Top, true);
+    closeButton(size.y - 64);
+    return hits;
+  }
+
+  if (kind == ServiceWindows::Kind::Replays) {
+    // The last rounds kept, newest first, each with Watch, Delete and Export.
+    p.Text(In(panel, scale, 30, 16, W - 60, 40), "Replays", 30, kText, true);
+    p.Text(In(panel, scale, 30, 56, W - 60, 26), "Your last ten rounds, newest first.", 17, kMuted);
+    p.Box(In(panel, scale, 30, 86, W - 60, 2), kButtonQuiet);
+    float y = 94;
+    int row = 0;
+    for (const auto& kept : list.replays) {
+      p.Text(In(panel, scale, 30, y, 70, 30), "#" + std::to_string(kept.number), 20, kText, true);
+      p.Text(In(panel, scale, 100, y, 180, 30), kept.run.scene, 20, kText);
+      p.Text(In(panel, scale, 280, y, 150, 30), std::to_string(kept.score) + " points", 20, kGold);
+      const float buttons[] = {W - 30 - 3 * 96 - 2 * 8, W - 30 - 2 * 96 - 8, W - 30 - 96};
+      const char* labels[] = {"Watch", "Delete", "Export"};
+      const Control controls[] = {Control::WatchButton, Control::DeleteButton, Control::ExportButton};
+      for (int b = 0; b < 3; ++b) {
+        if (controls[b] == Control::WatchButton && !windows.CanWatch()) continue;
+        const Rect button = In(panel, scale, buttons[b], y + 2, 96, 26);
+        p.Box(button, controls[b] == Control::DeleteButton ? kButtonQuiet : kButton);
+        p.Text(button, labels[b], 17, controls[b] == Control::DeleteButton ? kText : glm::vec4(0.05f, 0.05f, 0.07f, 1.0f),
+               true, TextAlign::Center);
+        hits.push_back({controls[b], button, row});
+      }
+      y += 32;
+      ++row;
+    }
+    if (list.replays.empty() && list.error.empty())
+      p.Text(In(panel, scale, 30, 110, W - 60, 30), "No rounds kept yet: play the Score Mode or the show.", 20, kMuted);
+    if (!list.error.empty())
+      p.Text(In(panel, scale, 30, size.y - 140, W - 60, 44), list.error, 16, kError, false, TextAlign::Left,
+             TextVerticalAlign::Top, true);
+    else if (!list.notice.empty())
+      p.Text(In(panel, scale, 30, size.y - 110, W - 60, 30), list.notice, 18, kGold);
     closeButton(size.y - 64);
     return hits;
   }

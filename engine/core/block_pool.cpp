@@ -19,6 +19,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "engine/core/block_pool.h"
 #include "platform/ref.h"
 
@@ -133,11 +137,32 @@ void TakeBackReturned(Pool& pool) {
   pool.anyReturned.store(false, std::memory_order_relaxed);
 }
 
+// Slabs are cut from regions of 2 MiB which, where the system has them, lie on huge pages: a
+// walk over tens of thousands of objects then crosses a few pages, not thousands.
+constexpr std::size_t kRegionBytes = 2 * 1024 * 1024;
+void* NewSlab() {
+  static std::mutex* lock = new std::mutex();
+  static char* next = nullptr;
+  static char* end = nullptr;
+  const std::lock_guard<std::mutex> hold(*lock);
+  if (next == end) {
+    void* region = std::aligned_alloc(kRegionBytes, kRegionBytes);
+    if (!region) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    ::madvise(region, kRegionBytes, MADV_HUGEPAGE);  // a hint: without it, ordinary pages
+#endif
+    next = static_cast<char*>(region);
+    end = next + kRegionBytes;
+  }
+  void* slab = next;
+  next += kSlabBytes;
+  return slab;
+}
+
 void* CutBlock(Pool& pool, std::size_t index) {
   const std::size_t bytes = (index + 1) * kGrain;
   if (!pool.next[index] || static_cast<std::size_t>(pool.end[index] - pool.next[index]) < bytes) {
-    void* slab = std::aligned_alloc(kSlabBytes, kSlabBytes);
-    if (!slab) throw std::bad_alloc();
+    void* slab = NewSlab();
     auto* header = new (slab) SlabHeader{&pool};
     pool.next[index] = reinterpret_cast<char*>(header + 1);
     pool.end[index] = static_cast<char*>(slab) + kSlabBytes;

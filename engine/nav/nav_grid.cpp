@@ -152,33 +152,38 @@ NavGrid NavGrid::Build(const phys::PhysicsWorld& physics, const NavBuildSettings
         float gap = std::sqrt(static_cast<float>(dx * dx + dz * dz)) * cell - 0.5f * cell;
         if (gap <= r) within.push_back({dx, dz});
       }
-    std::vector<uint8_t> eroded = grid.walkable_;
-    for (int z = 0; z < grid.depth_; ++z) {
-      // Rows whose whole ring lies on the grid test no bounds.
-      const bool rowInside = z - ring >= 0 && z + ring < grid.depth_;
+    // A cell is near an edge when a cell within the radius has no floor or lies off the grid.
+    // The offsets go both ways alike, so each cell without floor marks the cells round it;
+    // only the band along the grid's border asks about cells off the grid. A floor without
+    // holes costs a pass over its border, not a look round every cell.
+    std::vector<uint8_t> nearEdge(count, 0);
+    for (int z = 0; z < grid.depth_; ++z)
       for (int x = 0; x < grid.width_; ++x) {
-        int i = z * grid.width_ + x;
-        if (!grid.walkable_[i]) continue;
-        bool nearEdge = false;
-        if (rowInside && x - ring >= 0 && x + ring < grid.width_) {
-          for (const Offset& o : within)
-            if (height[i + o.dz * grid.width_ + o.dx] == kNoFloor) {
-              nearEdge = true;
-              break;
-            }
-        } else {
-          for (const Offset& o : within) {
-            int nx = x + o.dx;
-            int nz = z + o.dz;
-            if (!grid.InBounds(nx, nz) || height[nz * grid.width_ + nx] == kNoFloor) {
-              nearEdge = true;
-              break;
-            }
-          }
+        if (height[z * grid.width_ + x] != kNoFloor) continue;
+        for (const Offset& o : within) {
+          const int nx = x + o.dx;
+          const int nz = z + o.dz;
+          if (grid.InBounds(nx, nz)) nearEdge[nz * grid.width_ + nx] = 1;
         }
-        if (nearEdge) eroded[i] = 0;
+      }
+    for (int z = 0; z < grid.depth_; ++z) {
+      const bool bandRow = z < ring || z >= grid.depth_ - ring;
+      for (int x = 0; x < grid.width_; ++x) {
+        if (!bandRow && x >= ring && x < grid.width_ - ring) {
+          x = grid.width_ - ring - 1;  // on to the band at the row's far end
+          continue;
+        }
+        int i = z * grid.width_ + x;
+        for (const Offset& o : within)
+          if (!grid.InBounds(x + o.dx, z + o.dz)) {
+            nearEdge[i] = 1;
+            break;
+          }
       }
     }
+    std::vector<uint8_t> eroded = grid.walkable_;
+    for (int i = 0; i < count; ++i)
+      if (nearEdge[i]) eroded[i] = 0;
     grid.walkable_.swap(eroded);
   }
 

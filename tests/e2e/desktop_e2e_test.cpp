@@ -426,9 +426,9 @@ TEST(DesktopGame, AltEnterTurnsFullscreenOnAndKeepsIt) {
   if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
   Workspace w;
   StartLive(w);
-  // A loaded machine draws slowly: the options are given a few seconds to be written.
+  // A loaded machine draws slowly: the options are given up to twenty seconds to be written.
   const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 1.5 && xdotool key F3 && sleep 0.3 && "
-                           "xdotool key alt+Return && for i in $(seq 1 50); do grep -q '\"fullscreen\": true' " +
+                           "xdotool key alt+Return && for i in $(seq 1 200); do grep -q '\"fullscreen\": true' " +
                            Quote(w.Path("data/options.json")) + " 2>/dev/null && break; sleep 0.1; done");
   StopLive(w);
   ASSERT_EQ(played, 0) << "the window did not come up or took no input";

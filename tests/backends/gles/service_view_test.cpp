@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "backends/gles/text_layout.h"
+#include "engine/core/run_store.h"
 #include "service/device/embedded_api.h"
 
 namespace zk::gles {
@@ -255,6 +256,74 @@ TEST(ServiceView, WithoutAPlayerForRunsTheBoardOffersNoWatch) {
   std::vector<ServiceHit> hits;
   v.Texts(&hits);
   for (const ServiceHit& h : hits) EXPECT_NE(h.control, Control::WatchButton);
+}
+
+}  // namespace
+}  // namespace zk::gles
+
+namespace zk::gles {
+namespace {
+
+TEST(ServiceView, TheReplaysListWatchesDeletesAndExportsTheKeptRounds) {
+  Windows v;
+  std::optional<zk::RunRecord> watched;
+  v.w->SetWatcher([&watched](const zk::RunRecord& run) { watched = run; });
+  zk::engine::MemoryDocuments runs;
+  zk::engine::RunStore store(runs);
+  std::string error;
+  for (int n = 1; n <= 3; ++n)
+    ASSERT_TRUE(store.Add(n * 10, {"# scene: ScoreMode\n" + std::to_string(n) + " tap Shoot\n", 7u, "ScoreMode", "1"}, error));
+
+  v.w->OpenReplays(runs);
+  std::vector<ServiceHit> hits;
+  auto texts = v.Texts(&hits);
+  for (const char* t : {"Replays", "#3", "#1", "30 points", "10 points"}) EXPECT_TRUE(Windows::Has(texts, t)) << t;
+  const auto button = [&](Control c, int row) -> const ServiceHit* {
+    for (const ServiceHit& h : hits)
+      if (h.control == c && h.row == row) return ServiceControlAt(hits, h.rect.Center());
+    return nullptr;
+  };
+
+  // Export the newest (#3, the first row): its input script beside the kept rounds.
+  const ServiceHit* exportNewest = button(Control::ExportButton, 0);
+  ASSERT_NE(exportNewest, nullptr);
+  v.w->Click(exportNewest->control, exportNewest->row);
+  EXPECT_TRUE(Windows::Has(v.Texts(&hits), "Exported as replay-3.input in the replays folder."));
+  EXPECT_EQ(runs.Open("replay-3.input")->Load(error), std::optional<std::string>("# scene: ScoreMode\n3 tap Shoot\n"));
+
+  // Delete the middle one (#2): the list closes up.
+  const ServiceHit* deleteMiddle = button(Control::DeleteButton, 1);
+  ASSERT_NE(deleteMiddle, nullptr);
+  v.w->Click(deleteMiddle->control, deleteMiddle->row);
+  texts = v.Texts(&hits);
+  EXPECT_FALSE(Windows::Has(texts, "#2"));
+  std::vector<std::string> problems;
+  EXPECT_EQ(store.List(problems).size(), 2u);
+
+  // Watch the oldest, now the second row: the window makes way for the run.
+  const ServiceHit* watchOldest = button(Control::WatchButton, 1);
+  ASSERT_NE(watchOldest, nullptr);
+  v.w->Click(watchOldest->control, watchOldest->row);
+  ASSERT_TRUE(watched);
+  EXPECT_EQ(watched->input, "# scene: ScoreMode\n1 tap Shoot\n");
+  EXPECT_FALSE(v.w->IsOpen());
+}
+
+TEST(ServiceView, ATornKeptRoundIsNamedInTheReplaysListAndTheOthersStay) {
+  Windows v;
+  zk::engine::MemoryDocuments runs;
+  zk::engine::RunStore store(runs);
+  std::string error;
+  ASSERT_TRUE(store.Add(10, {"# scene: ScoreMode\n", 7u, "ScoreMode", "1"}, error));
+  ASSERT_TRUE(store.Add(20, {"# scene: ScoreMode\n", 7u, "ScoreMode", "1"}, error));
+  ASSERT_TRUE(runs.Open("replay-0.json")->Save("{\"number\": 1, \"sco", error));
+  v.w->OpenReplays(runs);
+  const auto texts = v.Texts();
+  EXPECT_TRUE(Windows::Has(texts, "20 points"));
+  EXPECT_FALSE(Windows::Has(texts, "10 points"));
+  bool named = false;
+  for (const std::string& t : texts) named = named || t.find("replay-0.json cannot be read") != std::string::npos;
+  EXPECT_TRUE(named);
 }
 
 }  // namespace
