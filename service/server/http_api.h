@@ -89,6 +89,9 @@ class HttpApi {
   // What a server mounting the interface reads requests within: the body cap, and the larger
   // one of the route that takes a score with its run.
   RequestLimits Limits() const;
+  // Whether a posted score may carry a run, and so wait for its replay: a body that names no
+  // "run" (nor escapes a character, as a run's key might be written) holds none.
+  static bool MayCarryRun(const HttpRequest& req);
 
  private:
   using SignedInHandler = void (HttpApi::*)(const Caller&, const HttpRequest&, HttpResponse&);

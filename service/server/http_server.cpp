@@ -271,7 +271,7 @@ struct HttpServer::Loop {
   bool Slow(const HttpRequest& request) const {
     if (options.slowWorkers <= 0) return false;
     for (const auto& [method, path] : options.slowRoutes)
-      if (request.method == method && request.path == path) return true;
+      if (request.method == method && request.path == path) return !options.mayWait || options.mayWait(request);
     return false;
   }
 

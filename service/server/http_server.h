@@ -37,6 +37,10 @@ struct ServerOptions {
   // with none, to the others.
   std::vector<std::pair<std::string, std::string>> slowRoutes;
   int slowWorkers = 0;
+  // Of a slow route's requests, those that may wait long (judged from the whole request before
+  // it is handed on); without it, all of them. The others are answered by the ordinary
+  // workers, as every other route's.
+  std::function<bool(const HttpRequest&)> mayWait;
 };
 
 // What the server does with requests: answers a whole one, or one refused by the reader.

@@ -266,6 +266,7 @@ int main(int argc, char** argv) {
   // it (so that posts beyond the queue are not held either); the other requests never wait
   // behind replays.
   serving.slowRoutes = {{"POST", "/v1/scores"}};
+  serving.mayWait = &zk::service::HttpApi::MayCarryRun;  // a score without a run is answered at once
   serving.slowWorkers = verifying.workers + verifying.queueLimit + 2;
   serving.requestsPerConnection = static_cast<std::size_t>(keepAlive);
   zk::service::HttpServer server(tls.get(), serving,

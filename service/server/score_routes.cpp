@@ -46,6 +46,10 @@ bool ReadScore(const nlohmann::json& body, ScoreEntry& score, HttpResponse& res)
 }
 }  // namespace
 
+bool HttpApi::MayCarryRun(const HttpRequest& req) {
+  return req.body.find("run") != std::string::npos || req.body.find('\\') != std::string::npos;
+}
+
 void HttpApi::RegisterScoreRoutes() { router_.Post("/v1/scores", RequireSession(&HttpApi::PostScore)); }
 
 void HttpApi::RegisterLeaderboardRoutes() { router_.Get("/v1/leaderboard", Open(&HttpApi::ReadLeaderboard)); }
