@@ -18,6 +18,7 @@ enum Stmt {
   kCreateAccount,
   kAddSession,
   kSessionAccount,
+  kSessionHolder,
   kRemoveSession,
   kUnlockTrophy,
   kTrophies,
@@ -73,6 +74,8 @@ const std::string kSql[kCount] = {  // one per Stmt, in its order
     "INSERT INTO sessions (digest, account_id, expires_at) VALUES ($1, $2, $3) "
     "ON CONFLICT (digest) DO UPDATE SET account_id = excluded.account_id, expires_at = excluded.expires_at",
     "SELECT account_id FROM sessions WHERE digest = $1 AND expires_at > $2",
+    "SELECT a.id, a.name, a.token_hash FROM sessions s JOIN accounts a ON a.id = s.account_id "
+    "WHERE s.digest = $1 AND s.expires_at > $2",
     "DELETE FROM sessions WHERE digest = $1",
     "INSERT INTO trophies (account_id, trophy_id, at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
     "SELECT trophy_id, at FROM trophies WHERE account_id = $1 ORDER BY trophy_id",
@@ -329,6 +332,12 @@ std::optional<long long> PgStorage::SessionAccount(const std::string& tokenDiges
   Rows r = Run(kSessionAccount, {tokenDigest, N(now)});
   if (r.Count() == 0) return std::nullopt;
   return r.Int(0, 0);
+}
+
+std::optional<AccountRecord> PgStorage::SessionHolder(const std::string& tokenDigest, long long now) {
+  Rows r = Run(kSessionHolder, {tokenDigest, N(now)});
+  if (r.Count() == 0) return std::nullopt;
+  return AccountRecord{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2)};
 }
 
 void PgStorage::RemoveSession(const std::string& tokenDigest) { Run(kRemoveSession, {tokenDigest}); }

@@ -32,6 +32,7 @@ class PgStorage : public Storage {
   long long CreateAccount(const std::string& name, const std::string& tokenHash) override;
   void AddSession(const std::string& tokenDigest, long long account, long long expiresAt) override;
   std::optional<long long> SessionAccount(const std::string& tokenDigest, long long now) override;
+  std::optional<AccountRecord> SessionHolder(const std::string& tokenDigest, long long now) override;
   void RemoveSession(const std::string& tokenDigest) override;
   bool UnlockTrophy(long long account, int trophyId, long long at) override;
   std::vector<std::pair<int, long long>> Trophies(long long account) override;

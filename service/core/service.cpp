@@ -93,10 +93,10 @@ Status Service::Authenticate(const std::string& session, long long& account, std
   if (session.empty()) return Status::Error(ErrorKind::kNotSignedIn, "not signed in");
   if (session.size() > 128) return Status::Error(ErrorKind::kNotSignedIn, "the session is not valid");
   return Guard("check the session", [&]() -> Status {
-    std::optional<long long> id = storage_.SessionAccount(Digest(session), NowSeconds());
-    if (!id) return Status::Error(ErrorKind::kNotSignedIn, "the session is not valid or has expired; sign in again");
-    std::optional<AccountRecord> a = storage_.FindAccountById(*id);
-    if (!a) return Status::Error(ErrorKind::kNotSignedIn, "the session's account is gone");
+    // The session and its account in one look-up: a session's account is never taken away
+    // while the session stands (the sessions refer to it).
+    std::optional<AccountRecord> a = storage_.SessionHolder(Digest(session), NowSeconds());
+    if (!a) return Status::Error(ErrorKind::kNotSignedIn, "the session is not valid or has expired; sign in again");
     account = a->id;
     user = a->name;
     return {};

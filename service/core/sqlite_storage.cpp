@@ -15,6 +15,7 @@ enum Stmt {
   kCreateAccount,
   kAddSession,
   kSessionAccount,
+  kSessionHolder,
   kRemoveSession,
   kUnlockTrophy,
   kTrophies,
@@ -74,6 +75,8 @@ const std::string kSql[kCount] = {  // one per Stmt, in its order
     "ON CONFLICT(name) DO NOTHING",
     "INSERT OR REPLACE INTO sessions (digest, account_id, expires_at) VALUES (?1, ?2, ?3)",
     "SELECT account_id FROM sessions WHERE digest = ?1 AND expires_at > ?2",
+    "SELECT a.id, a.name, a.token_hash FROM sessions s JOIN accounts a ON a.id = s.account_id "
+    "WHERE s.digest = ?1 AND s.expires_at > ?2",
     "DELETE FROM sessions WHERE digest = ?1",
     "INSERT INTO trophies (account_id, trophy_id, at) VALUES (?1, ?2, ?3) "
     "ON CONFLICT(account_id, trophy_id) DO NOTHING",
@@ -350,6 +353,13 @@ std::optional<long long> SqliteStorage::SessionAccount(const std::string& tokenD
   u->Bind(1, tokenDigest).Bind(2, now);
   if (!u->Step()) return std::nullopt;
   return u->Int(0);
+}
+
+std::optional<AccountRecord> SqliteStorage::SessionHolder(const std::string& tokenDigest, long long now) {
+  std::lock_guard lock(mutex_);
+  Use u{Prepared(kSessionHolder)};
+  u->Bind(1, tokenDigest).Bind(2, now);
+  return ReadAccount(u.s);
 }
 
 void SqliteStorage::RemoveSession(const std::string& tokenDigest) {

@@ -56,6 +56,9 @@ class Storage {
   // Sessions are kept by a digest of their token, never the token.
   virtual void AddSession(const std::string& tokenDigest, long long account, long long expiresAt) = 0;
   virtual std::optional<long long> SessionAccount(const std::string& tokenDigest, long long now) = 0;
+  // The account a session still valid at `now` belongs to, in one look-up (every signed-in
+  // request asks it).
+  virtual std::optional<AccountRecord> SessionHolder(const std::string& tokenDigest, long long now) = 0;
   virtual void RemoveSession(const std::string& tokenDigest) = 0;
 
   // True when the trophy is new for the account; an unlock again changes nothing.

@@ -24,6 +24,9 @@ class TimedStorage : public Storage {
   std::optional<long long> SessionAccount(const std::string& digest, long long now) override {
     return Time([&] { return inner_.SessionAccount(digest, now); });
   }
+  std::optional<AccountRecord> SessionHolder(const std::string& digest, long long now) override {
+    return Time([&] { return inner_.SessionHolder(digest, now); });
+  }
   void RemoveSession(const std::string& digest) override { Time([&] { inner_.RemoveSession(digest); }); }
   bool UnlockTrophy(long long account, int trophyId, long long at) override {
     return Time([&] { return inner_.UnlockTrophy(account, trophyId, at); });
