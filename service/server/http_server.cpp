@@ -243,6 +243,8 @@ struct HttpServer::Loop {
     c.deadline = After(options.writeSeconds);
   }
 
+  // The wake-up is drained before the answers are taken: an answer added after the taking
+  // finds the list empty and wakes the loop again.
   void TakeDone() {
     std::uint64_t drained = 0;
     [[maybe_unused]] const ssize_t n = ::read(wakeFd, &drained, sizeof drained);
@@ -291,11 +293,13 @@ struct HttpServer::Loop {
       HttpResponse res;
       handlers.handle(job.request, res);
       std::string bytes = WriteResponse(res, job.close, job.head);
+      bool first = false;  // the loop is woken once for all the answers it has not taken yet
       {
         std::lock_guard lock(doneMutex);
+        first = done.empty();
         done.push_back({job.connection, std::move(bytes), job.close});
       }
-      Wake();
+      if (first) Wake();
     }
   }
 };
