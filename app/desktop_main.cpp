@@ -82,19 +82,19 @@ bool WatchInWindow(const RunRecord& run, const Options& o, RunSetup& setup, gles
   for (long long shown = 0; !window.ShouldClose(); ++shown) {
     window.PollInput();
     const gles::InputState& keys = window.Input();
-    if (keys.WasKeyPressed("Escape")) break;
+    if (keys.WasKeyPressed("escape")) break;
     const glm::vec2 windowSize(window.WindowSize()), framebuffer(window.FramebufferSize());
     const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);
     ReplayInput input;
     input.pointer = keys.mousePosition * ratio;
     input.pressed = keys.mousePressed[0];
     input.held = keys.mouseDown[0];
-    input.playPause = keys.WasKeyPressed("Space");
-    input.back = keys.WasKeyPressed("Left");
-    input.on = keys.WasKeyPressed("Right");
-    input.faster = keys.WasKeyPressed("Up");
-    input.slower = keys.WasKeyPressed("Down");
-    input.start = keys.WasKeyPressed("Home");
+    input.playPause = keys.WasKeyPressed("space");
+    input.back = keys.WasKeyPressed("left");
+    input.on = keys.WasKeyPressed("right");
+    input.faster = keys.WasKeyPressed("up");
+    input.slower = keys.WasKeyPressed("down");
+    input.start = keys.WasKeyPressed("home");
     const double now = window.Time();
     driver.Frame(now - last, input, framebuffer);
     last = now;

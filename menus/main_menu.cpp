@@ -83,6 +83,7 @@ void MainMenu::Describe(Describer& d) {
   d.Op("SignIn", &MainMenu::SignIn);
   d.Op("ShowThrophies", &MainMenu::ShowThrophies);
   d.Op("ShowLeaderboards", &MainMenu::ShowLeaderboards);
+  d.Op("ShowReplays", &MainMenu::ShowReplays);
   d.Op("Sync", &MainMenu::Sync);
 }
 
@@ -254,6 +255,7 @@ Routine MainMenu::CheckUser() {
 void MainMenu::SignIn() { account_buttons::SignIn(); }
 void MainMenu::ShowThrophies() { account_buttons::ShowTrophies(*this, warning); }
 void MainMenu::ShowLeaderboards() { account_buttons::ShowLeaderboards(*this); }
+void MainMenu::ShowReplays() { Runs::ShowReplays(); }
 void MainMenu::Sync() { account_buttons::Sync(*this, warning, loadingGJ); }
 
 }  // namespace zk

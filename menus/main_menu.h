@@ -62,6 +62,8 @@ class MainMenu : public Script {
   void SignIn();
   void ShowThrophies();
   void ShowLeaderboards();
+  // The last rounds kept: watch one again, delete it, export its file.
+  void ShowReplays();
   void Sync();
 
   // Routines (started on start; also callable from the scene).

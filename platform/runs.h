@@ -19,5 +19,7 @@ void KeepAsBest(const RunRecord& run);
 std::optional<RunRecord> KeptBest();
 // Files the round that just ended, with its score, among the player's last rounds.
 void RoundEnded(int score);
+// Opens the list of the last rounds kept (watch, delete, export), where the target has one.
+void ShowReplays();
 
 }  // namespace zk::Runs

@@ -26,6 +26,16 @@ class UIRect : public Component {
   // The width in reference pixels its contents take (0: no need). Where the widget comes out
   // narrower than that (a phone held upright), its contents are drawn smaller to fit it.
   float fitWidth = 0;
+  // A panel with a one-column layout of its contents, this many reference pixels wide and
+  // high (0: none). Where that shows them larger than the wide layout squeezed to `fitWidth`
+  // (a phone held upright), the panel is laid out narrow: its contents at the scale that fits
+  // the column to it, each in its narrow place. Without `fitWidth`, a panel laid out narrow
+  // draws its contents, made for this size, to fill its narrow place.
+  Vec2 narrowFit{0, 0};
+  // The widget's place where its parent is laid out narrow (a panel's column; at the root, a
+  // screen taller than wide): offset and size in reference pixels, used when the size is set.
+  Vec2 narrowOffset{0, 0};
+  Vec2 narrowSize{0, 0};
   void Describe(Describer& d) override;
 };
 

@@ -228,9 +228,13 @@ void AddWidget(const WidgetBox& box, float scale, const FrameOptions& options, s
     ui.push_back(TextWidgetDraw(*t, r, scale, alpha));
 }
 
-void AddToast(const Toast& toast, const Rect& panel, float scale, float alpha, std::vector<UiDraw>& ui) {
-  ui.push_back(Box(panel, {0.08f, 0.08f, 0.1f, 0.9f * alpha}));
+void AddToast(const Toast& toast, Rect panel, float scale, float alpha, std::vector<UiDraw>& ui) {
+  // Its text never under the smallest readable size; on a small screen the notice grows to
+  // keep two lines of it.
+  const float fontSize = std::max(20.0f * scale, kSmallestTextPixels);
   const float pad = 10.0f * scale;
+  panel.height = std::max(panel.height, 2 * pad + 2.4f * fontSize);
+  ui.push_back(Box(panel, {0.08f, 0.08f, 0.1f, 0.9f * alpha}));
   float textLeft = panel.x + pad;
   if (!toast.icon.empty()) {
     const float side = panel.height - 2 * pad;
@@ -242,9 +246,16 @@ void AddToast(const Toast& toast, const Rect& panel, float scale, float alpha, s
   d.color = glm::vec4(0.0f);
   d.text = toast.text;
   d.textColor.a = alpha;
-  d.fontSize = 20.0f * scale;
+  d.fontSize = fontSize;
   d.verticalAlign = TextVerticalAlign::Middle;
   ui.push_back(d);
+}
+
+// The frame-time overlay's line: its size and the room either side of it.
+constexpr float kOverlayFontSize = 18.0f, kOverlayPadding = 12.0f;
+float OverlayTextWidth(const FrameOptions& options) {
+  if (!options.fonts || !options.fonts->IsLoaded() || options.overlay.empty()) return 0;
+  return MeasureLine(*options.fonts, options.overlay, kOverlayFontSize, false);
 }
 
 // What a notice must not cover: every text drawn so far (the interface's and an open window's,
@@ -258,7 +269,7 @@ std::vector<Rect> KeepClear(const std::vector<UiDraw>& ui, const std::vector<Wid
   }
   for (const WidgetBox& b : boxes)
     if (b.object->GetComponent<zk::Slider>()) out.push_back(b.rect);
-  if (!options.overlay.empty()) out.push_back(OverlayRect(options.screenSize));
+  if (!options.overlay.empty()) out.push_back(OverlayRect(options.screenSize, OverlayTextWidth(options)));
   return out;
 }
 
@@ -305,9 +316,10 @@ Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const s
   return best;
 }
 
-Rect OverlayRect(glm::vec2 screen) {
-  const glm::vec2 size{300, 30}, margin{8, 8};
-  return {screen.x - margin.x - size.x, margin.y, size.x, size.y};
+Rect OverlayRect(glm::vec2 screen, float textWidth) {
+  const glm::vec2 margin{8, 8};
+  const float width = std::min(textWidth > 0 ? textWidth + 2 * kOverlayPadding : 300.0f, screen.x - 2 * margin.x);
+  return {screen.x - margin.x - width, margin.y, width, 30};
 }
 
 namespace {
@@ -646,9 +658,10 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
     if (alpha > 0.0f) AddToast(*toast, NoticeRect(boxes, screen, KeepClear(frame.ui, boxes, options)), scale, alpha, frame.ui);
   }
   if (!options.overlay.empty()) {
-    UiDraw back = Box(OverlayRect(screen), {0, 0, 0, 0.6f});
+    UiDraw back = Box(OverlayRect(screen, OverlayTextWidth(options)), {0, 0, 0, 0.6f});
     back.text = options.overlay;
-    back.fontSize = 18.0f;
+    back.fontSize = kOverlayFontSize;
+    back.align = TextAlign::Center;
     back.wrap = false;
     back.verticalAlign = TextVerticalAlign::Middle;
     back.textColor = {0.6f, 1.0f, 0.6f, 1.0f};

@@ -44,8 +44,10 @@ glm::quat MirrorRotation(const glm::quat& engineRotation);
 // that covers least.
 Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear = {});
 
-// Where the frame-time overlay goes on a `screen` of pixels: always the top-right corner.
-Rect OverlayRect(glm::vec2 screen);
+// Where the frame-time overlay goes on a `screen` of pixels: always the top-right corner, as
+// wide as its line of `textWidth` pixels needs (300 pixels when not measured), so that on a
+// narrow screen it stays clear of the HUD's top line.
+Rect OverlayRect(glm::vec2 screen, float textWidth = 0);
 
 struct FrameOptions {
   glm::vec2 screenSize{1280.0f, 720.0f};  // framebuffer pixels

@@ -1,6 +1,8 @@
 // The timeline's draws and its layout.
 #include "backends/gles/replay_timeline.h"
 
+#include "backends/gles/ui_painter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -40,30 +42,6 @@ float Scale(glm::vec2 screen) {
   return std::max(fit, std::min(0.7f, screen.x / 1100.0f));
 }
 
-struct Painter {
-  std::vector<UiDraw>& ui;
-  float scale;
-  void Box(const Rect& r, glm::vec4 color) {
-    UiDraw d;
-    d.rect = r;
-    d.color = color;
-    ui.push_back(d);
-  }
-  void Text(const Rect& r, const std::string& text, float size, glm::vec4 color, bool bold = false,
-            TextAlign align = TextAlign::Left) {
-    UiDraw d;
-    d.rect = r;
-    d.color = glm::vec4(0.0f);
-    d.text = text;
-    d.fontSize = std::max(14.0f, size * scale);
-    d.bold = bold;
-    d.align = align;
-    d.verticalAlign = TextVerticalAlign::Middle;
-    d.wrap = false;
-    d.textColor = color;
-    ui.push_back(d);
-  }
-};
 }  // namespace
 
 std::string TimelineClock(double seconds) {
@@ -99,7 +77,7 @@ long long TimelineFrameAt(const TimelineLayout& layout, float x, long long lengt
 void AddTimeline(const TimelineState& state, glm::vec2 screen, std::vector<UiDraw>& ui) {
   const float s = Scale(screen);
   const TimelineLayout l = LayTimeline(screen);
-  Painter p{ui, s};
+  UiPainter p{ui, s, 14};
   p.Box(l.panel, kPanel);
   p.Text({l.track.x, l.panel.y + 2 * s, l.track.width * 0.6f, 22 * s}, "Replay: " + state.title, 18, kMuted);
 

@@ -17,7 +17,11 @@ float UiScale(glm::vec2 screenSize, glm::vec2 referenceSize, float matchHeight) 
   // Blending in log space keeps a window twice as wide and half as high at scale 1.
   // A screen taller than wide (a phone held upright) follows its width at least three
   // quarters: the interface made for a wide screen keeps its pieces apart there.
-  const float t = glm::clamp(screenSize.y > screenSize.x ? std::min(matchHeight, 0.25f) : matchHeight, 0.0f, 1.0f);
+  // A screen wider than the reference's shape (a phone on its side, a short window) follows its
+  // height: the interface, laid out for the reference's height, fits it and has more room across.
+  const bool wider = screenSize.x * referenceSize.y > screenSize.y * referenceSize.x;
+  const float t = glm::clamp(screenSize.y > screenSize.x ? std::min(matchHeight, 0.25f) : wider ? 1.0f : matchHeight,
+                             0.0f, 1.0f);
   const float rw = screenSize.x / referenceSize.x, rh = screenSize.y / referenceSize.y;
   // The usual blends are taken with square roots, which every target rounds alike (the headless
   // runner's dump carries these rectangles on every target); others in log space.

@@ -37,7 +37,8 @@ inline constexpr glm::vec2 kReferenceResolution{1280.0f, 720.0f};
 
 // The UI scale for a screen: the geometric blend of width and height ratios, with
 // `matchHeight` 0 following the width only and 1 the height only. A screen taller than wide
-// follows its width at least three quarters (matchHeight at most 0.25).
+// follows its width at least three quarters (matchHeight at most 0.25); one wider than the
+// reference's shape follows its height only.
 float UiScale(glm::vec2 screenSize, glm::vec2 referenceSize = kReferenceResolution,
               float matchHeight = 0.5f);
 

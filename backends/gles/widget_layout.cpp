@@ -32,17 +32,35 @@ void SortSiblings(std::vector<const SceneObject*>& list) {
   });
 }
 
-void Place(const SceneObject& object, const Rect& parent, float scale, std::vector<WidgetBox>& out) {
+void Place(const SceneObject& object, const Rect& parent, float scale, bool narrow, std::vector<WidgetBox>& out) {
   const zk::UIRect& ui = *object.GetComponent<zk::UIRect>();
-  const Rect rect = ResolveRect(AnchorOf(ui), parent, scale);
-  // A panel laid out for a wide screen shrinks its contents to its width on a narrower one.
-  if (ui.fitWidth > 0 && ui.fitWidth * scale > rect.width) scale = rect.width / ui.fitWidth;
+  RectAnchor anchor = AnchorOf(ui);
+  if (narrow && (ui.narrowSize.x != 0 || ui.narrowSize.y != 0)) {
+    anchor.position = ui.narrowOffset;
+    anchor.size = ui.narrowSize;
+  }
+  const Rect rect = ResolveRect(anchor, parent, scale);
+  // A panel laid out for a wide screen shrinks its contents to its width on a narrower one,
+  // unless its one-column layout shows them larger there.
+  if (ui.fitWidth > 0 && ui.fitWidth * scale > rect.width) {
+    const float squeezed = rect.width / ui.fitWidth;
+    const float column = ui.narrowFit.x > 0 && ui.narrowFit.y > 0
+                             ? std::min(rect.width / ui.narrowFit.x, rect.height / ui.narrowFit.y)
+                             : 0.0f;
+    narrow = column > squeezed;
+    scale = narrow ? column : squeezed;
+  } else if (ui.fitWidth > 0) {
+    narrow = false;
+  } else if (narrow && ui.narrowFit.x > 0 && ui.narrowFit.y > 0) {
+    // In its narrow place, a panel made for a size draws its contents to fill that place.
+    scale = std::min(rect.width / ui.narrowFit.x, rect.height / ui.narrowFit.y);
+  }
   out.push_back({&object, rect, scale});
   std::vector<const SceneObject*> children;
   for (const SceneObject* c : object.Children())
     if (c->ActiveSelf() && !c->IsDestroyed() && c->GetComponent<zk::UIRect>()) children.push_back(c);
   SortSiblings(children);
-  for (const SceneObject* c : children) Place(*c, rect, scale, out);
+  for (const SceneObject* c : children) Place(*c, rect, scale, narrow, out);
 }
 
 }  // namespace
@@ -58,7 +76,9 @@ std::vector<WidgetBox> LayoutWidgets(const zk::engine::World& world, glm::vec2 s
   std::vector<WidgetBox> out;
   const float scale = UiScale(screenSize);
   const Rect screen = ScreenRect(screenSize);
-  for (const SceneObject* r : roots) Place(*r, screen, scale, out);
+  // A screen taller than wide puts the interface in its narrow places.
+  const bool narrow = screenSize.y > screenSize.x;
+  for (const SceneObject* r : roots) Place(*r, screen, scale, narrow, out);
   return out;
 }
 
@@ -104,7 +124,8 @@ UiDraw TextWidgetDraw(const zk::Text& t, const Rect& rect, float scale, float al
   d.color = glm::vec4(0.0f);
   d.text = t.text;
   d.textColor = {t.color.r, t.color.g, t.color.b, t.color.a * alpha};
-  d.fontSize = t.fontSize * scale;
+  // However small the screen, a text stays readable: never under 12 pixels (unless made smaller).
+  d.fontSize = std::max(t.fontSize * scale, std::min(t.fontSize, kSmallestTextPixels));
   d.bold = t.bold;
   // A light text of the interface gets a dark rim: it reads over any part of the scene.
   d.outline = 0.2126f * t.color.r + 0.7152f * t.color.g + 0.0722f * t.color.b > 0.5f;

@@ -42,7 +42,11 @@ float AnimatedAlpha(const zk::SceneObject& object);
 // object, no control) is not drawn while the text is empty: a subtitle box between lines.
 bool IsEmptyTextBand(const zk::SceneObject& object);
 
-// The draw of a text widget laid in `rect`, its size by the interface's `scale`, faded by `alpha`.
+// The smallest a text of the interface is drawn, pixels, however small the screen.
+inline constexpr float kSmallestTextPixels = 12.0f;
+
+// The draw of a text widget laid in `rect`, its size by the interface's `scale` (never under
+// the smallest), faded by `alpha`.
 UiDraw TextWidgetDraw(const zk::Text& text, const Rect& rect, float scale, float alpha);
 
 }  // namespace zk::gles

@@ -20,15 +20,20 @@ std::vector<PlacedWidget> PlaceWidgets(const zk::engine::World& world, glm::vec2
     const zk::SceneObject& o = *box.object;
     const float alpha = AnimatedAlpha(o);
     if (alpha > 0.0f) {
-      if (const auto* img = o.GetComponent<zk::Image>(); img && img->Enabled() && !IsEmptyTextBand(o))
+      if (const auto* img = o.GetComponent<zk::Image>(); img && img->Enabled() && !IsEmptyTextBand(o)) {
         p.opacity = img->color.a * alpha;
-      if (const auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled())
+        p.picture = !img->sprite.path.empty();
+      }
+      if (const auto* raw = o.GetComponent<zk::RawImage>(); raw && raw->Enabled()) {
         p.opacity = std::max(p.opacity, raw->color.a * alpha);
+        p.picture = true;
+      }
       if (const auto* t = o.GetComponent<zk::Text>(); t && t->Enabled() && !t->text.empty()) {
         const UiDraw draw = TextWidgetDraw(*t, box.rect, box.scale, alpha);
         if (draw.textColor.a > 0.0f && fonts.IsLoaded()) {
           p.textShown = true;
           p.textRect = LayoutUiText(fonts, draw).layout.bounds;
+          p.fontSize = draw.fontSize;
         }
       }
     }

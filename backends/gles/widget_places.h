@@ -25,7 +25,9 @@ struct PlacedWidget {
   Rect rect;                // the widget's own rectangle, pixels
   bool textShown = false;   // a text is drawn on it (enabled, not empty, not faded out)
   Rect textRect;            // where the text's lines are, when shown
+  float fontSize = 0.0f;    // the shown text's size, pixels
   float opacity = 0.0f;     // how opaque its picture or band is drawn, 0 for none
+  bool picture = false;     // what is drawn is a picture or a video, not a plain band
 };
 
 // Every active widget in drawing order (later ones over earlier ones).

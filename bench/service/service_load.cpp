@@ -211,6 +211,21 @@ struct IdleConnections {
   }
 };
 
+// `clients` clients spread over the servers (their addresses and certificates), each with a
+// connection of its own in `multi`.
+std::vector<std::unique_ptr<Client>> MakeClients(CURLM* multi, int clients, const std::vector<std::string>& bases,
+                                                 const std::vector<std::string>& certs) {
+  curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(clients));
+  std::vector<std::unique_ptr<Client>> all;
+  for (int i = 0; i < clients; ++i) {
+    all.push_back(std::make_unique<Client>());
+    all.back()->easy = curl_easy_init();
+    all.back()->base = bases[static_cast<std::size_t>(i) % bases.size()];
+    all.back()->cert = certs[static_cast<std::size_t>(i) % certs.size()];
+  }
+  return all;
+}
+
 // Runs every client's request at once until all are answered, handing each answer to `done`;
 // a client whose `done` prepared its next request (and said so) goes on with it.
 void AwaitAll(CURLM* multi, std::vector<std::unique_ptr<Client>>& all,
@@ -274,14 +289,7 @@ void Run(int clients, double seconds, int instances, int idle, const std::string
   IdleConnections held;
   for (int i = 0; i < instances; ++i) held.Open(servers[static_cast<std::size_t>(i)].port, idle / instances);
   CURLM* multi = curl_multi_init();
-  curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(clients));
-  std::vector<std::unique_ptr<Client>> all;
-  for (int i = 0; i < clients; ++i) {
-    all.push_back(std::make_unique<Client>());
-    all.back()->easy = curl_easy_init();
-    all.back()->base = bases[static_cast<std::size_t>(i % instances)];
-    all.back()->cert = certs[static_cast<std::size_t>(i % instances)];
-  }
+  std::vector<std::unique_ptr<Client>> all = MakeClients(multi, clients, bases, certs);
 
   // Sign-ins first (not measured), in the same concurrent fashion.
   const int signedIn = SignInAll(multi, all);
@@ -353,14 +361,7 @@ void RunVerifications(int clients, const std::string& runFile, int workers, int 
                                          {"version", game.is_object() ? game.value("version", "") : ""}}}}
                                .dump();
   CURLM* multi = curl_multi_init();
-  curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(clients));
-  std::vector<std::unique_ptr<Client>> all;
-  for (int i = 0; i < clients; ++i) {
-    all.push_back(std::make_unique<Client>());
-    all.back()->easy = curl_easy_init();
-    all.back()->base = base;
-    all.back()->cert = cert;
-  }
+  std::vector<std::unique_ptr<Client>> all = MakeClients(multi, clients, {base}, {cert});
   const int signedIn = SignInAll(multi, all);
   for (auto& c : all) {
     Prepare(*c, base, cert, true, 0);

@@ -310,6 +310,9 @@ void UIRect::Describe(Describer& d) {
   d.PerScene("size", size);
   d.PerScene("order", order);
   d.PerScene("fitWidth", fitWidth);
+  d.PerScene("narrowFit", narrowFit);
+  d.PerScene("narrowOffset", narrowOffset);
+  d.PerScene("narrowSize", narrowSize);
 }
 TextAlign Text::Align() const {
   static const std::pair<const char*, TextAlign> names[] = {

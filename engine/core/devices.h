@@ -110,6 +110,8 @@ class GameServiceDevice {
   virtual void ShowSignIn() {}
   virtual void ShowTrophies() {}
   virtual void ShowLeaderboards() {}
+  // The list of the last rounds kept in `runs` (see run_store.h).
+  virtual void ShowReplays(DocumentStore& runs) { (void)runs; }
   // Delivers the answers that are due; called once a frame on the game thread.
   virtual void Poll() = 0;
 };

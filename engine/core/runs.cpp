@@ -36,4 +36,9 @@ void RoundEnded(int score) {
   if (!Store().Add(score, *run, error)) W().Log("The round was not kept among the replays: " + error);
 }
 
+void ShowReplays() {
+  W().Trace("service.window", {{"window", std::string("replays")}});
+  W().GetDevices().gameService->ShowReplays(*W().GetDevices().documents);
+}
+
 }  // namespace zk::Runs

@@ -28,6 +28,7 @@ class ServiceDevice : public engine::GameServiceDevice {
   void ShowSignIn() override { windows_.OpenSignIn(); }
   void ShowTrophies() override { windows_.OpenTrophies(); }
   void ShowLeaderboards() override { windows_.OpenLeaderboard(); }
+  void ShowReplays(engine::DocumentStore& runs) override { windows_.OpenReplays(runs); }
   void Poll() override { api_->Poll(); }
 
   ServiceWindows& Windows() { return windows_; }

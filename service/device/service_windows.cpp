@@ -60,6 +60,61 @@ void ServiceWindows::OpenLeaderboard() {
   });
 }
 
+void ServiceWindows::OpenReplays(engine::DocumentStore& runs) {
+  ++generation_;
+  open_ = Kind::Replays;
+  runs_ = &runs;
+  list_ = {};
+  ListReplays();
+}
+
+void ServiceWindows::ListReplays() {
+  std::vector<std::string> problems;
+  list_.replays = engine::RunStore(*runs_).List(problems);
+  list_.error.clear();
+  for (const std::string& p : problems) list_.error += (list_.error.empty() ? "" : "\n") + p;
+}
+
+void ServiceWindows::ClickReplay(Control control, int row) {
+  if (row < 0 || row >= static_cast<int>(list_.replays.size())) return;
+  const engine::StoredRun kept = list_.replays[static_cast<std::size_t>(row)];
+  std::string error;
+  if (control == Control::WatchButton && account_.watch) {
+    const auto watch = account_.watch;
+    Close();
+    watch(kept.run);
+  } else if (control == Control::DeleteButton) {
+    list_.notice.clear();
+    if (!engine::RunStore(*runs_).Remove(kept.number, error)) list_.error = "The round was not deleted: " + error;
+    else ListReplays();
+  } else if (control == Control::ExportButton) {
+    const std::string name = "replay-" + std::to_string(kept.number) + ".input";
+    if (runs_->Open(name)->Save(kept.run.input, error)) list_.notice = "Exported as " + name + " in the replays folder.";
+    else list_.error = "The round was not exported: " + error;
+  }
+}
+
+void ServiceWindows::WatchBoardEntry(int row) {
+  if (!account_.watch || list_.fetching >= 0 || row < 0 || row >= static_cast<int>(list_.board.top.size()) ||
+      !list_.board.top[static_cast<std::size_t>(row)].hasRun)
+    return;
+  const int gen = generation_;
+  list_.fetching = row;
+  list_.error.clear();
+  api_.FetchRun(list_.board.top[static_cast<std::size_t>(row)].id,
+                [this, gen](bool ok, const RunRecord& run, const std::string& error) {
+                  if (gen != generation_) return;
+                  list_.fetching = -1;
+                  if (!ok) {
+                    list_.error = "The run cannot be watched: " + error;
+                    return;
+                  }
+                  const auto watch = account_.watch;
+                  Close();
+                  watch(run);
+                });
+}
+
 void ServiceWindows::Close() {
   ++generation_;
   open_ = Kind::None;
@@ -70,27 +125,14 @@ void ServiceWindows::Close() {
 void ServiceWindows::Click(Control control, int row) {
   if (open_ == Kind::None) return;
   switch (control) {
-    case Control::WatchButton: {
-      if (open_ != Kind::Leaderboard || !account_.watch || list_.fetching >= 0 || row < 0 ||
-          row >= static_cast<int>(list_.board.top.size()) || !list_.board.top[static_cast<std::size_t>(row)].hasRun)
-        break;
-      const int gen = generation_;
-      list_.fetching = row;
-      list_.error.clear();
-      api_.FetchRun(list_.board.top[static_cast<std::size_t>(row)].id,
-                    [this, gen](bool ok, const RunRecord& run, const std::string& error) {
-                      if (gen != generation_) return;
-                      list_.fetching = -1;
-                      if (!ok) {
-                        list_.error = "The run cannot be watched: " + error;
-                        return;
-                      }
-                      const auto watch = account_.watch;
-                      Close();
-                      watch(run);
-                    });
+    case Control::DeleteButton:
+    case Control::ExportButton:
+      if (open_ == Kind::Replays) ClickReplay(control, row);
       break;
-    }
+    case Control::WatchButton:
+      if (open_ == Kind::Replays) ClickReplay(control, row);
+      else if (open_ == Kind::Leaderboard) WatchBoardEntry(row);
+      break;
     case Control::UserField:
     case Control::TokenField:
       if (open_ == Kind::SignIn) signIn_.focus = control;
@@ -104,6 +146,12 @@ void ServiceWindows::Click(Control control, int row) {
       break;
     case Control::SignOutButton:
       if (open_ == Kind::SignIn) SignOut();
+      break;
+    case Control::PreviousPage:
+      if (list_.page > 0) --list_.page;
+      break;
+    case Control::NextPage:
+      if (open_ != Kind::SignIn) ++list_.page;
       break;
   }
 }

@@ -10,14 +10,27 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/run_store.h"
 #include "service/device/async_api.h"
 
 namespace zk::service {
 
 class ServiceWindows {
  public:
-  enum class Kind { None, SignIn, Trophies, Leaderboard };
-  enum class Control { UserField, TokenField, SignInButton, CancelButton, CloseButton, SignOutButton, WatchButton };
+  enum class Kind { None, SignIn, Trophies, Leaderboard, Replays };
+  enum class Control {
+    UserField,
+    TokenField,
+    SignInButton,
+    CancelButton,
+    CloseButton,
+    SignOutButton,
+    WatchButton,
+    DeleteButton,
+    ExportButton,
+    PreviousPage,  // a list longer than its window shows page by page (a phone held upright)
+    NextPage,
+  };
   static constexpr int kBoardRows = 10;
 
   // What the windows tell the game of the account on this device.
@@ -39,6 +52,9 @@ class ServiceWindows {
   void OpenSignIn();
   void OpenTrophies();
   void OpenLeaderboard();
+  // The player's last rounds, kept in `runs`: Watch plays one, Delete forgets it, Export writes
+  // its input script beside the kept rounds.
+  void OpenReplays(engine::DocumentStore& runs);
   void Close();
   Kind Open() const { return open_; }
   bool IsOpen() const { return open_ != Kind::None; }
@@ -67,7 +83,10 @@ class ServiceWindows {
     std::string error;
     std::vector<TrophyState> trophies;
     Leaderboard board;
+    int page = 0;  // the page of a list shown a page at a time; the view keeps it to the last
     int fetching = -1;          // the board's entry whose run is on its way
+    std::vector<engine::StoredRun> replays;  // newest first
+    std::string notice;         // what an export did
   };
   const SignInState& SignIn() const { return signIn_; }
   const ListState& List() const { return list_; }
@@ -77,7 +96,11 @@ class ServiceWindows {
  private:
   void Submit();
   void SignOut();
+  void ListReplays();
+  void ClickReplay(Control control, int row);
+  void WatchBoardEntry(int row);
   AsyncApi& api_;
+  engine::DocumentStore* runs_ = nullptr;
   Account account_;
   Kind open_ = Kind::None;
   int generation_ = 0;  // answers for a window closed since are dropped

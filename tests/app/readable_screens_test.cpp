@@ -14,6 +14,10 @@
 #include "backends/gles/widget_places.h"
 #include "engine/core/object_address.h"
 #include "engine/core/world.h"
+#include "levels/area_51.h"
+#include "levels/quirbo_manager.h"
+#include "levels/score_mode.h"
+#include "online/kestra_hook.h"
 #include "player/camera_attack.h"
 #include "player/pause_menu.h"
 #include "tests/support/fixture.h"
@@ -24,8 +28,9 @@ namespace {
 using gles::PlacedWidget;
 using gles::Rect;
 
-// The sizes a player meets: the usual window, full HD, a small window, a phone held upright.
-constexpr glm::vec2 kSizes[] = {{1280, 720}, {1920, 1080}, {800, 600}, {390, 844}};
+// The sizes a player meets: the usual window, full HD, a small window, a phone held upright and
+// on its side.
+constexpr glm::vec2 kSizes[] = {{1280, 720}, {1920, 1080}, {800, 600}, {390, 844}, {844, 390}};
 // Half a pixel of slack: two lines set edge to edge do not collide by rounding.
 constexpr float kSlack = 0.5f;
 
@@ -61,13 +66,27 @@ Rect Across(const Rect& r) { return {r.x, 0, r.width, 1}; }
 
 // A panel this opaque hides what lies under it; one this dark only dims it, and its own texts
 // are then read over the dimmed ones on purpose (the pause menu over the play).
-constexpr float kHides = 0.95f, kDims = 0.6f;
+constexpr float kHides = 0.9f, kDims = 0.6f;
+// The smallest text a player reads without leaning in, at any size of screen.
+constexpr float kSmallestText = 12.0f;
+
+Rect Union(const Rect& a, const Rect& b) {
+  const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
+}
+// What a text takes of the screen: its lines, and the band or button face drawn behind them
+// on the same widget (a subtitle's band, a button), which nothing else may touch either.
+Rect Footprint(const PlacedWidget& p) { return p.opacity > 0 ? Union(p.rect, p.textRect) : p.textRect; }
+// A picture of its own (a badge, an icon), not a text's backing: no text may cross its edge.
+// One that takes a text in whole is the text's backdrop (the HUD's bar under the health).
+bool IsPicture(const PlacedWidget& p) { return p.picture && p.opacity > 0 && !p.textShown; }
 
 // What a player cannot read on this screen, one line a fault.
 std::vector<std::string> Faults(const std::vector<PlacedWidget>& placed, glm::vec2 screen) {
   const Rect whole{0, 0, screen.x, screen.y};
   struct Shown {
     std::size_t index;
+    Rect footprint;
     std::vector<const SceneObject*> dimmedBy;  // the panels drawn over it that dim it
   };
   std::vector<Shown> shown;
@@ -75,11 +94,11 @@ std::vector<std::string> Faults(const std::vector<PlacedWidget>& placed, glm::ve
     const PlacedWidget& p = placed[i];
     // Wholly outside the screen (a credits line still to roll in) is not on it at all.
     if (!p.textShown || p.textRect.width <= 0 || !Intersect(whole, p.textRect)) continue;
-    Shown s{i, {}};
+    Shown s{i, Footprint(p), {}};
     bool hidden = false;
     for (std::size_t j = i + 1; j < placed.size() && !hidden; ++j) {
       const PlacedWidget& over = placed[j];
-      if (IsAncestor(over.object, p.object) || !Covers(over.rect, p.textRect)) continue;
+      if (IsAncestor(over.object, p.object) || !Covers(over.rect, s.footprint)) continue;
       if (over.opacity >= kHides) hidden = true;
       else if (over.opacity >= kDims) s.dimmedBy.push_back(over.object);
     }
@@ -90,17 +109,42 @@ std::vector<std::string> Faults(const std::vector<PlacedWidget>& placed, glm::ve
       if (panel == other || IsAncestor(panel, other)) return true;
     return false;
   };
+  const auto related = [](const SceneObject* a, const SceneObject* b) {
+    return a == b || IsAncestor(a, b) || IsAncestor(b, a);
+  };
   std::vector<std::string> faults;
   for (std::size_t a = 0; a < shown.size(); ++a) {
     const PlacedWidget& pa = placed[shown[a].index];
-    if (!Covers(whole, pa.textRect) && !(Rolls(placed, pa.object, screen) && Covers(Across(whole), Across(pa.textRect))))
+    const Rect& fa = shown[a].footprint;
+    const bool rolls = Rolls(placed, pa.object, screen);
+    if (!Covers(whole, fa) && !(rolls && Covers(Across(whole), Across(fa))))
       faults.push_back("off the screen: " + Describe(pa));
+    if (pa.fontSize < kSmallestText)
+      faults.push_back("too small to read (" + std::to_string(pa.fontSize) + " px): " + Describe(pa));
     for (std::size_t b = a + 1; b < shown.size(); ++b) {
       const PlacedWidget& pb = placed[shown[b].index];
-      if (IsAncestor(pa.object, pb.object) || IsAncestor(pb.object, pa.object)) continue;
-      if (dimmedUnder(shown[a], pb.object) || dimmedUnder(shown[b], pa.object)) continue;
-      if (Rolls(placed, pa.object, screen) || Rolls(placed, pb.object, screen)) continue;
-      if (Intersect(pa.textRect, pb.textRect)) faults.push_back("overlap: " + Describe(pa) + " and " + Describe(pb));
+      if (related(pa.object, pb.object)) continue;
+      // A dimmed text gives way to the panel's own, but a band or a button's face never lies
+      // on another's, dimmed or not.
+      const bool faces = pa.opacity > 0 && pb.opacity > 0;
+      if (!faces && (dimmedUnder(shown[a], pb.object) || dimmedUnder(shown[b], pa.object))) continue;
+      if (rolls || Rolls(placed, pb.object, screen)) continue;
+      if (Intersect(fa, shown[b].footprint)) faults.push_back("overlap: " + Describe(pa) + " and " + Describe(pb));
+    }
+    // A picture drawn after the text lies over it; one drawn before, under it. Either way a
+    // text that crosses its edge is struck through.
+    for (std::size_t j = 0; j < placed.size(); ++j) {
+      const PlacedWidget& picture = placed[j];
+      if (!IsPicture(picture) || related(picture.object, pa.object) || rolls) continue;
+      if (j > shown[a].index && dimmedUnder(shown[a], picture.object)) continue;
+      // A panel between the two (the text's own window, or one the text lies on) dims the picture.
+      bool dimmed = false;
+      for (std::size_t k = j + 1; k < placed.size() && !dimmed; ++k)
+        dimmed = k != shown[a].index && placed[k].opacity >= kDims && Covers(placed[k].rect, pa.textRect) &&
+                 (k < shown[a].index || IsAncestor(placed[k].object, pa.object));
+      if (dimmed) continue;
+      if (Intersect(picture.rect, pa.textRect) && !Covers(picture.rect, pa.textRect))
+        faults.push_back("across a picture's edge: " + Describe(pa) + " and \"" + engine::ObjectPath(*picture.object) + "\"");
     }
   }
   return faults;
@@ -138,8 +182,39 @@ TEST_P(ReadableScreens, NoTextRunsIntoAnotherOrOffTheScreenAtAnySize) {
       for (const std::string& f : Faults(gles::PlaceWidgets(w, size, Fonts()), size))
         faults.push_back(state + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + ": " + f);
   };
+  // The news panel as the page's own news fills it (without a network it goes at once).
+  if (auto* news = FindObjectOfType<Kestra_Hook>()) {
+    news->SetEnabled(false);
+    const std::pair<Ref<Text>*, const char*> texts[] = {
+        {&news->News, "The hall is finished and the boss fight is being tuned.\nThanks for every bug report!"},
+        {&news->NewsLinkTitle, "Read the development diary"},
+        {&news->LatestUpdateDate, "24 December 2026"},
+        {&news->LatestVersion, "0.2.0"},
+        {&news->ThisVersion, "This Version: 0.1.0"}};
+    for (const auto& [text, line] : texts)
+      if (*text) (*text)->text = line;
+    fx.StepSeconds(0.5);
+    look("the news in");
+    ASSERT_TRUE(w.LoadScene(GetParam().scene, &error)) << error;
+  }
   fx.StepSeconds(0.5);
   look("start");
+
+  // A long score, where the scene keeps one: it still stays clear of what stands beside it.
+  bool scored = false;
+  for (int* score : {FindObjectOfType<ScoreMode>() ? &FindObjectOfType<ScoreMode>()->Score : nullptr,
+                     FindObjectOfType<QuirboManager>() ? &FindObjectOfType<QuirboManager>()->Score : nullptr,
+                     FindObjectOfType<Area_51>() ? &FindObjectOfType<Area_51>()->Score : nullptr})
+    if (score) {
+      *score = -1234567;
+      scored = true;
+    }
+  if (scored) {
+    fx.Step(2);
+    look("a long score");
+    ASSERT_TRUE(w.LoadScene(GetParam().scene, &error)) << error;
+    fx.Step(1);
+  }
 
   // The options panel from the menu's button, and its second page.
   auto click = [&](const char* name) {
@@ -218,6 +293,7 @@ TEST(ReadableScreensCheck, SeesCollisionsAndEdgesButNotIntendedOverlays) {
     p.textShown = opacity == 0;
     p.textRect = text;
     p.opacity = opacity;
+    p.fontSize = 20;
     return p;
   };
   const glm::vec2 screen{400, 300};

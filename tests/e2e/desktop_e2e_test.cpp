@@ -426,9 +426,11 @@ TEST(DesktopGame, AltEnterTurnsFullscreenOnAndKeepsIt) {
   if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
   Workspace w;
   StartLive(w);
-  // A loaded machine draws slowly: the options are given a few seconds to be written.
-  const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 1.5 && xdotool key F3 && sleep 0.3 && "
-                           "xdotool key alt+Return && for i in $(seq 1 50); do grep -q '\"fullscreen\": true' " +
+  // A loaded machine draws slowly: the options are given up to twenty seconds to be written. The
+  // pointer is parked in the corner first: where the test before left it, over the menu's
+  // buttons, the keys went astray in about half the runs on a server without a window manager.
+  const int played = Shell(kFindWindow + "[ -n \"$W\" ] && xdotool mousemove 5 5 && sleep 1.5 && xdotool key F3 && sleep 0.3 && "
+                           "xdotool key alt+Return && for i in $(seq 1 200); do grep -q '\"fullscreen\": true' " +
                            Quote(w.Path("data/options.json")) + " 2>/dev/null && break; sleep 0.1; done");
   StopLive(w);
   ASSERT_EQ(played, 0) << "the window did not come up or took no input";
@@ -496,7 +498,7 @@ TEST(DesktopGame, ClickingResumeInTheArenaFiresNoShot) {
                            Quote(w.Path("live.err")) + "; echo $? >" + Quote(w.Path("live.rc")) + " ) &";
   ASSERT_EQ(Shell(live), 0);
   const int played = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 0.5 && xdotool key Escape && sleep 1.5 && "
-                                        "xdotool mousemove --window $W 640 320 && sleep 0.3 && xdotool click 1");
+                                        "xdotool mousemove --window $W 640 260 && sleep 0.3 && xdotool click 1");
   for (int i = 0; i < 600 && !fs::exists(w.Path("live.rc")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(played, 0) << "the window did not come up or took no input";
   ASSERT_EQ(ReadFile(w.Path("live.rc")), "0\n") << ReadFile(w.Path("live.err"));

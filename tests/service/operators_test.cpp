@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
+#include "service/core/service.h"
 #include "service/core/sqlite_storage.h"
+#include "service/server/http_api.h"
+#include "tests/service/memory_http.h"
 #include "tests/service/service_helpers.h"
 #include "tests/service/stores.h"
 
@@ -156,6 +160,46 @@ TEST(OperatorBackup, CopiesTheFileWhileTheServerRuns) {
   const auto pg = RunService("backup x.sql --db postgresql://u@127.0.0.1:1/db");
   EXPECT_EQ(pg.first, 2);
   EXPECT_NE(pg.second.find("pg_dump"), std::string::npos);
+}
+
+// Readiness on the store itself: ready while the database answers with this build's schema, not
+// ready (503, saying why) once its schema is another build's or the database has gone.
+TEST_P(Operators, ReadinessFollowsTheDatabaseAndItsSchema) {
+  struct Case {
+    const char* name;
+    std::function<void(const StoreUnderTest&)> change;  // done to the records before asking; null: nothing
+    bool postgresOnly;
+    std::string status, body;
+  };
+  const Case cases[] = {
+      {"this build's schema", nullptr, false, "HTTP/1.1 200 OK",
+       json{{"ready", true}, {"schema", service::kSchemaVersion}}.dump()},
+      {"another build's schema",
+       [](const StoreUnderTest& s) {
+         s.Query("INSERT INTO schema_version (version) VALUES (" + std::to_string(service::kSchemaVersion + 1) + ")");
+       },
+       false, "HTTP/1.1 503 Service Unavailable", R"({"error":"the database's schema is not this service's"})"},
+      {"the database dropped under the service",
+       [](const StoreUnderTest& s) {
+         const std::size_t slash = s.Address().rfind('/');
+         PostgresCluster::Get()->Query(s.Address().substr(0, slash + 1) + "postgres",
+                                       "DROP DATABASE " + s.Address().substr(slash + 1) + " WITH (FORCE)");
+       },
+       true, "HTTP/1.1 503 Service Unavailable", R"({"error":"the database cannot be reached"})"},
+  };
+  for (const Case& c : cases) {
+    if (c.postgresOnly && GetParam() != Store::kPostgres) continue;
+    SCOPED_TRACE(c.name);
+    const StoreUnderTest store(GetParam(), dir, std::string("ready-") + std::to_string(&c - cases) + ".db");
+    ASSERT_TRUE(store.Available()) << store.Why();
+    std::unique_ptr<service::Storage> storage = store.Open();
+    service::Service service(*storage, {.bcryptCost = 4});
+    service::HttpApi api(service, {});
+    if (c.change) c.change(store);
+    const MemoryExchange x = ServeBytes(api, "GET /v1/ready HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(x.out.substr(0, x.out.find("\r\n")), c.status);
+    EXPECT_EQ(x.out.substr(x.out.find("\r\n\r\n") + 4), c.body);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Operators, ::testing::Values(Store::kSqlite, Store::kPostgres),

@@ -13,6 +13,7 @@
 #include "backends/desktop/service_client.h"
 #include "service/core/sqlite_storage.h"
 #include "service/device/embedded_api.h"
+#include "service/verify/game_verifier.h"
 #include "tests/service/service_helpers.h"
 
 namespace zk::test {
@@ -161,6 +162,36 @@ TEST(RunnerService, ADamagedEmbeddedDatabaseIsKeptAsideAndTheGameStartsFresh) {
   EXPECT_NE(log.find("Not Connected"), std::string::npos) << "the fresh service has nobody signed in";
   service::SqliteStorage fresh(service::EmbeddedDatabasePath(dir.Path()));
   EXPECT_FALSE(fresh.FindAccount("ghost"));
+}
+
+// An honest round played by the game: the arena bot's five minutes, posted with the run the game
+// kept of it to the embedded service, which replays that run and verifies the score; the local
+// board of verified scores lists it.
+TEST(RunnerService, TheEmbeddedServiceVerifiesTheRoundTheGamePosts) {
+  TempDir dir;
+  {
+    service::EmbeddedApi api(dir.Path(), {.bcryptCost = 4});
+    bool ok = false;
+    api.SignIn("bot_player", "token-1", [&](bool k, const std::string&) { ok = k; });
+    api.Poll();
+    ASSERT_TRUE(ok);
+  }
+  const std::string cmd = std::string(ZARNIK_GAME_BINARY) + " --headless --scene ScoreMode --seed 2 --input " +
+                          service::BuiltInAssetsDir() + "/demo/arena_bot.input --service local --no-network --data-dir " +
+                          dir.Path() + " --log " + dir.File("log.txt") + " > " + dir.File("out.txt") + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir.File("out.txt"));
+  service::SqliteStorage storage(service::EmbeddedDatabasePath(dir.Path()));
+  const std::vector<service::ScoreRecord> verified = storage.Top(0, 10, true);
+  ASSERT_EQ(verified.size(), 1u) << Slurp(dir.File("log.txt"));
+  EXPECT_EQ(verified[0].user, "bot_player");
+  EXPECT_EQ(verified[0].value, 4615);
+  EXPECT_TRUE(verified[0].hasRun);
+  service::ScoreRecord score;
+  long long owner = 0;
+  const std::optional<service::RunRecord> run = storage.FindRun(verified[0].id, score, owner);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->seed, 2u);
+  EXPECT_EQ(run->scene, "ScoreMode");
 }
 
 TEST(RunnerService, AServerRegistersTheTesterTheGameSignedIn) {

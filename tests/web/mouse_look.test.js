@@ -133,7 +133,7 @@ for (const [how, release] of [
       assert.deepStrictEqual([paused.locked, paused.paused], [false, true], 'the lock is gone and the pause menu open');
       await page.screenshot({ path: path.join(s.shots, `lock-ended-by-${how.replace(/ /g, '-')}.png`) });
 
-      await s.clickAt(page, 640, 308);  // "Resume"
+      await s.clickAt(page, 640, 260);  // "Resume"
       await page.waitForFunction(() => document.pointerLockElement === window.Module.canvas);
       const resumed = await look(page);
       assert.deepStrictEqual([resumed.paused, resumed.ammo], [false, 'Ammunition:10|10'],

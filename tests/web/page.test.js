@@ -116,12 +116,12 @@ test('in the show the player walks, looks, shoots and pauses, and the pause menu
     await s.waitFrames(page, 10);
     const paused = await page.screenshot({ path: path.join(shots, 'show-paused.png') });
     const stats = await s.regionStats(page, paused, [
-      { name: 'title', x: 540, y: 185, w: 200, h: 45, test: 'r > 220 && g > 220 && b > 220' },
-      { name: 'exit', x: 500, y: 435, w: 280, h: 50, test: 'Math.abs(r - 0x37) < 30 && Math.abs(g - 0x47) < 30 && Math.abs(b - 0x4f) < 30 || r > 200 && g > 200 && b > 200' },
+      { name: 'title', x: 540, y: 165, w: 200, h: 45, test: 'r > 220 && g > 220 && b > 220' },
+      { name: 'exit', x: 500, y: 363, w: 280, h: 50, test: 'Math.abs(r - 0x37) < 30 && Math.abs(g - 0x47) < 30 && Math.abs(b - 0x4f) < 30 || r > 200 && g > 200 && b > 200' },
     ]);
     assert.ok(stats.title > 0.15, `"Paused" is written (${stats.title})`);
     assert.ok(stats.exit > 0.6, `the exit button is drawn (${stats.exit})`);
-    await s.clickAt(page, 640, 458);  // "Exit to menu"
+    await s.clickAt(page, 640, 388);  // "Exit to menu"
     await s.waitForScene(page, MENU);
   } finally {
     await context.close();

@@ -60,9 +60,9 @@ test('the page checks its version, then opens the web menu with the news filled 
     assert.ok((await objectState(page, 'NewsBody')) !== null, 'the panel is still there');
     const png = await page.screenshot({ path: path.join(shots, 'menu-with-news.png') });
     const stats = await s.regionStats(page, png, [
-      { name: 'picture', x: 846, y: 170, w: 88, h: 88, test: 'r > 150 || g > 150 || b > 150' },
+      { name: 'picture', x: 920, y: 156, w: 88, h: 88, test: 'r > 150 || g > 150 || b > 150' },
       // the renderer's magenta checker for a picture it could not draw
-      { name: 'checker', x: 846, y: 170, w: 88, h: 88, test: 'r > 200 && g < 60 && b > 200' },
+      { name: 'checker', x: 920, y: 156, w: 88, h: 88, test: 'r > 200 && g < 60 && b > 200' },
     ]);
     assert.ok(stats.picture > 0.2 && stats.checker < 0.05, `the news picture is drawn (${JSON.stringify(stats)})`);
   } finally {

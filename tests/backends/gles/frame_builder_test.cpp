@@ -1,6 +1,8 @@
 // The World as a RenderFrame, headless: which meshes are drawn and where, the mirror between the
 // engine's left-handed world and the renderer's, the view model's poses, the interface widgets.
 #include "backends/gles/frame_builder.h"
+#include "backends/gles/text_layout.h"
+#include "backends/gles/widget_places.h"
 
 #include <gtest/gtest.h>
 
@@ -409,7 +411,7 @@ TEST_F(FrameBuilderTest, TheCrosshairShowsWhileTheCursorIsLockedAndTheOverlayWhe
 
 
 // The F3 overlay keeps one corner, the top right, in every scene at every size, and covers no
-// text of the arena's HUD on a desktop's screen.
+// text of the arena's HUD, however narrow the screen.
 TEST(FrameBuilderOverlay, TheOverlayKeepsTheTopRightCornerEverywhere) {
   for (const char* scene : {"ScoreMode", "Room1", "MainMenu", "Hall"}) {
     zk::test::Fixture fx;
@@ -418,7 +420,9 @@ TEST(FrameBuilderOverlay, TheOverlayKeepsTheTopRightCornerEverywhere) {
     fx.Step(2);
     for (glm::vec2 screen : {kReference, glm::vec2(1920, 1080), glm::vec2(800, 600), glm::vec2(390, 844)}) {
       FrameBuilder builder;
-      const RenderFrame frame = builder.Build(fx.World(), {screen, "60 fps  16.7 ms"});
+      FrameOptions options{screen, "60 fps  16.7 ms"};
+      options.fonts = &HeadlessFonts();
+      const RenderFrame frame = builder.Build(fx.World(), options);
       const UiDraw* overlay = nullptr;
       for (const UiDraw& d : frame.ui)
         if (d.text == "60 fps  16.7 ms") overlay = &d;
@@ -427,15 +431,44 @@ TEST(FrameBuilderOverlay, TheOverlayKeepsTheTopRightCornerEverywhere) {
       EXPECT_NEAR(o.x + o.width, screen.x - 8, 1e-3f) << scene << " at " << screen.x << "x" << screen.y;
       EXPECT_NEAR(o.y, 8, 1e-3f) << scene;
       EXPECT_GE(o.x, 0) << scene;
-      // F3 is a keyboard's key: the phone held upright has none, and its 300 pixels fill that top.
-      if (std::string(scene) != "ScoreMode" || screen.x < 640) continue;
+      if (std::string(scene) != "ScoreMode") continue;
       for (const UiDraw& d : frame.ui) {
         if (d.text.empty() || &d == overlay) continue;
-        const bool overlaps = o.x < d.rect.x + d.rect.width && d.rect.x < o.x + o.width &&
-                              o.y < d.rect.y + d.rect.height && d.rect.y < o.y + o.height;
+        const Rect t = LayoutUiText(HeadlessFonts(), d).layout.bounds;
+        const bool overlaps = o.x < t.x + t.width && t.x < o.x + o.width && o.y < t.y + t.height && t.y < o.y + o.height;
         EXPECT_FALSE(overlaps) << d.text << " at " << screen.x << "x" << screen.y;
       }
     }
+  }
+}
+
+// A notice reads on every screen: on a phone held upright its text is no smaller than 12
+// pixels, and its two lines stay inside its panel and on the screen.
+TEST(FrameBuilderNotices, ANoticeReadsOnEveryScreen) {
+  zk::test::Fixture fx;
+  fx.Step(1);
+  const std::string text = "Trophy unlocked: Exploding Head Syndrome";
+  for (glm::vec2 screen : {kReference, glm::vec2(800, 600), glm::vec2(390, 844), glm::vec2(844, 390)}) {
+    FrameBuilder builder;
+    builder.Toasts().Push(text, "");
+    FrameOptions options{screen, {}};
+    options.fonts = &HeadlessFonts();
+    const RenderFrame f = builder.Build(fx.World(), options);
+    const UiDraw* line = nullptr;
+    const UiDraw* panel = nullptr;
+    for (const UiDraw& d : f.ui) {
+      if (d.text == text) line = &d;
+      else if (d.text.empty() && d.rect.width < screen.x) panel = &d;
+    }
+    ASSERT_NE(line, nullptr) << screen.x;
+    ASSERT_NE(panel, nullptr) << screen.x;
+    EXPECT_GE(line->fontSize, 12.0f) << screen.x << "x" << screen.y;
+    const Rect t = LayoutUiText(HeadlessFonts(), *line).layout.bounds;
+    const Rect p = panel->rect;
+    EXPECT_TRUE(t.x >= p.x && t.y >= p.y && t.x + t.width <= p.x + p.width && t.y + t.height <= p.y + p.height)
+        << screen.x << "x" << screen.y << ": [" << t.x << ", " << t.y << ", " << t.width << ", " << t.height << "] in ["
+        << p.x << ", " << p.y << ", " << p.width << ", " << p.height << "]";
+    EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.width <= screen.x && p.y + p.height <= screen.y) << screen.x;
   }
 }
 

@@ -4,7 +4,11 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "engine/core/key_names.h"
@@ -75,6 +79,31 @@ TEST(KeyNames, UnknownCodesNamesAndLabelsGiveNothing) {
   for (const Case& c : {Case{"a letter's label", "W"}, Case{"a spelled-out label", "LeftShift"},
                         Case{"a function key's label", "F3"}, Case{"a name past F12", "f13"}, Case{"nothing", ""}})
     EXPECT_EQ(KeyLabel(c.text), "") << c.what << " is no name";
+}
+
+// A key asked of the window by a name that is no key's ("Escape" for "escape") is never pressed,
+// silently: every such question in the source names a key.
+TEST(KeyNames, TheSourceAsksTheWindowForKeysByTheirNames) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(ZARNIK_ASSETS_DIR).parent_path();
+  const std::regex asked(R"re((WasKeyPressed|WasKeyReleased|IsKeyDown)\("([^"]*)"\))re");
+  int questions = 0;
+  for (const char* folder : {"app", "backends", "bench"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = text.str();
+      for (auto m = std::sregex_iterator(source.begin(), source.end(), asked); m != std::sregex_iterator(); ++m) {
+        ++questions;
+        EXPECT_FALSE(KeyLabel((*m)[2].str()).empty())
+            << fs::relative(entry.path(), root).string() << " asks for \"" << (*m)[2].str() << "\", no key's name";
+      }
+    }
+  }
+  EXPECT_GT(questions, 0) << "no question found: the source is not where the test looks";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "backends/gles/text_layout.h"
+#include "engine/core/run_store.h"
 #include "service/device/embedded_api.h"
 
 namespace zk::gles {
@@ -167,35 +168,71 @@ TEST(ServiceView, ATrophyEarnedHereButNotSentShowsAsUnlockedHereAndNotYetSent) {
 namespace zk::gles {
 namespace {
 
-// Every window fits the screen it opens on, a phone held upright included: no box and no line
-// of text reaches past an edge.
-TEST(ServiceView, EveryWindowFitsTheScreenAPhoneHeldUprightIncluded) {
+// Every window reads on the screen it opens on, a phone held upright or on its side included:
+// no box and no line reaches past an edge, no text is under 12 pixels, no two lines run into
+// each other, and a list too long for the screen shows page by page, each of its rows on one.
+TEST(ServiceView, EveryWindowReadsOnEveryScreenAPhoneIncluded) {
   FontAtlas fonts;
   ASSERT_TRUE(fonts.LoadDefault()) << "the interface font is needed to lay texts out";
   Windows v;
+  zk::service::SignedIn s;
+  ASSERT_TRUE(v.api->Core().SignIn("viewer", "token-1", s));
+  v.api->Core().GetStorage().SetDeviceAccount(s.account);
+  bool isNew = false;
+  ASSERT_TRUE(v.api->Core().UnlockTrophy(s.account, 109967, isNew));
+  // A full board of verified scores, its players' names long.
+  for (int i = 0; i < ServiceWindows::kBoardRows + 2; ++i) {
+    zk::service::SignedIn player;
+    const std::string name = "player-with-a-long-name-" + std::to_string(i);
+    ASSERT_TRUE(v.api->Core().SignIn(name.substr(0, zk::service::Service::kMaxName), "token-x", player));
+    v.api->Core().GetStorage().AddScore(player.account, {0, 100000 + i, std::to_string(100000 + i), "Room 5, no damage"},
+                                        1 + i, true);
+  }
   const struct {
     const char* window;
     void (ServiceWindows::*open)();
-  } windows[] = {{"sign-in", &ServiceWindows::OpenSignIn},
-                 {"trophies", &ServiceWindows::OpenTrophies},
-                 {"leaderboard", &ServiceWindows::OpenLeaderboard}};
+    std::string onlyOnPages;  // a text each page shows once (a row of the list), if any
+  } windows[] = {{"sign-in", &ServiceWindows::OpenSignIn, ""},
+                 {"trophies", &ServiceWindows::OpenTrophies, "Locked"},
+                 {"leaderboard", &ServiceWindows::OpenLeaderboard, "Room 5, no damage"}};
+  const glm::vec2 screens[] = {{1280, 720}, {1920, 1080}, {800, 600}, {390, 844}, {844, 390}};
   for (const auto& c : windows)
-    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(800, 600), glm::vec2(390, 844)}) {
+    for (glm::vec2 screen : screens) {
       ((*v.w).*c.open)();
       v.api->Poll();
-      std::vector<UiDraw> ui;
-      AddServiceWindow(*v.w, screen, 0.0, ui);
       const std::string where = std::string(c.window) + " at " + std::to_string(int(screen.x)) + "x" +
                                 std::to_string(int(screen.y));
-      ASSERT_GT(ui.size(), 2u) << where;
       auto inside = [&](const Rect& r) {
         return r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screen.x + 0.5f && r.y + r.height <= screen.y + 0.5f;
       };
-      for (const UiDraw& d : ui) {
-        EXPECT_TRUE(inside(d.rect)) << where << ": a box at [" << d.rect.x << ", " << d.rect.width << "]";
-        if (d.text.empty()) continue;
-        const Rect t = LayoutUiText(fonts, d).layout.bounds;
-        EXPECT_TRUE(inside(t)) << where << ": \"" << d.text << "\" at [" << t.x << ", " << t.width << "]";
+      int rows = 0;
+      for (int page = 0; page < 10; ++page) {
+        std::vector<UiDraw> ui;
+        const std::vector<ServiceHit> hits = AddServiceWindow(*v.w, screen, 0.0, ui);
+        ASSERT_GT(ui.size(), 2u) << where;
+        std::vector<std::pair<Rect, std::string>> lines;
+        for (const UiDraw& d : ui) {
+          EXPECT_TRUE(inside(d.rect)) << where << ": a box at [" << d.rect.x << ", " << d.rect.y << ", " << d.rect.width
+                                      << ", " << d.rect.height << "]";
+          if (d.text.empty()) continue;
+          EXPECT_GE(d.fontSize, 12.0f) << where << ": \"" << d.text << "\"";
+          const Rect t = LayoutUiText(fonts, d).layout.bounds;
+          EXPECT_TRUE(inside(t)) << where << ": \"" << d.text << "\" at [" << t.x << ", " << t.width << "]";
+          for (const auto& [other, text] : lines)
+            EXPECT_FALSE(t.x + 0.5f < other.x + other.width && other.x + 0.5f < t.x + t.width &&
+                         t.y + 0.5f < other.y + other.height && other.y + 0.5f < t.y + t.height)
+                << where << ": \"" << d.text << "\" runs into \"" << text << "\"";
+          lines.emplace_back(t, d.text);
+          rows += d.text == c.onlyOnPages;
+        }
+        const bool more = std::any_of(hits.begin(), hits.end(), [](const ServiceHit& h) { return h.control == Control::NextPage; });
+        if (!more) break;
+        v.w->Click(Control::NextPage);
+      }
+      if (c.window == std::string("trophies")) {
+        EXPECT_EQ(rows, 18) << where << ": every locked trophy, on some page";
+      } else if (c.window == std::string("leaderboard")) {
+        EXPECT_EQ(rows, ServiceWindows::kBoardRows) << where << ": every row, on some page";
       }
       v.w->Close();
     }
@@ -255,6 +292,74 @@ TEST(ServiceView, WithoutAPlayerForRunsTheBoardOffersNoWatch) {
   std::vector<ServiceHit> hits;
   v.Texts(&hits);
   for (const ServiceHit& h : hits) EXPECT_NE(h.control, Control::WatchButton);
+}
+
+}  // namespace
+}  // namespace zk::gles
+
+namespace zk::gles {
+namespace {
+
+TEST(ServiceView, TheReplaysListWatchesDeletesAndExportsTheKeptRounds) {
+  Windows v;
+  std::optional<zk::RunRecord> watched;
+  v.w->SetWatcher([&watched](const zk::RunRecord& run) { watched = run; });
+  zk::engine::MemoryDocuments runs;
+  zk::engine::RunStore store(runs);
+  std::string error;
+  for (int n = 1; n <= 3; ++n)
+    ASSERT_TRUE(store.Add(n * 10, {"# scene: ScoreMode\n" + std::to_string(n) + " tap Shoot\n", 7u, "ScoreMode", "1"}, error));
+
+  v.w->OpenReplays(runs);
+  std::vector<ServiceHit> hits;
+  auto texts = v.Texts(&hits);
+  for (const char* t : {"Replays", "#3", "#1", "30 points", "10 points"}) EXPECT_TRUE(Windows::Has(texts, t)) << t;
+  const auto button = [&](Control c, int row) -> const ServiceHit* {
+    for (const ServiceHit& h : hits)
+      if (h.control == c && h.row == row) return ServiceControlAt(hits, h.rect.Center());
+    return nullptr;
+  };
+
+  // Export the newest (#3, the first row): its input script beside the kept rounds.
+  const ServiceHit* exportNewest = button(Control::ExportButton, 0);
+  ASSERT_NE(exportNewest, nullptr);
+  v.w->Click(exportNewest->control, exportNewest->row);
+  EXPECT_TRUE(Windows::Has(v.Texts(&hits), "Exported as replay-3.input in the replays folder."));
+  EXPECT_EQ(runs.Open("replay-3.input")->Load(error), std::optional<std::string>("# scene: ScoreMode\n3 tap Shoot\n"));
+
+  // Delete the middle one (#2): the list closes up.
+  const ServiceHit* deleteMiddle = button(Control::DeleteButton, 1);
+  ASSERT_NE(deleteMiddle, nullptr);
+  v.w->Click(deleteMiddle->control, deleteMiddle->row);
+  texts = v.Texts(&hits);
+  EXPECT_FALSE(Windows::Has(texts, "#2"));
+  std::vector<std::string> problems;
+  EXPECT_EQ(store.List(problems).size(), 2u);
+
+  // Watch the oldest, now the second row: the window makes way for the run.
+  const ServiceHit* watchOldest = button(Control::WatchButton, 1);
+  ASSERT_NE(watchOldest, nullptr);
+  v.w->Click(watchOldest->control, watchOldest->row);
+  ASSERT_TRUE(watched);
+  EXPECT_EQ(watched->input, "# scene: ScoreMode\n1 tap Shoot\n");
+  EXPECT_FALSE(v.w->IsOpen());
+}
+
+TEST(ServiceView, ATornKeptRoundIsNamedInTheReplaysListAndTheOthersStay) {
+  Windows v;
+  zk::engine::MemoryDocuments runs;
+  zk::engine::RunStore store(runs);
+  std::string error;
+  ASSERT_TRUE(store.Add(10, {"# scene: ScoreMode\n", 7u, "ScoreMode", "1"}, error));
+  ASSERT_TRUE(store.Add(20, {"# scene: ScoreMode\n", 7u, "ScoreMode", "1"}, error));
+  ASSERT_TRUE(runs.Open("replay-0.json")->Save("{\"number\": 1, \"sco", error));
+  v.w->OpenReplays(runs);
+  const auto texts = v.Texts();
+  EXPECT_TRUE(Windows::Has(texts, "20 points"));
+  EXPECT_FALSE(Windows::Has(texts, "10 points"));
+  bool named = false;
+  for (const std::string& t : texts) named = named || t.find("replay-0.json cannot be read") != std::string::npos;
+  EXPECT_TRUE(named);
 }
 
 }  // namespace

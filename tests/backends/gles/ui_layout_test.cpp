@@ -55,15 +55,19 @@ TEST(UiScale, FollowsTheWindowAgainstTheReferenceResolution) {
   EXPECT_FLOAT_EQ(UiScale({1280, 720}), 1.0f);
   EXPECT_FLOAT_EQ(UiScale({2560, 1440}), 2.0f);
   EXPECT_FLOAT_EQ(UiScale({640, 360}), 0.5f);
-  // Twice as wide only: the geometric blend gives the square root of two.
-  EXPECT_NEAR(UiScale({2560, 720}), 1.41421356f, 1e-5f);
-  EXPECT_FLOAT_EQ(UiScale({2560, 720}, kReferenceResolution, 0.0f), 2.0f);
-  EXPECT_FLOAT_EQ(UiScale({2560, 720}, kReferenceResolution, 1.0f), 1.0f);
+  // A third taller only (4:3): the geometric blend gives the square root of four thirds.
+  EXPECT_NEAR(UiScale({1280, 960}), 1.15470054f, 1e-5f);
+  EXPECT_FLOAT_EQ(UiScale({1280, 960}, kReferenceResolution, 0.0f), 1.0f);
+  EXPECT_NEAR(UiScale({1280, 960}, kReferenceResolution, 1.0f), 960.0f / 720, 1e-5f);
+  // Wider than the reference's shape: the height alone, so the interface made for 720 rows
+  // fits a short screen (twice as wide gives 1, not the blend's square root of two).
+  EXPECT_FLOAT_EQ(UiScale({2560, 720}), 1.0f);
+  EXPECT_NEAR(UiScale({1280, 600}), 600.0f / 720, 1e-5f);
   // Taller than wide: the width counts three quarters, so a phone held upright draws the
   // interface smaller than the plain blend would (0.43 instead of 0.60 at 390x844).
   EXPECT_NEAR(UiScale({390, 844}), std::exp2(0.75f * std::log2(390.0f / 1280) + 0.25f * std::log2(844.0f / 720)), 1e-5f);
   EXPECT_NEAR(UiScale({390, 844}, kReferenceResolution, 0.0f), 390.0f / 1280, 1e-5f);
-  EXPECT_NEAR(UiScale({844, 390}), std::sqrt(844.0f / 1280 * 390.0f / 720), 1e-5f);
+  EXPECT_NEAR(UiScale({844, 390}), 390.0f / 720, 1e-5f);
   // A minimised window must not give a zero or infinite scale.
   EXPECT_FLOAT_EQ(UiScale({0, 0}), 1.0f);
 }

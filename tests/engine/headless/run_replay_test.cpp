@@ -141,6 +141,8 @@ TEST(RunReplay, AMalformedRunOrAnUnknownSceneIsRefusedWithAReason) {
   const Case cases[] = {
       {"a line that is no command", {"# scene: ScoreMode\n12 jump around\n", 1, "ScoreMode", "t"}, "line 2"},
       {"a scene that does not exist", {"0 tap Shoot\n", 1, "NoSuchScene", "t"}, "NoSuchScene"},
+      // A run fetched from a server names its scene: a path out of the scenes folder is no scene.
+      {"a scene that is a path", {"0 tap Shoot\n", 1, "../../input/bindings", "t"}, "../../input/bindings"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
