@@ -56,6 +56,10 @@ struct FrameOptions {
   glm::vec2 pointer{-1.0f, -1.0f};         // the mouse on the framebuffer, for the hover highlight; off-screen for none
   const void* focused = nullptr;           // the SceneObject the keyboard or pad focus is on, or none
   std::vector<UiDraw> serviceUi;           // the game service's open window, over the interface
+  // Pixels along the bottom of the screen the game's interface leaves to what is drawn there
+  // over it (a watched run's timeline): the HUD, its panels and the notices stand above them,
+  // as on a screen that much shorter. The world and the crosshair keep the whole screen.
+  float bottomBand = 0;
   const FontAtlas* fonts = nullptr;        // the texts' font, to keep notices off them; none: their boxes
   // Whether video player `id` has a picture to show; until it has, its object shows its own
   // picture. Unset: every started player has one.

@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "backends/gles/decoded_video.h"
+#include "backends/gles/replay_timeline.h"
 #include "platform/video.h"
 #include "tests/support/fixture.h"
 #include "tests/support/temp_assets.h"
@@ -411,14 +412,16 @@ TEST_F(FrameBuilderTest, TheCrosshairShowsWhileTheCursorIsLockedAndTheOverlayWhe
 
 
 // The F3 overlay keeps one corner, the top right, in every scene at every size, and covers no
-// text of the arena's HUD, however narrow the screen.
+// text or picture of the interface there (the show's badges and portrait, a room's hint),
+// however narrow the screen: it stands below them.
 TEST(FrameBuilderOverlay, TheOverlayKeepsTheTopRightCornerEverywhere) {
-  for (const char* scene : {"ScoreMode", "Room1", "MainMenu", "Hall"}) {
+  for (const char* scene : {"ScoreMode", "Room1", "MainMenu", "Hall", "HTML 5", "Area_51"}) {
     zk::test::Fixture fx;
     std::string error;
     ASSERT_TRUE(fx.World().LoadScene(scene, &error)) << error;
     fx.Step(2);
-    for (glm::vec2 screen : {kReference, glm::vec2(1920, 1080), glm::vec2(800, 600), glm::vec2(390, 844)}) {
+    for (glm::vec2 screen : {kReference, glm::vec2(1920, 1080), glm::vec2(800, 600), glm::vec2(390, 844),
+                             glm::vec2(844, 390)}) {
       FrameBuilder builder;
       FrameOptions options{screen, "60 fps  16.7 ms"};
       options.fonts = &HeadlessFonts();
@@ -429,15 +432,53 @@ TEST(FrameBuilderOverlay, TheOverlayKeepsTheTopRightCornerEverywhere) {
       ASSERT_NE(overlay, nullptr);
       const Rect o = overlay->rect;
       EXPECT_NEAR(o.x + o.width, screen.x - 8, 1e-3f) << scene << " at " << screen.x << "x" << screen.y;
-      EXPECT_NEAR(o.y, 8, 1e-3f) << scene;
+      EXPECT_LT(o.y, screen.y * 0.5f) << scene << " at " << screen.x << "x" << screen.y;
       EXPECT_GE(o.x, 0) << scene;
-      if (std::string(scene) != "ScoreMode") continue;
+      const auto overlaps = [&](const Rect& r) {
+        return o.x < r.x + r.width && r.x < o.x + o.width && o.y < r.y + r.height && r.y < o.y + o.height;
+      };
       for (const UiDraw& d : frame.ui) {
         if (d.text.empty() || &d == overlay) continue;
-        const Rect t = LayoutUiText(HeadlessFonts(), d).layout.bounds;
-        const bool overlaps = o.x < t.x + t.width && t.x < o.x + o.width && o.y < t.y + t.height && t.y < o.y + o.height;
-        EXPECT_FALSE(overlaps) << d.text << " at " << screen.x << "x" << screen.y;
+        EXPECT_FALSE(overlaps(LayoutUiText(HeadlessFonts(), d).layout.bounds))
+            << scene << ": " << d.text << " at " << screen.x << "x" << screen.y;
       }
+      for (const PlacedWidget& w : PlaceWidgets(fx.World(), screen, HeadlessFonts())) {
+        // A frame around the whole screen or a flash over it is a background, not in the corner.
+        const bool picture = w.picture && w.opacity > 0 && w.rect.width * w.rect.height <= 0.25f * screen.x * screen.y;
+        if (!picture) continue;
+        EXPECT_FALSE(overlaps(w.rect)) << scene << " at " << screen.x << "x" << screen.y << ": over " << w.object->Name();
+      }
+    }
+  }
+}
+
+// While a run is watched its timeline takes the bottom of the screen: the HUD (health and
+// ammunition along the bottom), the panels and a notice all stand above it, at every size.
+TEST(FrameBuilderOverlay, TheGamesInterfaceStandsAboveAWatchedRunsTimeline) {
+  for (const char* scene : {"ScoreMode", "Room1", "HTML 5"}) {
+    zk::test::Fixture fx;
+    std::string error;
+    ASSERT_TRUE(fx.World().LoadScene(scene, &error)) << error;
+    fx.Step(2);
+    for (glm::vec2 screen : {kReference, glm::vec2(800, 600), glm::vec2(390, 844)}) {
+      FrameBuilder builder;
+      builder.Toasts().Push("Trophy unlocked: Bare Hands", "");
+      const Rect panel = LayTimeline(screen).panel;
+      FrameOptions options{screen, {}};
+      options.fonts = &HeadlessFonts();
+      options.bottomBand = panel.height;
+      const RenderFrame frame = builder.Build(fx.World(), options);
+      bool bottomRow = false;  // something of the interface within a timeline's height of it
+      for (const UiDraw& d : frame.ui) {
+        Rect r = d.rect;
+        if (!d.text.empty()) r = LayoutUiText(HeadlessFonts(), d).layout.bounds;
+        if (r.width <= 0 || r.height <= 0) continue;
+        bottomRow = bottomRow || r.y + r.height > panel.y - panel.height;
+        EXPECT_LE(r.y + r.height, panel.y + 0.5f)
+            << scene << " at " << screen.x << "x" << screen.y << ": \"" << d.text << "\" [" << r.x << ", " << r.y
+            << ", " << r.width << ", " << r.height << "] under the timeline from " << panel.y;
+      }
+      EXPECT_TRUE(bottomRow) << scene << ": the interface's bottom row moved up to the timeline, not away";
     }
   }
 }
