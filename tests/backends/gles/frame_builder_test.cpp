@@ -483,6 +483,37 @@ TEST(FrameBuilderOverlay, TheGamesInterfaceStandsAboveAWatchedRunsTimeline) {
   }
 }
 
+// The timeline's own texts read at every size: none under 12 pixels, each inside the panel
+// and its own place (a button's word on its button), none running into another.
+TEST(FrameBuilderOverlay, AWatchedRunsTimelineReadsAtEverySize) {
+  TimelineState state;
+  state.title = "ScoreMode, seed 1";
+  state.frame = 4321;
+  state.length = 36000;
+  state.speed = 0;  // "x0.25", the widest speed
+  state.marks = {{100, zk::engine::RunMark::Kind::Kill}, {2000, zk::engine::RunMark::Kind::Pickup}};
+  for (glm::vec2 screen : {kReference, glm::vec2(800, 600), glm::vec2(390, 844), glm::vec2(844, 390)}) {
+    std::vector<UiDraw> ui;
+    AddTimeline(state, screen, ui);
+    const Rect panel = LayTimeline(screen).panel;
+    std::vector<std::pair<std::string, Rect>> texts;
+    for (const UiDraw& d : ui) {
+      if (d.text.empty()) continue;
+      const Rect t = LayoutUiText(HeadlessFonts(), d).layout.bounds;
+      const std::string where = "\"" + d.text + "\" at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+      EXPECT_GE(d.fontSize, 12.0f) << where;
+      EXPECT_TRUE(t.x >= d.rect.x - 0.5f && t.x + t.width <= d.rect.x + d.rect.width + 0.5f &&
+                  t.y >= panel.y - 0.5f && t.y + t.height <= panel.y + panel.height + 0.5f)
+          << where << ": [" << t.x << ", " << t.y << ", " << t.width << ", " << t.height << "]";
+      for (const auto& [other, r] : texts)
+        EXPECT_FALSE(t.x < r.x + r.width && r.x < t.x + t.width && t.y < r.y + r.height && r.y < t.y + t.height)
+            << where << " runs into \"" << other << "\"";
+      texts.emplace_back(d.text, t);
+    }
+    EXPECT_GE(texts.size(), 9u) << "the title, the buttons, the speed, the clock and the legend";
+  }
+}
+
 // A notice reads on every screen: on a phone held upright its text is no smaller than 12
 // pixels, and its two lines stay inside its panel and on the screen.
 TEST(FrameBuilderNotices, ANoticeReadsOnEveryScreen) {
