@@ -309,7 +309,9 @@ std::vector<Rect> KeepClear(const std::vector<UiDraw>& ui, const std::vector<Wid
 
 }  // namespace
 
-Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear) {
+Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear,
+                bool* clear) {
+  if (clear) *clear = true;
   // The scene's notice place: the interface object the game service's notices are tagged to.
   const float scale = UiScale(screen);
   Rect own = ResolveRect(AnchorAt({1, 0}, {-16, 16}, {420, 76}), ScreenRect(screen), scale);
@@ -347,6 +349,7 @@ Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const s
       best = c;
     }
   }
+  if (clear) *clear = false;
   return best;
 }
 
@@ -689,9 +692,12 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
   const Toast* toast = toasts_.Current(world.RealTime());
   if (toast) {
+    // A notice covers nothing that is being read: with every place taken it waits for one.
+    bool clear = true;
+    const Rect place = NoticeRect(boxes, above, KeepClear(frame.ui, boxes, options), &clear);
     const float alpha = ToastQueue::Opacity(world.RealTime() - toast->shownAt);
-    if (alpha > 0.0f)
-      AddToast(*toast, NoticeRect(boxes, above, KeepClear(frame.ui, boxes, options)), UiScale(above), alpha, frame.ui);
+    if (!clear) toasts_.Hold();
+    else if (alpha > 0.0f) AddToast(*toast, place, UiScale(above), alpha, frame.ui);
   }
   if (!options.overlay.empty()) {
     UiDraw back = Box(OverlayPlace(boxes, options), {0, 0, 0, 0.6f});

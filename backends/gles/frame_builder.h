@@ -41,8 +41,10 @@ glm::quat MirrorRotation(const glm::quat& engineRotation);
 // interface object tagged "GameService", else the top-right corner) when that covers nothing in
 // `keepClear` (the texts on screen, the HUD's bars, an open window's heading, the frame-time
 // overlay); else the first of a few places along the edges that covers none of it; else the one
-// that covers least.
-Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear = {});
+// that covers least, with `clear` (when given) false: the frame then holds the notice back until
+// a place is free (a full-screen panel on a phone leaves none).
+Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear = {},
+                bool* clear = nullptr);
 
 // Where the frame-time overlay goes on a `screen` of pixels: always the top-right corner, as
 // wide as its line of `textWidth` pixels needs (300 pixels when not measured), so that on a

@@ -544,6 +544,37 @@ TEST(FrameBuilderNotices, ANoticeReadsOnEveryScreen) {
   }
 }
 
+// Where every place for a notice is taken (a panel over the whole of a phone's screen, its
+// headings everywhere), the notice covers none of them: it waits, and comes up for its whole
+// time once the panel is gone.
+TEST(FrameBuilderNotices, ANoticeWaitsWhileEveryPlaceIsTaken) {
+  zk::test::Fixture fx;
+  FrameBuilder builder;
+  builder.Toasts().Push("Trophy unlocked: Bare Hands", "");
+  const auto noticeDrawn = [&](bool panel) -> const UiDraw* {
+    static RenderFrame f;
+    FrameOptions o{glm::vec2(390, 844), {}};
+    if (panel) {
+      UiDraw options;  // the Options panel's lines, from top to bottom of the screen
+      options.rect = {0, 0, 390, 844};
+      options.text = "Options\nControls (click a key to change it)";
+      options.color = glm::vec4(0.0f);
+      o.serviceUi = {options};
+    }
+    f = builder.Build(fx.World(), o);
+    for (const UiDraw& d : f.ui)
+      if (d.text == "Trophy unlocked: Bare Hands") return &d;
+    return nullptr;
+  };
+  fx.Step(1);
+  EXPECT_EQ(noticeDrawn(true), nullptr) << "no notice over the panel's headings";
+  fx.StepSeconds(ToastQueue::kShowSeconds + 1);
+  EXPECT_EQ(noticeDrawn(true), nullptr) << "still waiting while the panel is open";
+  const UiDraw* shown = noticeDrawn(false);
+  ASSERT_NE(shown, nullptr) << "the notice comes up once the panel has gone";
+  EXPECT_FLOAT_EQ(shown->textColor.a, 1.0f) << "for its whole time, not at the end of it";
+}
+
 // A notice keeps clear of what is being read: off a window's heading and the HUD's lines at the
 // scene's notice place, and off the frame-time overlay; where nothing is in the way it stays put.
 TEST(FrameBuilderNotices, ANoticeMovesOffAWindowsHeadingTheHudAndTheOverlay) {
