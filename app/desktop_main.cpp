@@ -74,9 +74,9 @@ bool WatchInWindow(const RunRecord& run, const Options& o, RunSetup& setup, gles
   window.SetCursorLocked(false);
   window.SetCursorVisible(true);
   ReplayDriver driver(*replay, o.dt, run.scene + ", seed " + std::to_string(run.seed));
-  devices.scene->SetOverlay([&driver](glm::vec2 screen, std::vector<gles::UiDraw>& ui) {
-    gles::AddTimeline(driver.State(), screen, ui);
-  });
+  devices.scene->SetOverlay(
+      [&driver](glm::vec2 screen, std::vector<gles::UiDraw>& ui) { gles::AddTimeline(driver.State(), screen, ui); },
+      [](glm::vec2 screen) { return gles::LayTimeline(screen).panel.height; });
   const auto captures = CapturesFromEnvironment();  // by frames shown
   double last = window.Time();
   for (long long shown = 0; !window.ShouldClose(); ++shown) {
