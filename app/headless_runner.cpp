@@ -88,6 +88,7 @@ bool PrepareRun(const Options& o, const std::string& inputPath, RunSetup& setup,
   cfg.platform = o.platform;
   cfg.version = setup.game.version;
   cfg.roundScenes = setup.game.roundScenes;
+  cfg.roundSettings = setup.game.roundSettings;
   // The online settings: the data directory's own values first, then a word on any malformed one.
   std::string overrideError;
   if (!engine::ApplySettingsOverride(cfg.dataDir, setup.game, overrideError)) std::cerr << "zarnik: " << overrideError << "\n";

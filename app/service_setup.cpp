@@ -30,7 +30,11 @@ void RegisterServiceForms() {
       std::string why;
       options.verifier = service::MakeGameRunVerifier({.assetsDir = c.assetsDir, .workers = 1}, why);
       if (!options.verifier && c.log) c.log("Game service: " + why);
-      return std::make_shared<service::ServiceDevice>(std::make_shared<service::EmbeddedApi>(c.dataDir, options, c.log));
+      // The window's frames go on while a run is replayed; a headless run's answers come on the
+      // next frame, as the server's do.
+      const bool lockstep = Setting(c.settings, "serviceLockstep") == "1";
+      return std::make_shared<service::ServiceDevice>(
+          std::make_shared<service::EmbeddedApi>(c.dataDir, options, c.log, lockstep));
     } catch (const std::exception& e) {
       error = std::string("the embedded game service cannot start: ") + e.what();
       return nullptr;

@@ -15,6 +15,10 @@ struct RunRecord {
   uint64_t seed = 0;
   std::string scene;
   std::string version;  // the game's version ("version" in assets/game.json)
+  // What the round began with beyond the input: the stored values its Scripts read (the best
+  // score so far, cheat mode, whether the show was entered before), as a JSON object of
+  // name -> int or text. Empty: a data folder of its own defaults.
+  std::string settings;
 };
 
 struct ScoreEntry {

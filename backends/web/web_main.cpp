@@ -172,6 +172,7 @@ int Start() {
   cfg.platform = zk::RuntimePlatform::Web;
   cfg.version = game.version;
   cfg.roundScenes = game.roundScenes;
+  cfg.roundSettings = game.roundSettings;
   cfg.settings = game.settings;
   // The page asks its own server for the version document and the news, published beside it.
   for (const auto& [key, relative] : game.webSettings) {

@@ -27,6 +27,7 @@ bool LoadGameConfig(const std::string& assetsDir, GameConfig& out, std::string& 
     out.webFirstScene = j.value("webFirstScene", out.firstScene);
     out.version = j.value("version", out.version);
     if (j.contains("roundScenes")) out.roundScenes = j["roundScenes"].get<std::vector<std::string>>();
+    if (j.contains("roundSettings")) out.roundSettings = j["roundSettings"].get<std::vector<std::string>>();
     for (const auto& [field, into] : {std::pair{"settings", &out.settings}, std::pair{"webSettings", &out.webSettings}})
       if (j.contains(field)) {
         if (!j[field].is_object()) {

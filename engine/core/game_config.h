@@ -19,6 +19,9 @@ struct GameConfig {
   // The scenes whose rounds are recorded, posted with their scores and kept as replays
   // ("roundScenes": a list of names).
   std::vector<std::string> roundScenes = {"ScoreMode", "HTML 5"};
+  // The stored values a round's Scripts read, kept with its run so that a replay begins where
+  // the round began ("roundSettings": a list of names).
+  std::vector<std::string> roundSettings = {"HighScore", "CM", "HTMLFirstTime", "MusicOFF", "SubOFF"};
 };
 
 // Reads `assetsDir`/game.json; false and a message when it is missing or malformed.

@@ -1,9 +1,12 @@
 // Recording a round: each frame's input written as input-script lines.
 #include "engine/core/run_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <variant>
+
+#include <nlohmann/json.hpp>
 
 namespace zk::engine {
 
@@ -43,12 +46,56 @@ std::string ScriptLinesOf(long long frame, const InputFrame& f, std::map<std::st
   return out;
 }
 
-void RunRecorder::Begin(long long firstFrame, std::string scene, std::uint64_t seed, std::string version) {
+namespace {
+// Settings longer than this are no round's: a handful of small values.
+constexpr std::size_t kMaxSettings = 4096;
+}  // namespace
+
+std::string RunSettingsOf(const Settings& store, const std::vector<std::string>& keys) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const std::string& key : keys) {
+    if (!store.Has(key)) continue;
+    const std::string text = store.GetString(key);
+    if (text.empty()) out[key] = store.GetInt(key);
+    else out[key] = text;
+  }
+  return out.empty() ? std::string() : out.dump();
+}
+
+bool CheckRunSettings(const std::string& settings, std::string& error) {
+  if (settings.empty()) return true;
+  if (settings.size() > kMaxSettings)
+    return error = "its settings are longer than " + std::to_string(kMaxSettings) + " characters", false;
+  const nlohmann::json j = nlohmann::json::parse(settings, nullptr, false);
+  if (!j.is_object()) return error = "its settings are not a JSON object", false;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const bool whole = it->is_number_integer() && it->get<long long>() >= INT32_MIN && it->get<long long>() <= INT32_MAX;
+    if (!whole && !it->is_string())
+      return error = "its setting \"" + it.key().substr(0, 64) + "\" is neither a whole number nor a text", false;
+  }
+  return true;
+}
+
+bool ApplyRunSettings(const std::string& settings, const std::vector<std::string>& keys, Settings& store,
+                      std::string& error) {
+  if (!CheckRunSettings(settings, error)) return false;
+  if (settings.empty()) return true;
+  const nlohmann::json j = nlohmann::json::parse(settings);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) continue;
+    if (it->is_string()) store.SetString(it.key(), it->get<std::string>());
+    else store.SetInt(it.key(), it->get<int>());
+  }
+  return true;
+}
+
+void RunRecorder::Begin(long long firstFrame, std::string scene, std::uint64_t seed, std::string version,
+                        std::string settings) {
   recording_ = true;
   firstFrame_ = firstFrame;
   lines_.clear();
   lastAxes_.clear();
-  head_ = RunRecord{"", seed, std::move(scene), std::move(version)};
+  head_ = RunRecord{"", seed, std::move(scene), std::move(version), std::move(settings)};
 }
 
 void RunRecorder::Stop() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/devices.h"
+#include "engine/core/settings.h"
 #include "engine/core/trace.h"
 #include "platform/score_entry.h"
 
@@ -20,10 +21,22 @@ std::string ScriptLinesOf(long long frame, const InputFrame& input, std::map<std
 // An object's address as an input script names it: quoted when it holds blanks or a comment sign.
 std::string ScriptName(const std::string& name);
 
+// The stored values of `keys` as they stand, as a run keeps them (RunRecord::settings): a JSON
+// object of those that are set; empty when none is.
+std::string RunSettingsOf(const Settings& store, const std::vector<std::string>& keys);
+// Checks a run's settings: empty, or a JSON object of ints and texts. False with `error`.
+bool CheckRunSettings(const std::string& settings, std::string& error);
+// Sets the values of a run's settings into `store`, those of `keys` alone (a run names nothing
+// else the round reads); false with `error` when they are malformed (nothing is set then).
+bool ApplyRunSettings(const std::string& settings, const std::vector<std::string>& keys, Settings& store,
+                      std::string& error);
+
 class RunRecorder {
  public:
-  // A round of `scene` begins; its first frame is the world's frame `firstFrame`.
-  void Begin(long long firstFrame, std::string scene, std::uint64_t seed, std::string version);
+  // A round of `scene` begins, with the stored values `settings` (RunSettingsOf); its first
+  // frame is the world's frame `firstFrame`.
+  void Begin(long long firstFrame, std::string scene, std::uint64_t seed, std::string version,
+             std::string settings = {});
   // Outside a round: nothing is recorded until the next Begin.
   void Stop();
   bool Recording() const { return recording_; }
@@ -42,7 +55,7 @@ class RunRecorder {
   long long firstFrame_ = 0;
   std::string lines_;
   std::map<std::string, float> lastAxes_;
-  RunRecord head_;  // seed, scene and version of the round
+  RunRecord head_;  // seed, scene, version and settings of the round
 };
 
 // What a timeline marks on a run: blows that landed, kills, pickups, trophies, the death.

@@ -15,7 +15,9 @@ using json = nlohmann::json;
 constexpr const char* kBestName = "best-run.json";
 
 json RunJson(const RunRecord& run) {
-  return json{{"input", run.input}, {"seed", run.seed}, {"scene", run.scene}, {"version", run.version}};
+  json j{{"input", run.input}, {"seed", run.seed}, {"scene", run.scene}, {"version", run.version}};
+  if (!run.settings.empty()) j["settings"] = run.settings;
+  return j;
 }
 
 bool ReadRun(const json& j, RunRecord& run, std::string& error) {
@@ -28,6 +30,12 @@ bool ReadRun(const json& j, RunRecord& run, std::string& error) {
   run.scene = j["scene"].get<std::string>();
   run.version = j["version"].get<std::string>();
   run.seed = j["seed"].get<std::uint64_t>();
+  // Kept before runs carried their settings: a round begun from the defaults.
+  run.settings.clear();
+  if (j.contains("settings")) {
+    if (!j["settings"].is_string()) return error = "its \"settings\" is not a text", false;
+    run.settings = j["settings"].get<std::string>();
+  }
   return true;
 }
 }  // namespace

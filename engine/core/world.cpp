@@ -510,7 +510,8 @@ bool World::LoadScene(const std::string& name, std::string* error) {
   sceneIsRetry_ = retry;
   feedback_ = {};
   physics_->OnSceneLoaded();
-  if (round && config_.recordRounds) runs_.Begin(inFrame_ ? frame_ + 1 : frame_, name, seed, config_.version);
+  if (round && config_.recordRounds) runs_.Begin(inFrame_ ? frame_ + 1 : frame_, name, seed, config_.version,
+                                                 RunSettingsOf(*settings_, config_.roundSettings));
   else runs_.Stop();
   Trace("scene.loaded", {{"scene", name}});
   return true;

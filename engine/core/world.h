@@ -52,6 +52,9 @@ struct WorldConfig {
   // during play starts afresh as a run does: the generator is seeded anew (the seed goes with
   // the run) and the clocks start from 0, so the round replays in a world of its own.
   std::vector<std::string> roundScenes;
+  // The stored values a round begins with that go with its run (GameConfig::roundSettings); a
+  // world that plays a run takes these, and only these, from it.
+  std::vector<std::string> roundSettings;
   // False while a kept run is being watched: its rounds are not recorded or kept again.
   bool recordRounds = true;
 };

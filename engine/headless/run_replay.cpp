@@ -70,6 +70,7 @@ std::unique_ptr<RunReplay> RunReplay::Open(const RunRecord& run, WorldConfig con
     };
   if (devices.audio) devices.audio = std::make_shared<QuietWhileSeeking>(devices.audio, r->seeking_);
   r->devices_ = std::move(devices);
+  if (!CheckRunSettings(run.settings, error)) return nullptr;
 
   // A first pass, unseen and unheard, finds the run's length and the marks of its timeline.
   Devices quiet = WatchingDevices(Devices{}, run, dt, error);
@@ -79,6 +80,7 @@ std::unique_ptr<RunReplay> RunReplay::Open(const RunRecord& run, WorldConfig con
     WorldConfig silent = config;
     silent.logSink = nullptr;
     World pass(silent, quiet);
+    ApplyRunSettings(run.settings, config.roundSettings, pass.Store(), error);
     RunMarks marks;
     pass.AddTraceListener([&marks](const TraceEvent& e) { marks.Hear(e, 0); });
     if (!pass.LoadScene(run.scene, &error)) {
@@ -97,6 +99,8 @@ bool RunReplay::Restart(std::string& error) {
   Devices d = WatchingDevices(devices_, run_, dt_, error);
   if (!d.input) return false;
   world_ = std::make_unique<World>(config_, d);
+  // The round begins with the stored values it began with when it was played.
+  if (!ApplyRunSettings(run_.settings, config_.roundSettings, world_->Store(), error)) return false;
   frame_ = 0;
   if (!world_->LoadScene(run_.scene, &error)) {
     error = "the run's scene \"" + run_.scene + "\" cannot be loaded: " + error;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "service/core/stored_run.h"
+
 namespace zk::service {
 
 namespace {
@@ -358,7 +360,7 @@ long long PgStorage::AddScore(long long account, const ScoreEntry& score, long l
   const RunRecord& run = score.run ? *score.run : none;
   // The seed's 64 bits as the database's signed integer, read back the same.
   Rows r = Run(kAddScore, {N(score.table), N(account), N(score.value), score.display, score.extra, N(at),
-                           verified ? "true" : "false", score.run ? "true" : "false", run.input,
+                           verified ? "true" : "false", score.run ? "true" : "false", StoredRunInput(run),
                            N(static_cast<long long>(run.seed)), run.scene, run.version});
   return r.Count() == 1 ? r.Int(0, 0) : 0;
 }
@@ -406,7 +408,7 @@ std::optional<RunRecord> PgStorage::FindRun(long long scoreId, ScoreRecord& scor
   score.id = scoreId;
   score.verified = r.Int(0, 6) != 0;
   score.hasRun = true;
-  return RunRecord{r.Text(0, 7), static_cast<uint64_t>(r.Int(0, 8)), r.Text(0, 9), r.Text(0, 10)};
+  return StoredRun(r.Text(0, 7), static_cast<uint64_t>(r.Int(0, 8)), r.Text(0, 9), r.Text(0, 10));
 }
 
 long long PgStorage::ScoreCount(int table, long long account) {

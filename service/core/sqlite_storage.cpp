@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "service/core/stored_run.h"
+
 namespace zk::service {
 
 namespace {
@@ -400,7 +402,7 @@ long long SqliteStorage::AddScore(long long account, const ScoreEntry& score, lo
     if (score.run) {
       // The seed's 64 bits as the database's signed integer, read back the same.
       Use u{Prepared(kInsertRun)};
-      u->Bind(1, scoreId).Bind(2, score.run->input).Bind(3, static_cast<long long>(score.run->seed));
+      u->Bind(1, scoreId).Bind(2, StoredRunInput(*score.run)).Bind(3, static_cast<long long>(score.run->seed));
       u->Bind(4, score.run->scene).Bind(5, score.run->version).Step();
     }
     for (int board : {kUpsertBest, kUpsertBestVerified}) {
@@ -476,7 +478,7 @@ std::optional<RunRecord> SqliteStorage::FindRun(long long scoreId, ScoreRecord& 
   score.id = scoreId;
   score.verified = u->Int(6) != 0;
   score.hasRun = true;
-  return RunRecord{u->Text(7), static_cast<uint64_t>(u->Int(8)), u->Text(9), u->Text(10)};
+  return StoredRun(u->Text(7), static_cast<uint64_t>(u->Int(8)), u->Text(9), u->Text(10));
 }
 
 long long SqliteStorage::ScoreCount(int table, long long account) {

@@ -117,6 +117,8 @@ void RemoteApi::AddScore(const ScoreEntry& score, Done done) {
   if (score.run)
     body["run"] = json{{"input", score.run->input}, {"seed", score.run->seed}, {"scene", score.run->scene},
                        {"version", score.run->version}};
+  // The stored values the round began with; a run without them begins from the defaults.
+  if (score.run && !score.run->settings.empty()) body["run"]["settings"] = score.run->settings;
   Send("POST", "/v1/scores", body, [done](const Answer& a) { done(a.ok()); });
 }
 
@@ -131,6 +133,7 @@ void RemoteApi::FetchRun(long long scoreId, RunDone done) {
     run.scene = (*r)["scene"].get<std::string>();
     run.version = r->value("version", std::string());
     run.seed = r->contains("seed") && (*r)["seed"].is_number_unsigned() ? (*r)["seed"].get<std::uint64_t>() : 0;
+    run.settings = r->contains("settings") && (*r)["settings"].is_string() ? (*r)["settings"].get<std::string>() : "";
     done(true, run, "");
   });
 }

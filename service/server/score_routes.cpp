@@ -34,6 +34,8 @@ bool ReadRun(const nlohmann::json& body, std::optional<RunRecord>& run, HttpResp
     return false;
   }
   r.seed = seed->get<uint64_t>();
+  // Optional: runs from before they carried their settings begin from the defaults.
+  if (!GetString(*it, "settings", r.settings, res, false)) return false;
   run = std::move(r);
   return true;
 }
@@ -117,7 +119,11 @@ void HttpApi::ReadRun(const HttpRequest& req, HttpResponse& res) {
                     {"value", score.value},
                     {"display", score.display},
                     {"verified", score.verified},
-                    {"run", {{"input", run.input}, {"seed", run.seed}, {"scene", run.scene}, {"version", run.version}}}});
+                    {"run", {{"input", run.input},
+                             {"seed", run.seed},
+                             {"scene", run.scene},
+                             {"version", run.version},
+                             {"settings", run.settings}}}});
 }
 
 }  // namespace zk::service

@@ -114,8 +114,12 @@ ReadRun RunReplayer::Read(const RunRecord& run, const ReplayLimits& limits) cons
     out.check = {RunVerdict::kSceneDiffers, "the input was played in \"" + named.substr(0, 64) + "\""};
     return out;
   }
-  auto script = std::make_shared<engine::InputScript>();
   std::string error;
+  if (!engine::CheckRunSettings(run.settings, error)) {
+    out.check = {RunVerdict::kMalformedRun, error.substr(0, 200)};
+    return out;
+  }
+  auto script = std::make_shared<engine::InputScript>();
   if (!script->Parse(run.input, kFrameSeconds, error)) {
     out.check = {RunVerdict::kMalformedRun, error.substr(0, 200)};
     return out;
@@ -173,6 +177,11 @@ ReplayResult RunReplayer::Play(const RunRecord& run, engine::InputScript& script
 
   engine::World world(setup.config, setup.devices);
   catcher->sceneNow = [&world] { return world.SceneName(); };
+  // The stored values the round began with, in the replay's own data folder.
+  if (!engine::ApplyRunSettings(run.settings, setup.config.roundSettings, world.Store(), error)) {
+    result.check = {RunVerdict::kMalformedRun, error.substr(0, 200)};
+    return result;
+  }
   app::AttachRun(setup, world);
   if (!world.LoadScene(setup.firstScene, &error)) {
     result.check = {RunVerdict::kUnknownScene, error.substr(0, 200)};

@@ -12,7 +12,11 @@
 namespace zk::engine {
 namespace {
 
-RunRecord RunOf(int n) { return RunRecord{"# scene: ScoreMode\n" + std::to_string(n) + " tap Shoot\n", 10u + n, "ScoreMode", "1.0"}; }
+// Odd rounds began with stored values of their own, even ones from the defaults.
+RunRecord RunOf(int n) {
+  return RunRecord{"# scene: ScoreMode\n" + std::to_string(n) + " tap Shoot\n", 10u + n, "ScoreMode", "1.0",
+                   n % 2 ? R"({"CM":1,"HighScore":)" + std::to_string(n) + "}" : ""};
+}
 
 std::vector<int> Scores(const std::vector<StoredRun>& runs) {
   std::vector<int> out;
@@ -31,6 +35,8 @@ TEST(RunStore, KeepsTheLastTenRoundsNewestFirstAndDropsTheOldest) {
   EXPECT_EQ(Scores(kept), (std::vector<int>{1300, 1200, 1100, 1000, 900, 800, 700, 600, 500, 400}));
   EXPECT_EQ(kept.front().run.input, RunOf(13).input);
   EXPECT_EQ(kept.front().run.seed, RunOf(13).seed);
+  EXPECT_EQ(kept.front().run.settings, RunOf(13).settings);
+  EXPECT_EQ(kept[1].run.settings, "");
 }
 
 TEST(RunStore, AForgottenRoundsPlaceGoesToTheNextWithoutDroppingAnother) {
@@ -111,6 +117,9 @@ TEST(RunStore, TheBestsRunIsReplacedByTheNextBestsAndATornOneIsNamed) {
   ASSERT_TRUE(best);
   EXPECT_EQ(best->input, RunOf(2).input);
   EXPECT_EQ(best->seed, RunOf(2).seed);
+  EXPECT_EQ(best->settings, "") << "the next best's run began from the defaults";
+  ASSERT_TRUE(store.KeepBest(RunOf(3), error));
+  EXPECT_EQ(store.Best(error)->settings, RunOf(3).settings);
   ASSERT_TRUE(documents.Open("best-run.json")->Save("{\"input\": \"0 tap", error));
   EXPECT_FALSE(store.Best(error));
   EXPECT_NE(error.find("best-run.json"), std::string::npos) << error;
