@@ -17,6 +17,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "backends/gles/replay_watch.h"
 #include "backends/gles/widget_layout.h"
 #include "backends/gles/window_devices.h"
 #include "backends/web/web_fetch.h"
@@ -75,6 +76,13 @@ struct Game {
   std::shared_ptr<web::WebHasher> hasher;
   std::shared_ptr<web::WebVideo> video;
   std::unique_ptr<zk::engine::World> world;
+  // What the game's world was made from: a watched run's world is made the same way.
+  zk::engine::WorldConfig config;
+  zk::engine::Devices worldDevices;
+  // The leaderboard's or the Replays list's Watch: the run asked for, then the run being watched
+  // in place of the game until Escape.
+  std::optional<zk::RunRecord> toWatch;
+  std::unique_ptr<gles::ReplayWatch> watch;
   double last = 0;
   zk::engine::FixedSteps steps{kStep};
   bool firstFrameShown = false;
@@ -126,6 +134,14 @@ void Frame() {
     return;
   }
   const double now = g.window->Time();
+  if (g.watch) {
+    if (g.watch->Frame()) return;
+    g.watch.reset();
+    g.world->MakeCurrent();
+    g.steps = zk::engine::FixedSteps(kStep);
+    g.last = now;
+    return;
+  }
   // The page steps by the fixed frame duration too, as many steps as the time passed calls for
   // (the last one drawn), so that a round played here replays anywhere the same.
   const int steps = g.firstFrameShown ? g.steps.Due(now - g.last) : 1;
@@ -145,6 +161,17 @@ void Frame() {
     web::MarkFirstFrame();
   } else {
     LoadSomePictures(g);
+  }
+  if (g.toWatch) {
+    const zk::RunRecord run = std::move(*g.toWatch);
+    g.toWatch.reset();
+    std::string error;
+    g.watch = gles::ReplayWatch::Open(run, g.config, g.worldDevices, kStep, *g.window, *g.devices, error);
+    if (!g.watch) {
+      g.world->MakeCurrent();
+      g.world->Log("The run cannot be watched: " + error);
+      g.world->Notices().Push({"The run cannot be watched: " + error, {}});
+    }
   }
 }
 
@@ -223,6 +250,10 @@ int Start() {
   g->devices->options->ApplyAtStart(false);
 
   cfg.openUrl = [](const std::string& address) { web::OpenInBrowser(address); };
+  // The leaderboard's Watch: the run is played once the frame that asked for it is over.
+  if (parts.service) parts.service->Windows().SetWatcher([game = g.get()](const zk::RunRecord& run) { game->toWatch = run; });
+  g->config = cfg;
+  g->worldDevices = dev;
   g->world = std::make_unique<zk::engine::World>(cfg, dev);
   g->world->AddTraceListener([](const zk::engine::TraceEvent& e) {
     // A screenshot stays in the page's memory: it is offered to the player as a download.
