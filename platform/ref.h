@@ -54,9 +54,7 @@ class Lived {
   static void operator delete(void* p, std::size_t size) noexcept { detail::ReleaseBlock(p, size); }
   // A type aligned beyond the pool's 16 bytes comes from the general heap.
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(p, size, align);
-  }
+  static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
  private:
   std::shared_ptr<LifeToken> life_;

@@ -45,7 +45,7 @@ bool BlockPoolInUse() { return false; }
 namespace zk::detail {
 
 void* AllocateBlock(std::size_t size) { return ::operator new(size); }
-void ReleaseBlock(void* block, std::size_t size) noexcept { ::operator delete(block, size); }
+void ReleaseBlock(void* block, std::size_t) noexcept { ::operator delete(block); }
 
 #else
 
@@ -191,7 +191,7 @@ void* AllocateBlock(std::size_t size) {
 void ReleaseBlock(void* block, std::size_t size) noexcept {
   if (!block) return;
   if (size == 0 || size > kLargest) {
-    ::operator delete(block, size);
+    ::operator delete(block);  // not every compiler has the sized form on by default
     return;
   }
   const std::size_t index = SizeIndex(size);
