@@ -346,6 +346,21 @@ EMSCRIPTEN_KEEPALIVE int zarnik_click(const char* name) {
   zk::SceneObject* o = gGame && gGame->world && name ? gGame->world->FindByName(name) : nullptr;
   return o && zk::engine::ClickControl(*gGame->world, *o) ? 1 : 0;
 }
+// The run being watched, for the page's tests: "" when none, else "FRAME LENGTH PAUSED SPEED"
+// and the timeline's track as "x y width height" in the page's pixels.
+EMSCRIPTEN_KEEPALIVE const char* zarnik_watch_state() {
+  static std::string state;
+  state.clear();
+  if (!gGame || !gGame->watch) return state.c_str();
+  const gles::TimelineState& t = gGame->watch->Timeline();
+  const glm::vec2 page(gGame->window->WindowSize()), drawn(gGame->window->FramebufferSize());
+  const glm::vec2 ratio = drawn.x > 0 && drawn.y > 0 ? page / drawn : glm::vec2(1.0f);
+  const gles::Rect track = gles::LayTimeline(drawn).track;
+  state = std::to_string(t.frame) + " " + std::to_string(t.length) + " " + (t.paused ? "1" : "0") + " " +
+          std::to_string(t.speed) + " " + std::to_string(track.x * ratio.x) + " " + std::to_string(track.y * ratio.y) +
+          " " + std::to_string(track.width * ratio.x) + " " + std::to_string(track.height * ratio.y);
+  return state.c_str();
+}
 EMSCRIPTEN_KEEPALIVE int zarnik_audio_running() { return zk_audio_running(); }
 EMSCRIPTEN_KEEPALIVE long long zarnik_frame_count() { return gGame && gGame->world ? gGame->world->FrameCount() : 0; }
 EMSCRIPTEN_KEEPALIVE int zarnik_setting_int(const char* key) {
