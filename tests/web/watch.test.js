@@ -72,8 +72,19 @@ async function turn(page, degrees) {
   }
 }
 
+// The watched run as the page tells its tests (zarnik_watch_state), in the page's scripts.
+function watchStateScript() {
+  window.state = () => window.Module.UTF8ToString(window.Module.ccall('zarnik_watch_state', 'number', [], []));
+}
+
+async function watchState(page) {
+  const [frame, length, paused, speed, x, y, width, height] = (await page.evaluate(() => state())).split(' ').map(Number);
+  return { frame, length, paused: paused === 1, speed, track: { x, y, width, height } };
+}
+
 test('a round played on the page is verified by the service, and Watch plays it under the timeline', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, ignoreHTTPSErrors: true });
+  await context.addInitScript(watchStateScript);
   try {
     const service_ = `&service=${encodeURIComponent(service.url)}`;
     const menu = await s.openGame(context, pages.url, `?scene=${WEB_MENU}${service_}`);
@@ -124,6 +135,49 @@ test('a round played on the page is verified by the service, and Watch plays it 
     await s.clickAt(watch, ...(await centreOf(watch, 'Leaderboards Button')));
     await s.waitFrames(watch, 60);
     await watch.screenshot({ path: path.join(s.shots, 'watch-board.png') });
+    // The entry's Watch (the game's own frames stop once the run plays: the timeline is waited for).
+    await watch.mouse.move(992, 194);
+    await watch.mouse.down();
+    await s.waitFrames(watch, 2);
+    await watch.mouse.up();
+    await watch.waitForFunction(() => state() !== '' && Number(state().split(' ')[0]) > 30, null, { timeout: 30000 });
+    const playing = await watchState(watch);
+    assert.ok(playing.length > 0 && !playing.paused, JSON.stringify(playing));
+    await watch.screenshot({ path: path.join(s.shots, 'watch-timeline-playing.png') });
+
+    // Dragging the handle seeks: two thirds of the way along the track, then back to a fifth.
+    const y = playing.track.y + playing.track.height / 2;
+    const at = (t) => playing.track.x + playing.track.width * t;
+    // The handle follows the mouse to its frame (within the track's width of a few frames).
+    const near = (t) => watch.waitForFunction(([t, length]) => Math.abs(Number(state().split(' ')[0]) - length * t) < length * 0.03,
+      [t, playing.length], { timeout: 10000 });
+    await watch.mouse.move(at(0.05), y);
+    await watch.mouse.down();
+    for (const t of [0.2, 0.4, 0.66]) {
+      await watch.mouse.move(at(t), y);
+      await near(t);
+    }
+    await watch.screenshot({ path: path.join(s.shots, 'watch-timeline-dragged.png') });
+    await watch.mouse.move(at(0.2), y);
+    await near(0.2);
+    await watch.mouse.up();
+
+    // Space pauses, Up plays faster.
+    await watch.keyboard.press('Space');
+    await watch.waitForFunction(() => state().split(' ')[2] === '1', null, { timeout: 10000 });
+    await watch.keyboard.press('ArrowUp');
+    await watch.waitForFunction((speed) => Number(state().split(' ')[3]) === speed + 1, playing.speed, { timeout: 10000 });
+    const paused = await watchState(watch);
+    await watch.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(r)))));
+    assert.strictEqual((await watchState(watch)).frame, paused.frame, 'paused, the run stays on its frame');
+    await watch.screenshot({ path: path.join(s.shots, 'watch-timeline-paused.png') });
+
+    // Escape brings the menu back.
+    await watch.keyboard.press('Escape');
+    await watch.waitForFunction(() => state() === '');
+    await s.waitFrames(watch, 10);
+    assert.strictEqual(await s.sceneName(watch), WEB_MENU);
+    await watch.screenshot({ path: path.join(s.shots, 'watch-left.png') });
   } finally {
     await context.close();
   }
