@@ -222,6 +222,7 @@ int Start() {
   dev.gameService = web::MakePageService(serviceContext, error);
   dev.web = std::make_shared<web::WebFetch>();
   dev.settings = std::make_shared<web::WebSettingsBackend>();
+  dev.documents = std::make_shared<web::WebRunDocuments>();  // the Replays list outlives the visit
   g->hasher = std::make_shared<web::WebHasher>();
   dev.hasher = g->hasher;
 
