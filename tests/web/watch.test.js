@@ -117,6 +117,10 @@ test('a round played on the page is verified by the service, and Watch plays it 
     await waitForLine(show, 'Score Add');
     await show.keyboard.up('KeyW');
     assert.ok(show.lines.some((l) => l.includes('Score Add Successful.')), show.lines.join('\n'));
+    // The round is kept among the replays in the browser's storage, there for the next visit.
+    const kept = await show.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('zarnik.replays/'))
+      .map((k) => JSON.parse(localStorage.getItem(k))));
+    assert.ok(kept.some((d) => d.scene === SHOW), JSON.stringify(kept).slice(0, 400));
     await show.close();
 
     // The service replayed the page's run natively: the board of verified scores lists it.
