@@ -258,6 +258,40 @@ float OverlayTextWidth(const FrameOptions& options) {
   return MeasureLine(*options.fonts, options.overlay, kOverlayFontSize, false);
 }
 
+// Where the frame-time overlay stands this frame: in the top-right corner, below the pictures
+// and texts of the interface that stand there (a badge, a portrait, the score), so that on a
+// narrow screen it covers none of them. A widget over a quarter of the screen (a frame around
+// it, a flash, a window's backdrop) is a background, not something in the corner.
+Rect OverlayPlace(const std::vector<WidgetBox>& boxes, const FrameOptions& options) {
+  const glm::vec2 screen = options.screenSize;
+  Rect place = OverlayRect(screen, OverlayTextWidth(options));
+  const auto crosses = [](const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  std::vector<Rect> taken;
+  for (const WidgetBox& box : boxes) {
+    const SceneObject& o = *box.object;
+    if (box.rect.width * box.rect.height > 0.25f * screen.x * screen.y || AnimatedAlpha(o) <= 0.0f) continue;
+    const auto* img = o.GetComponent<zk::Image>();
+    const auto* raw = o.GetComponent<zk::RawImage>();
+    if ((img && img->Enabled() && !img->sprite.path.empty()) || (raw && raw->Enabled())) taken.push_back(box.rect);
+    if (const auto* t = o.GetComponent<zk::Text>(); t && t->Enabled() && !t->text.empty())
+      taken.push_back(options.fonts && options.fonts->IsLoaded()
+                          ? LayoutUiText(*options.fonts, TextWidgetDraw(*t, box.rect, box.scale, 1.0f)).layout.bounds
+                          : box.rect);
+  }
+  // Down past each thing in the way, until the place is clear (or would leave the screen).
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const Rect& r : taken)
+      if (crosses(place, r) && r.y + r.height + 8 + place.height <= screen.y) {
+        place.y = r.y + r.height + 8;
+        moved = true;
+      }
+  }
+  return place;
+}
+
 // What a notice must not cover: every text drawn so far (the interface's and an open window's,
 // where its lines are), the HUD's bars, and the frame-time overlay.
 std::vector<Rect> KeepClear(const std::vector<UiDraw>& ui, const std::vector<WidgetBox>& boxes,
@@ -269,13 +303,15 @@ std::vector<Rect> KeepClear(const std::vector<UiDraw>& ui, const std::vector<Wid
   }
   for (const WidgetBox& b : boxes)
     if (b.object->GetComponent<zk::Slider>()) out.push_back(b.rect);
-  if (!options.overlay.empty()) out.push_back(OverlayRect(options.screenSize, OverlayTextWidth(options)));
+  if (!options.overlay.empty()) out.push_back(OverlayPlace(boxes, options));
   return out;
 }
 
 }  // namespace
 
-Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear) {
+Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear,
+                bool* clear) {
+  if (clear) *clear = true;
   // The scene's notice place: the interface object the game service's notices are tagged to.
   const float scale = UiScale(screen);
   Rect own = ResolveRect(AnchorAt({1, 0}, {-16, 16}, {420, 76}), ScreenRect(screen), scale);
@@ -313,6 +349,7 @@ Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const s
       best = c;
     }
   }
+  if (clear) *clear = false;
   return best;
 }
 
@@ -635,7 +672,8 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   // scene that draws its own (a widget named "Crosshair") gets no second one.
   if (camObject && world.CursorLocked() && !world.FindByName("Crosshair")) AddCrosshair(screen, scale, frame.ui);
   if (camObject && world.CursorLocked()) AddCombatMarks(fb, now, *camObject, screen, scale, options.colorBlind, frame.ui);
-  const std::vector<WidgetBox> boxes = LayoutWidgets(world, screen);
+  const glm::vec2 above{screen.x, std::max(1.0f, screen.y - std::max(0.0f, options.bottomBand))};
+  const std::vector<WidgetBox> boxes = LayoutWidgets(world, above);
   const SceneObject* hovered = world.CursorLocked() ? nullptr : ControlAt(boxes, options.pointer);
   for (const WidgetBox& box : boxes) {
     Highlight h = Highlight::None;
@@ -654,11 +692,15 @@ RenderFrame FrameBuilder::Build(const zk::engine::World& world, const FrameOptio
   frame.ui.insert(frame.ui.end(), options.serviceUi.begin(), options.serviceUi.end());
   const Toast* toast = toasts_.Current(world.RealTime());
   if (toast) {
+    // A notice covers nothing that is being read: with every place taken it waits for one.
+    bool clear = true;
+    const Rect place = NoticeRect(boxes, above, KeepClear(frame.ui, boxes, options), &clear);
     const float alpha = ToastQueue::Opacity(world.RealTime() - toast->shownAt);
-    if (alpha > 0.0f) AddToast(*toast, NoticeRect(boxes, screen, KeepClear(frame.ui, boxes, options)), scale, alpha, frame.ui);
+    if (!clear) toasts_.Hold();
+    else if (alpha > 0.0f) AddToast(*toast, place, UiScale(above), alpha, frame.ui);
   }
   if (!options.overlay.empty()) {
-    UiDraw back = Box(OverlayRect(screen, OverlayTextWidth(options)), {0, 0, 0, 0.6f});
+    UiDraw back = Box(OverlayPlace(boxes, options), {0, 0, 0, 0.6f});
     back.text = options.overlay;
     back.fontSize = kOverlayFontSize;
     back.align = TextAlign::Center;

@@ -41,8 +41,10 @@ glm::quat MirrorRotation(const glm::quat& engineRotation);
 // interface object tagged "GameService", else the top-right corner) when that covers nothing in
 // `keepClear` (the texts on screen, the HUD's bars, an open window's heading, the frame-time
 // overlay); else the first of a few places along the edges that covers none of it; else the one
-// that covers least.
-Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear = {});
+// that covers least, with `clear` (when given) false: the frame then holds the notice back until
+// a place is free (a full-screen panel on a phone leaves none).
+Rect NoticeRect(const std::vector<WidgetBox>& widgets, glm::vec2 screen, const std::vector<Rect>& keepClear = {},
+                bool* clear = nullptr);
 
 // Where the frame-time overlay goes on a `screen` of pixels: always the top-right corner, as
 // wide as its line of `textWidth` pixels needs (300 pixels when not measured), so that on a
@@ -56,6 +58,10 @@ struct FrameOptions {
   glm::vec2 pointer{-1.0f, -1.0f};         // the mouse on the framebuffer, for the hover highlight; off-screen for none
   const void* focused = nullptr;           // the SceneObject the keyboard or pad focus is on, or none
   std::vector<UiDraw> serviceUi;           // the game service's open window, over the interface
+  // Pixels along the bottom of the screen the game's interface leaves to what is drawn there
+  // over it (a watched run's timeline): the HUD, its panels and the notices stand above them,
+  // as on a screen that much shorter. The world and the crosshair keep the whole screen.
+  float bottomBand = 0;
   const FontAtlas* fonts = nullptr;        // the texts' font, to keep notices off them; none: their boxes
   // Whether video player `id` has a picture to show; until it has, its object shows its own
   // picture. Unset: every started player has one.

@@ -41,6 +41,9 @@ float Scale(glm::vec2 screen) {
   const float fit = std::min(screen.x / kReferenceResolution.x, screen.y / kReferenceResolution.y);
   return std::max(fit, std::min(0.7f, screen.x / 1100.0f));
 }
+// Narrower than the whole row at that smallest scale, the timeline takes two rows for it, at a
+// scale whose smallest text still fills its place.
+constexpr float kWideRow = 1060 * 0.7f, kNarrowScale = 0.78f;
 
 }  // namespace
 
@@ -53,18 +56,24 @@ std::string TimelineClock(double seconds) {
 }
 
 TimelineLayout LayTimeline(glm::vec2 screen) {
-  const float s = Scale(screen);
+  const bool narrow = screen.x < kWideRow;
+  const float s = narrow ? kNarrowScale : Scale(screen);
   TimelineLayout l;
-  const float height = 104 * s;
+  l.scale = s;
+  const float height = (narrow ? 130 : 104) * s;
   l.panel = {0, screen.y - height, screen.x, height};
-  const float margin = 24 * s;
+  const float margin = (narrow ? 12 : 24) * s;
   l.track = {margin, l.panel.y + 26 * s, screen.x - 2 * margin, 20 * s};
   const float row = l.panel.y + 58 * s, rowHeight = 36 * s;
-  l.play = {margin, row, 112 * s, rowHeight};
-  l.slower = {l.play.x + l.play.width + 16 * s, row, 44 * s, rowHeight};
-  l.speedLabel = {l.slower.x + l.slower.width, row, 76 * s, rowHeight};
+  l.play = {margin, row, (narrow ? 88 : 112) * s, rowHeight};
+  l.slower = {l.play.x + l.play.width + (narrow ? 10 : 16) * s, row, 44 * s, rowHeight};
+  l.speedLabel = {l.slower.x + l.slower.width, row, (narrow ? 66 : 76) * s, rowHeight};
   l.faster = {l.speedLabel.x + l.speedLabel.width, row, 44 * s, rowHeight};
-  l.time = {l.faster.x + l.faster.width + 20 * s, row, 240 * s, rowHeight};
+  const float timeX = l.faster.x + l.faster.width + (narrow ? 14 : 20) * s;
+  l.time = {timeX, row, narrow ? screen.x - margin - timeX : 240 * s, rowHeight};
+  const float legendWidth = 92 * 5 * s;
+  l.legend = narrow ? Rect{margin, row + rowHeight + 6 * s, legendWidth, 26 * s}
+                    : Rect{l.track.x + l.track.width - legendWidth, row, legendWidth, rowHeight};
   return l;
 }
 
@@ -75,8 +84,8 @@ long long TimelineFrameAt(const TimelineLayout& layout, float x, long long lengt
 }
 
 void AddTimeline(const TimelineState& state, glm::vec2 screen, std::vector<UiDraw>& ui) {
-  const float s = Scale(screen);
   const TimelineLayout l = LayTimeline(screen);
+  const float s = l.scale;
   UiPainter p{ui, s, 14};
   p.Box(l.panel, kPanel);
   p.Text({l.track.x, l.panel.y + 2 * s, l.track.width * 0.6f, 22 * s}, "Replay: " + state.title, 18, kMuted);
@@ -118,14 +127,14 @@ void AddTimeline(const TimelineState& state, glm::vec2 screen, std::vector<UiDra
              TimelineClock(static_cast<double>(length) * state.frameSeconds),
          22, kText);
 
-  // The legend, at the right of the buttons' row.
+  // The legend, at the right of the buttons' row or on its own under them.
   const RunMark::Kind kinds[] = {RunMark::Kind::Hit, RunMark::Kind::Kill, RunMark::Kind::Pickup, RunMark::Kind::Trophy,
                                  RunMark::Kind::Death};
-  const float itemWidth = 92 * s;
-  float x = l.track.x + l.track.width - itemWidth * 5;
+  const float itemWidth = l.legend.width / 5;
+  float x = l.legend.x;
   for (RunMark::Kind kind : kinds) {
-    p.Box({x, l.play.y + l.play.height * 0.5f - 6 * s, 12 * s, 12 * s}, MarkColor(kind));
-    p.Text({x + 18 * s, l.play.y, itemWidth - 18 * s, l.play.height}, zk::engine::RunMarkName(kind), 18, kMuted);
+    p.Box({x, l.legend.y + l.legend.height * 0.5f - 6 * s, 12 * s, 12 * s}, MarkColor(kind));
+    p.Text({x + 18 * s, l.legend.y, itemWidth - 18 * s, l.legend.height}, zk::engine::RunMarkName(kind), 18, kMuted);
     x += itemWidth;
   }
 }

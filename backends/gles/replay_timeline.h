@@ -26,9 +26,12 @@ struct TimelineState {
   std::vector<zk::engine::RunMark> marks;
 };
 
-// Where the timeline's parts are on a `screen` of framebuffer pixels.
+// Where the timeline's parts are on a `screen` of framebuffer pixels. On a wide screen the
+// legend of the marks stands at the right of the buttons; on a narrow one (a phone held upright)
+// the parts are drawn larger and the legend takes a row of its own under them.
 struct TimelineLayout {
-  Rect panel, play, slower, faster, speedLabel, time, track;
+  Rect panel, play, slower, faster, speedLabel, time, track, legend;
+  float scale = 1;
 };
 TimelineLayout LayTimeline(glm::vec2 screen);
 

@@ -15,7 +15,8 @@ std::unique_ptr<ReplayWatch> ReplayWatch::Open(const RunRecord& run, engine::Wor
   window.SetCursorLocked(false);
   window.SetCursorVisible(true);
   ReplayDriver& driver = *watch->driver_;
-  shown.scene->SetOverlay([&driver](glm::vec2 screen, std::vector<UiDraw>& ui) { AddTimeline(driver.State(), screen, ui); });
+  shown.scene->SetOverlay([&driver](glm::vec2 screen, std::vector<UiDraw>& ui) { AddTimeline(driver.State(), screen, ui); },
+                          [](glm::vec2 screen) { return LayTimeline(screen).panel.height; });
   watch->last_ = window.Time();
   return watch;
 }

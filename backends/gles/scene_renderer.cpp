@@ -52,6 +52,7 @@ void SceneRenderer::Draw(const zk::engine::World& world) {
   options.videoPictureShown = [this](int id) { return renderer_.HasTexture(VideoTextureName(id)); };
   if (service_) AddServiceWindow(service_->Windows(), options.screenSize, world.RealTime(), options.serviceUi);
   if (overlay_) overlay_(options.screenSize, options.serviceUi);
+  if (overlay_ && overlayBand_) options.bottomBand = overlayBand_(options.screenSize);
   renderer_.Draw(builder_.Build(world, options), drawnSize_);
   ++frames_;
 }

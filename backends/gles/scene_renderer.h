@@ -59,8 +59,14 @@ class SceneRenderer : public zk::engine::RenderDevice {
   void PreloadPicture(const std::string& picture) { renderer_.PreloadTexture(picture); }
   long long FramesDrawn() const { return frames_; }
   // Draws over everything else each frame (a watched run's timeline), on a screen of pixels.
+  // `band` tells how many pixels along the screen's bottom it takes: the game's interface then
+  // stands above them, so that the two never cover each other.
   using Overlay = std::function<void(glm::vec2 screen, std::vector<UiDraw>& ui)>;
-  void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+  using OverlayBand = std::function<float(glm::vec2 screen)>;
+  void SetOverlay(Overlay overlay, OverlayBand band = {}) {
+    overlay_ = std::move(overlay);
+    overlayBand_ = std::move(band);
+  }
   // The video device whose pictures are uploaded before each frame (may be null).
   void SetVideo(std::shared_ptr<VideoPictures> video) { video_ = std::move(video); }
 
@@ -77,6 +83,7 @@ class SceneRenderer : public zk::engine::RenderDevice {
   float fieldOfView_ = 0;
   const WindowInput* input_ = nullptr;
   Overlay overlay_;
+  OverlayBand overlayBand_;
   zk::PlayerOptions look_;
   glm::ivec2 drawnSize_{0};
   long long frames_ = 0;

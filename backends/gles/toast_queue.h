@@ -23,6 +23,11 @@ class ToastQueue {
   void Push(std::string text, std::string icon);
   // The toast on screen at `now` (seconds of real time), or none; older ones are dropped.
   const Toast* Current(double now);
+  // The front toast has no place to show without covering what is being read: it waits, its
+  // time not running, and comes up whole once it has one.
+  void Hold() {
+    if (!toasts_.empty()) toasts_.front().shownAt = -1;
+  }
   std::size_t Count() const { return toasts_.size(); }
 
  private:

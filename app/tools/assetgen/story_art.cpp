@@ -366,7 +366,7 @@ std::vector<std::string> WriteStoryArt(const std::string& assetsDir, const std::
     Sign(c, f, Hex(0xFFFFFF), Hex(0x19A7A0), Hex(0x0E4F4B), "TRAINING ROOM 01", "robots punched since opening: 0");
   });
   picture(512, 128, "sign_done.png", [&](Canvas& c) {
-    Sign(c, f, Hex(0x14A83B), Hex(0x0B5D1E), Hex(0xFFFFFF), "TUTORIAL COMPLETE", "the next room is behind you");
+    Sign(c, f, Hex(0x14A83B), Hex(0x0B5D1E), Hex(0xFFFFFF), "TUTORIAL COMPLETE", "the lift takes you to the next room");
   });
   picture(512, 128, "sign_cheat.png", [&](Canvas& c) {
     Sign(c, f, Hex(0xD50000), Hex(0x000000), Hex(0xFFFFFF), "CHEATER DETECTED", "we will tell your mother");

@@ -6,6 +6,12 @@
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('canvas');
+  // The Fullscreen button, and on a phone's screen the strip beside the game it stands in
+  // (shell.css): both go while the game fills the screen.
+  const showFullscreenButton = (shown) => {
+    $('fullscreen').classList.toggle('hidden', !shown);
+    document.body.classList.toggle('page-bar', shown);
+  };
   const progress = { wasm: { loaded: 0, total: 0 }, data: { loaded: 0, total: 0 } };
 
   function fail(text) {
@@ -89,7 +95,7 @@
       page.downloadBytes = progress.wasm.total + progress.data.total;
       page.state = 'running';
       $('loading').classList.add('hidden');
-      if (canvas.requestFullscreen) $('fullscreen').classList.remove('hidden');
+      if (canvas.requestFullscreen) showFullscreenButton(true);
       canvas.focus();
     },
     opened(url, ok) {
@@ -335,9 +341,7 @@
   window.addEventListener('keydown', (event) => {
     if (event.key === 'F3' || (event.key === 'Enter' && event.altKey)) event.preventDefault();
   }, true);
-  document.addEventListener('fullscreenchange', () => {
-    $('fullscreen').classList.toggle('hidden', !!document.fullscreenElement);
-  });
+  document.addEventListener('fullscreenchange', () => showFullscreenButton(!document.fullscreenElement));
 
   // A throw-away canvas asks, so that the game's canvas keeps its own context settings.
   const probe = document.createElement('canvas');

@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "backends/gles/decoded_video.h"
+#include "backends/gles/replay_timeline.h"
 #include "platform/video.h"
 #include "tests/support/fixture.h"
 #include "tests/support/temp_assets.h"
@@ -411,14 +412,16 @@ TEST_F(FrameBuilderTest, TheCrosshairShowsWhileTheCursorIsLockedAndTheOverlayWhe
 
 
 // The F3 overlay keeps one corner, the top right, in every scene at every size, and covers no
-// text of the arena's HUD, however narrow the screen.
+// text or picture of the interface there (the show's badges and portrait, a room's hint),
+// however narrow the screen: it stands below them.
 TEST(FrameBuilderOverlay, TheOverlayKeepsTheTopRightCornerEverywhere) {
-  for (const char* scene : {"ScoreMode", "Room1", "MainMenu", "Hall"}) {
+  for (const char* scene : {"ScoreMode", "Room1", "MainMenu", "Hall", "HTML 5", "Area_51"}) {
     zk::test::Fixture fx;
     std::string error;
     ASSERT_TRUE(fx.World().LoadScene(scene, &error)) << error;
     fx.Step(2);
-    for (glm::vec2 screen : {kReference, glm::vec2(1920, 1080), glm::vec2(800, 600), glm::vec2(390, 844)}) {
+    for (glm::vec2 screen : {kReference, glm::vec2(1920, 1080), glm::vec2(800, 600), glm::vec2(390, 844),
+                             glm::vec2(844, 390)}) {
       FrameBuilder builder;
       FrameOptions options{screen, "60 fps  16.7 ms"};
       options.fonts = &HeadlessFonts();
@@ -429,16 +432,85 @@ TEST(FrameBuilderOverlay, TheOverlayKeepsTheTopRightCornerEverywhere) {
       ASSERT_NE(overlay, nullptr);
       const Rect o = overlay->rect;
       EXPECT_NEAR(o.x + o.width, screen.x - 8, 1e-3f) << scene << " at " << screen.x << "x" << screen.y;
-      EXPECT_NEAR(o.y, 8, 1e-3f) << scene;
+      EXPECT_LT(o.y, screen.y * 0.5f) << scene << " at " << screen.x << "x" << screen.y;
       EXPECT_GE(o.x, 0) << scene;
-      if (std::string(scene) != "ScoreMode") continue;
+      const auto overlaps = [&](const Rect& r) {
+        return o.x < r.x + r.width && r.x < o.x + o.width && o.y < r.y + r.height && r.y < o.y + o.height;
+      };
       for (const UiDraw& d : frame.ui) {
         if (d.text.empty() || &d == overlay) continue;
-        const Rect t = LayoutUiText(HeadlessFonts(), d).layout.bounds;
-        const bool overlaps = o.x < t.x + t.width && t.x < o.x + o.width && o.y < t.y + t.height && t.y < o.y + o.height;
-        EXPECT_FALSE(overlaps) << d.text << " at " << screen.x << "x" << screen.y;
+        EXPECT_FALSE(overlaps(LayoutUiText(HeadlessFonts(), d).layout.bounds))
+            << scene << ": " << d.text << " at " << screen.x << "x" << screen.y;
+      }
+      for (const PlacedWidget& w : PlaceWidgets(fx.World(), screen, HeadlessFonts())) {
+        // A frame around the whole screen or a flash over it is a background, not in the corner.
+        const bool picture = w.picture && w.opacity > 0 && w.rect.width * w.rect.height <= 0.25f * screen.x * screen.y;
+        if (!picture) continue;
+        EXPECT_FALSE(overlaps(w.rect)) << scene << " at " << screen.x << "x" << screen.y << ": over " << w.object->Name();
       }
     }
+  }
+}
+
+// While a run is watched its timeline takes the bottom of the screen: the HUD (health and
+// ammunition along the bottom), the panels and a notice all stand above it, at every size.
+TEST(FrameBuilderOverlay, TheGamesInterfaceStandsAboveAWatchedRunsTimeline) {
+  for (const char* scene : {"ScoreMode", "Room1", "HTML 5"}) {
+    zk::test::Fixture fx;
+    std::string error;
+    ASSERT_TRUE(fx.World().LoadScene(scene, &error)) << error;
+    fx.Step(2);
+    for (glm::vec2 screen : {kReference, glm::vec2(800, 600), glm::vec2(390, 844)}) {
+      FrameBuilder builder;
+      builder.Toasts().Push("Trophy unlocked: Bare Hands", "");
+      const Rect panel = LayTimeline(screen).panel;
+      FrameOptions options{screen, {}};
+      options.fonts = &HeadlessFonts();
+      options.bottomBand = panel.height;
+      const RenderFrame frame = builder.Build(fx.World(), options);
+      bool bottomRow = false;  // something of the interface within a timeline's height of it
+      for (const UiDraw& d : frame.ui) {
+        Rect r = d.rect;
+        if (!d.text.empty()) r = LayoutUiText(HeadlessFonts(), d).layout.bounds;
+        if (r.width <= 0 || r.height <= 0) continue;
+        bottomRow = bottomRow || r.y + r.height > panel.y - panel.height;
+        EXPECT_LE(r.y + r.height, panel.y + 0.5f)
+            << scene << " at " << screen.x << "x" << screen.y << ": \"" << d.text << "\" [" << r.x << ", " << r.y
+            << ", " << r.width << ", " << r.height << "] under the timeline from " << panel.y;
+      }
+      EXPECT_TRUE(bottomRow) << scene << ": the interface's bottom row moved up to the timeline, not away";
+    }
+  }
+}
+
+// The timeline's own texts read at every size: none under 12 pixels, each inside the panel
+// and its own place (a button's word on its button), none running into another.
+TEST(FrameBuilderOverlay, AWatchedRunsTimelineReadsAtEverySize) {
+  TimelineState state;
+  state.title = "ScoreMode, seed 1";
+  state.frame = 4321;
+  state.length = 36000;
+  state.speed = 0;  // "x0.25", the widest speed
+  state.marks = {{100, zk::engine::RunMark::Kind::Kill}, {2000, zk::engine::RunMark::Kind::Pickup}};
+  for (glm::vec2 screen : {kReference, glm::vec2(800, 600), glm::vec2(390, 844), glm::vec2(844, 390)}) {
+    std::vector<UiDraw> ui;
+    AddTimeline(state, screen, ui);
+    const Rect panel = LayTimeline(screen).panel;
+    std::vector<std::pair<std::string, Rect>> texts;
+    for (const UiDraw& d : ui) {
+      if (d.text.empty()) continue;
+      const Rect t = LayoutUiText(HeadlessFonts(), d).layout.bounds;
+      const std::string where = "\"" + d.text + "\" at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+      EXPECT_GE(d.fontSize, 12.0f) << where;
+      EXPECT_TRUE(t.x >= d.rect.x - 0.5f && t.x + t.width <= d.rect.x + d.rect.width + 0.5f &&
+                  t.y >= panel.y - 0.5f && t.y + t.height <= panel.y + panel.height + 0.5f)
+          << where << ": [" << t.x << ", " << t.y << ", " << t.width << ", " << t.height << "]";
+      for (const auto& [other, r] : texts)
+        EXPECT_FALSE(t.x < r.x + r.width && r.x < t.x + t.width && t.y < r.y + r.height && r.y < t.y + t.height)
+            << where << " runs into \"" << other << "\"";
+      texts.emplace_back(d.text, t);
+    }
+    EXPECT_GE(texts.size(), 9u) << "the title, the buttons, the speed, the clock and the legend";
   }
 }
 
@@ -470,6 +542,37 @@ TEST(FrameBuilderNotices, ANoticeReadsOnEveryScreen) {
         << p.x << ", " << p.y << ", " << p.width << ", " << p.height << "]";
     EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.width <= screen.x && p.y + p.height <= screen.y) << screen.x;
   }
+}
+
+// Where every place for a notice is taken (a panel over the whole of a phone's screen, its
+// headings everywhere), the notice covers none of them: it waits, and comes up for its whole
+// time once the panel is gone.
+TEST(FrameBuilderNotices, ANoticeWaitsWhileEveryPlaceIsTaken) {
+  zk::test::Fixture fx;
+  FrameBuilder builder;
+  builder.Toasts().Push("Trophy unlocked: Bare Hands", "");
+  const auto noticeDrawn = [&](bool panel) -> const UiDraw* {
+    static RenderFrame f;
+    FrameOptions o{glm::vec2(390, 844), {}};
+    if (panel) {
+      UiDraw options;  // the Options panel's lines, from top to bottom of the screen
+      options.rect = {0, 0, 390, 844};
+      options.text = "Options\nControls (click a key to change it)";
+      options.color = glm::vec4(0.0f);
+      o.serviceUi = {options};
+    }
+    f = builder.Build(fx.World(), o);
+    for (const UiDraw& d : f.ui)
+      if (d.text == "Trophy unlocked: Bare Hands") return &d;
+    return nullptr;
+  };
+  fx.Step(1);
+  EXPECT_EQ(noticeDrawn(true), nullptr) << "no notice over the panel's headings";
+  fx.StepSeconds(ToastQueue::kShowSeconds + 1);
+  EXPECT_EQ(noticeDrawn(true), nullptr) << "still waiting while the panel is open";
+  const UiDraw* shown = noticeDrawn(false);
+  ASSERT_NE(shown, nullptr) << "the notice comes up once the panel has gone";
+  EXPECT_FLOAT_EQ(shown->textColor.a, 1.0f) << "for its whole time, not at the end of it";
 }
 
 // A notice keeps clear of what is being read: off a window's heading and the HUD's lines at the
