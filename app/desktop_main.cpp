@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "app/headless_runner.h"
-#include "app/replay_driver.h"
 #include "engine/core/run_store.h"
 #include "backends/desktop/browser_opener.h"
 #include "backends/desktop/file_settings_backend.h"
 #include "engine/core/fixed_steps.h"
 #include "engine/core/scene_watcher.h"
 #include "backends/gles/frame_times.h"
+#include "backends/gles/replay_watch.h"
 #include "backends/gles/window_devices.h"
 #include "service/device/service_device.h"
 
@@ -69,42 +69,16 @@ bool WatchInWindow(const RunRecord& run, const Options& o, RunSetup& setup, gles
   if (!run.version.empty() && run.version != setup.config.version)
     std::cerr << "zarnik: the run was played with version " << run.version << ", this is " << setup.config.version
               << ": it may play differently\n";
-  std::unique_ptr<engine::RunReplay> replay = engine::RunReplay::Open(run, setup.config, setup.devices, o.dt, error);
-  if (!replay) return false;
-  window.SetCursorLocked(false);
-  window.SetCursorVisible(true);
-  ReplayDriver driver(*replay, o.dt, run.scene + ", seed " + std::to_string(run.seed));
-  devices.scene->SetOverlay(
-      [&driver](glm::vec2 screen, std::vector<gles::UiDraw>& ui) { gles::AddTimeline(driver.State(), screen, ui); },
-      [](glm::vec2 screen) { return gles::LayTimeline(screen).panel.height; });
+  std::unique_ptr<gles::ReplayWatch> watch =
+      gles::ReplayWatch::Open(run, setup.config, setup.devices, o.dt, window, devices, error);
+  if (!watch) return false;
   const auto captures = CapturesFromEnvironment();  // by frames shown
-  double last = window.Time();
-  for (long long shown = 0; !window.ShouldClose(); ++shown) {
-    window.PollInput();
-    const gles::InputState& keys = window.Input();
-    if (keys.WasKeyPressed("escape")) break;
-    const glm::vec2 windowSize(window.WindowSize()), framebuffer(window.FramebufferSize());
-    const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? framebuffer / windowSize : glm::vec2(1.0f);
-    ReplayInput input;
-    input.pointer = keys.mousePosition * ratio;
-    input.pressed = keys.mousePressed[0];
-    input.held = keys.mouseDown[0];
-    input.playPause = keys.WasKeyPressed("space");
-    input.back = keys.WasKeyPressed("left");
-    input.on = keys.WasKeyPressed("right");
-    input.faster = keys.WasKeyPressed("up");
-    input.slower = keys.WasKeyPressed("down");
-    input.start = keys.WasKeyPressed("home");
-    const double now = window.Time();
-    driver.Frame(now - last, input, framebuffer);
-    last = now;
-    devices.scene->Draw(replay->GetWorld());
+  for (long long shown = 0; !window.ShouldClose() && watch->Frame(); ++shown) {
     if (auto it = captures.find(shown); it != captures.end())
       for (const std::string& path : it->second)
         if (!devices.scene->Capture(path)) std::cerr << "zarnik: " << path << " could not be written\n";
     window.SwapBuffers();
   }
-  devices.scene->SetOverlay(nullptr);
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "backends/gles/replay_watch.h"
 #include "backends/gles/widget_layout.h"
 #include "backends/gles/window_devices.h"
 #include "backends/web/web_fetch.h"
@@ -75,6 +76,13 @@ struct Game {
   std::shared_ptr<web::WebHasher> hasher;
   std::shared_ptr<web::WebVideo> video;
   std::unique_ptr<zk::engine::World> world;
+  // What the game's world was made from: a watched run's world is made the same way.
+  zk::engine::WorldConfig config;
+  zk::engine::Devices worldDevices;
+  // The leaderboard's or the Replays list's Watch: the run asked for, then the run being watched
+  // in place of the game until Escape.
+  std::optional<zk::RunRecord> toWatch;
+  std::unique_ptr<gles::ReplayWatch> watch;
   double last = 0;
   zk::engine::FixedSteps steps{kStep};
   bool firstFrameShown = false;
@@ -126,6 +134,14 @@ void Frame() {
     return;
   }
   const double now = g.window->Time();
+  if (g.watch) {
+    if (g.watch->Frame()) return;
+    g.watch.reset();
+    g.world->MakeCurrent();
+    g.steps = zk::engine::FixedSteps(kStep);
+    g.last = now;
+    return;
+  }
   // The page steps by the fixed frame duration too, as many steps as the time passed calls for
   // (the last one drawn), so that a round played here replays anywhere the same.
   const int steps = g.firstFrameShown ? g.steps.Due(now - g.last) : 1;
@@ -145,6 +161,17 @@ void Frame() {
     web::MarkFirstFrame();
   } else {
     LoadSomePictures(g);
+  }
+  if (g.toWatch) {
+    const zk::RunRecord run = std::move(*g.toWatch);
+    g.toWatch.reset();
+    std::string error;
+    g.watch = gles::ReplayWatch::Open(run, g.config, g.worldDevices, kStep, *g.window, *g.devices, error);
+    if (!g.watch) {
+      g.world->MakeCurrent();
+      g.world->Log("The run cannot be watched: " + error);
+      g.world->Notices().Push({"The run cannot be watched: " + error, {}});
+    }
   }
 }
 
@@ -196,6 +223,7 @@ int Start() {
   dev.gameService = web::MakePageService(serviceContext, error);
   dev.web = std::make_shared<web::WebFetch>();
   dev.settings = std::make_shared<web::WebSettingsBackend>();
+  dev.documents = std::make_shared<web::WebRunDocuments>();  // the Replays list outlives the visit
   g->hasher = std::make_shared<web::WebHasher>();
   dev.hasher = g->hasher;
 
@@ -224,6 +252,10 @@ int Start() {
   g->devices->options->ApplyAtStart(false);
 
   cfg.openUrl = [](const std::string& address) { web::OpenInBrowser(address); };
+  // The leaderboard's Watch: the run is played once the frame that asked for it is over.
+  if (parts.service) parts.service->Windows().SetWatcher([game = g.get()](const zk::RunRecord& run) { game->toWatch = run; });
+  g->config = cfg;
+  g->worldDevices = dev;
   g->world = std::make_unique<zk::engine::World>(cfg, dev);
   g->world->AddTraceListener([](const zk::engine::TraceEvent& e) {
     // A screenshot stays in the page's memory: it is offered to the player as a download.
@@ -315,6 +347,21 @@ EMSCRIPTEN_KEEPALIVE double zarnik_object_heading(const char* name) {
 EMSCRIPTEN_KEEPALIVE int zarnik_click(const char* name) {
   zk::SceneObject* o = gGame && gGame->world && name ? gGame->world->FindByName(name) : nullptr;
   return o && zk::engine::ClickControl(*gGame->world, *o) ? 1 : 0;
+}
+// The run being watched, for the page's tests: "" when none, else "FRAME LENGTH PAUSED SPEED"
+// and the timeline's track as "x y width height" in the page's pixels.
+EMSCRIPTEN_KEEPALIVE const char* zarnik_watch_state() {
+  static std::string state;
+  state.clear();
+  if (!gGame || !gGame->watch) return state.c_str();
+  const gles::TimelineState& t = gGame->watch->Timeline();
+  const glm::vec2 page(gGame->window->WindowSize()), drawn(gGame->window->FramebufferSize());
+  const glm::vec2 ratio = drawn.x > 0 && drawn.y > 0 ? page / drawn : glm::vec2(1.0f);
+  const gles::Rect track = gles::LayTimeline(drawn).track;
+  state = std::to_string(t.frame) + " " + std::to_string(t.length) + " " + (t.paused ? "1" : "0") + " " +
+          std::to_string(t.speed) + " " + std::to_string(track.x * ratio.x) + " " + std::to_string(track.y * ratio.y) +
+          " " + std::to_string(track.width * ratio.x) + " " + std::to_string(track.height * ratio.y);
+  return state.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int zarnik_audio_running() { return zk_audio_running(); }
 EMSCRIPTEN_KEEPALIVE long long zarnik_frame_count() { return gGame && gGame->world ? gGame->world->FrameCount() : 0; }

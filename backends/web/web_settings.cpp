@@ -1,6 +1,8 @@
 #include "backends/web/web_settings.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <emscripten/emscripten.h>
 
@@ -113,6 +115,73 @@ bool WebSettingsBackend::Save(const std::string& document, std::string& error) {
 std::string WebSettingsBackend::KeepAside() {
   const std::string aside = key_ + ".damaged";
   return zk_storage_move(key_.c_str(), aside.c_str()) ? aside : std::string();
+}
+
+namespace {
+
+bool replaysLineShown = false;
+
+// One kept run: in the page's storage while it takes it, else in `visitOnly` for this visit.
+class WebRunDocument : public zk::engine::SettingsBackend {
+ public:
+  WebRunDocument(std::string name, std::vector<std::pair<std::string, std::string>>& visitOnly)
+      : name_(std::move(name)), key_("zarnik.replays/" + name_), visitOnly_(visitOnly) {}
+
+  std::optional<std::string> Load(std::string& error) override {
+    for (const auto& [name, text] : visitOnly_)
+      if (name == name_) return text;
+    char* text = nullptr;
+    const int result = zk_storage_load(key_.c_str(), &text);
+    if (result == 1) return std::nullopt;
+    if (result == 2) {
+      error = kUnavailable;
+      return std::nullopt;
+    }
+    std::string document(text ? text : "");
+    std::free(text);
+    return document;
+  }
+
+  bool Save(const std::string& document, std::string& error) override {
+    std::erase_if(visitOnly_, [this](const auto& kept) { return kept.first == name_; });
+    if (document.empty()) {
+      zk_storage_remove(key_.c_str());
+      return true;
+    }
+    std::string why;
+    if (document.size() > WebRunDocuments::kLongestRun) {
+      why = "the round is too long for the browser's storage (" + std::to_string(document.size() / 1024) +
+            " KB, at most " + std::to_string(WebRunDocuments::kLongestRun / 1024) + " KB)";
+    } else {
+      const int result = zk_storage_save(key_.c_str(), document.c_str());
+      if (result == 0) return true;
+      why = result == 1 ? std::string(kFull) + " (delete some replays to make room)" : kUnavailable;
+    }
+    // Kept for the visit: the Replays list still offers it until the page closes.
+    visitOnly_.emplace_back(name_, document);
+    zk_storage_remove(key_.c_str());
+    if (!replaysLineShown) {
+      replaysLineShown = true;
+      ShowPageNotice("Replays are kept for this visit only: " + why + ".");
+    }
+    (void)error;  // kept all the same, for the visit
+    return true;
+  }
+
+  std::string KeepAside() override {
+    const std::string aside = key_ + ".damaged";
+    return zk_storage_move(key_.c_str(), aside.c_str()) ? aside : std::string();
+  }
+
+ private:
+  std::string name_, key_;
+  std::vector<std::pair<std::string, std::string>>& visitOnly_;
+};
+
+}  // namespace
+
+std::shared_ptr<zk::engine::SettingsBackend> WebRunDocuments::Open(const std::string& name) {
+  return std::make_shared<WebRunDocument>(name, visitOnly_);
 }
 
 }  // namespace zk::web

@@ -3,8 +3,12 @@
 // the page and the log say so in one line.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/devices.h"
 
@@ -20,6 +24,20 @@ class WebSettingsBackend : public zk::engine::SettingsBackend {
 
  private:
   std::string key_;
+};
+
+// The kept runs (the last rounds and the best score's run) in the browser's storage, each under
+// "zarnik.replays/NAME", so that the Replays list outlives the visit. A run longer than
+// kLongestRun characters (about five minutes of play) is not kept there, and neither is one
+// the full storage refuses: the round is then kept for this visit only, the older kept rounds
+// stay as they are, and the page says so once.
+class WebRunDocuments : public zk::engine::DocumentStore {
+ public:
+  static constexpr std::size_t kLongestRun = 600 * 1024;
+  std::shared_ptr<zk::engine::SettingsBackend> Open(const std::string& name) override;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> visitOnly_;  // the runs the storage did not take
 };
 
 // One text of the page's storage under `key`: none when nothing is kept or the storage cannot

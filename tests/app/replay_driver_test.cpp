@@ -1,6 +1,6 @@
 // The timeline under the player's hand: a click or a drag on the track seeks, the buttons and
 // keys pause, play and change the speed, and the run plays on at its speed.
-#include "app/replay_driver.h"
+#include "backends/gles/replay_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 
 namespace zk::app {
 namespace {
+
+using gles::ReplayDriver;
+using gles::ReplayInput;
 
 constexpr double kDt = 1.0 / 60.0;
 const glm::vec2 kScreen{1280.0f, 720.0f};

@@ -47,7 +47,11 @@ std::map<std::string, Side> Sides() {
       // the runner's own set-up and the headless input script.
       {"service/verify", {{"platform", "vocabulary", "engine/core", "engine/headless", "service", "app/headless_runner.h",
                            "app/options.h"}, {}}},
-      {"backends/gles", {{"platform", "engine/core", "service/device", "backends/gles"}, {"GL", "GLES", "GLFW", "AL"}}},
+      // A watched run plays in a world of its own as the headless runner's replay plays it (the
+      // replay alone, none of the headless devices), in the window and on the page alike.
+      {"backends/gles",
+       {{"platform", "engine/core", "service/device", "backends/gles", "engine/headless/run_replay.h"},
+        {"GL", "GLES", "GLFW", "AL"}}},
       {"backends/desktop",
        {{"platform", "engine/core", "service", "backends/gles", "backends/desktop"},
         {"GL", "GLES", "GLFW", "AL", "EGL", "curl", "libav", "crypt"}}},
@@ -153,6 +157,8 @@ TEST(Seam, EachSideMayIncludeOnlyItsOwnFolders) {
        false},
       {"the shared layer reaches the headless devices", "backends/gles/scene_renderer.cpp",
        "engine/headless/headless_devices.h", false, false},
+      {"the shared layer plays a watched run with the runner's replay", "backends/gles/replay_watch.cpp",
+       "engine/headless/run_replay.h", false, true},
       {"the shared layer includes the page's library", "backends/gles/gl_renderer.cpp", "emscripten/html5.h", true,
        false},
       {"the shared layer includes GLES", "backends/gles/gl_renderer.cpp", "GLES3/gl3.h", true, true},

@@ -9,7 +9,7 @@
 #include "engine/core/fixed_steps.h"
 #include "engine/headless/run_replay.h"
 
-namespace zk::app {
+namespace zk::gles {
 
 struct ReplayInput {
   glm::vec2 pointer{-1.0f};  // framebuffer pixels
@@ -25,15 +25,15 @@ class ReplayDriver {
   // acts, then the run plays on at its speed (none of its frames drawn: the caller draws).
   void Frame(double elapsed, const ReplayInput& input, glm::vec2 screen);
   // The timeline as it stands (the frame follows the run).
-  const gles::TimelineState& State();
+  const TimelineState& State();
   bool Dragging() const { return dragging_; }
 
  private:
   engine::RunReplay& replay_;
   double dt_;
-  gles::TimelineState state_;
+  TimelineState state_;
   engine::FixedSteps steps_;
   bool dragging_ = false;
 };
 
-}  // namespace zk::app
+}  // namespace zk::gles
