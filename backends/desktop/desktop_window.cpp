@@ -74,6 +74,7 @@ void GlWindow::PollInput() {
   // Held state carries over; the edges and motion start afresh.
   pending_.keysPressed.clear();
   pending_.keysReleased.clear();
+  pending_.keysPressedWithAlt.clear();
   pending_.mousePressed = {};
   pending_.mouseReleased = {};
   pending_.mouseDelta = {0.0f, 0.0f};

@@ -44,6 +44,7 @@ struct InputState {
   std::set<std::string> keysDown;
   std::set<std::string> keysPressed;    // went down this frame (also if released again)
   std::set<std::string> keysReleased;   // went up this frame
+  std::set<std::string> keysPressedWithAlt;  // of keysPressed: went down while an Alt key was held
   std::array<bool, 8> mouseDown{};      // 0 left, 1 right, 2 middle
   std::array<bool, 8> mousePressed{};
   std::array<bool, 8> mouseReleased{};
@@ -57,6 +58,10 @@ struct InputState {
   bool WasKeyPressed(std::string_view name) const { return keysPressed.count(std::string(name)) != 0; }
   bool WasKeyReleased(std::string_view name) const { return keysReleased.count(std::string(name)) != 0; }
 };
+
+// One key going down (`press`) or up, added to the input gathered since the last poll, in the
+// order the window hears them; `altModifier`: the event itself says an Alt key is held.
+void AddKeyEvent(InputState& input, const std::string& name, bool press, bool altModifier);
 
 class GlWindow {
  public:

@@ -42,17 +42,26 @@ void GlWindow::Listen(GLFWwindow* window) {
   glfwSetCharCallback(window, OnChar);
 }
 
-void GlWindow::OnKey(GLFWwindow* window, int key, int, int action, int) {
+void AddKeyEvent(InputState& input, const std::string& name, bool press, bool altModifier) {
+  if (!press) {
+    input.keysReleased.insert(name);
+    input.keysDown.erase(name);
+    return;
+  }
+  input.keysPressed.insert(name);
+  // Alt as it is at this press (it may be let go before the frame reads the input): the
+  // event's modifiers, or an Alt key heard going down and not yet up (the page's modifiers
+  // know only the left one).
+  if (altModifier || input.keysDown.count("leftalt") != 0 || input.keysDown.count("rightalt") != 0)
+    input.keysPressedWithAlt.insert(name);
+  input.keysDown.insert(name);
+}
+
+void GlWindow::OnKey(GLFWwindow* window, int key, int, int action, int mods) {
   GlWindow* self = Owner(window);
   const std::string name = KeyName(key);
   if (self == nullptr || name.empty() || action == GLFW_REPEAT) return;
-  if (action == GLFW_PRESS) {
-    self->pending_.keysPressed.insert(name);
-    self->pending_.keysDown.insert(name);
-  } else {
-    self->pending_.keysReleased.insert(name);
-    self->pending_.keysDown.erase(name);
-  }
+  AddKeyEvent(self->pending_, name, action == GLFW_PRESS, (mods & GLFW_MOD_ALT) != 0);
 }
 
 void GlWindow::OnMouseButton(GLFWwindow* window, int button, int action, int) {

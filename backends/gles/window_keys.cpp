@@ -6,10 +6,9 @@ namespace zk::gles {
 std::vector<WindowKey> WindowKeysPressed(const InputState& input) {
   std::vector<WindowKey> out;
   if (input.WasKeyPressed("f3")) out.push_back(WindowKey::FrameTimes);
-  // Alt held, or pressed in the same frame: a slow frame may gather both keys' presses and
-  // releases into one poll.
-  const auto alt = [&](const char* key) { return input.IsKeyDown(key) || input.WasKeyPressed(key); };
-  if (input.WasKeyPressed("enter") && (alt("leftalt") || alt("rightalt"))) out.push_back(WindowKey::Fullscreen);
+  // Alt as it was when Enter went down, not as the frame finds it: a slow frame may gather
+  // Alt's press into the one before and its release into Enter's.
+  if (input.keysPressedWithAlt.count("enter") != 0) out.push_back(WindowKey::Fullscreen);
   return out;
 }
 

@@ -130,6 +130,7 @@ void GlWindow::PollInput() {
   input_ = pending_;
   pending_.keysPressed.clear();
   pending_.keysReleased.clear();
+  pending_.keysPressedWithAlt.clear();
   pending_.mousePressed = {};
   pending_.mouseReleased = {};
   pending_.mouseDelta = {0.0f, 0.0f};

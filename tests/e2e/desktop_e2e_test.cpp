@@ -419,23 +419,28 @@ TEST(DesktopGame, AMouseButtonIsBoundInTheOptions) {
 }
 
 // The window's own keys while a person plays (synthetic X keys): Alt+Enter turns fullscreen on
-// and keeps it with the options, like the Options panel's switch; F3 on the way changes nothing
-// that is kept.
-TEST(DesktopGame, AltEnterTurnsFullscreenOnAndKeepsIt) {
+// and keeps it with the options, like the Options panel's switch, and the next Alt+Enter turns it
+// off again; F3 on the way changes nothing that is kept. Alt goes down a while before Enter and
+// is let go right after it, as a quick hand does: Enter's frame finds Alt already up.
+TEST(DesktopGame, AltEnterTurnsFullscreenOnAndOffAndKeepsIt) {
   if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
   if (!fs::exists(fs::path(ZARNIK_ASSETS_DIR) / "scenes" / "MainMenu.json")) GTEST_SKIP() << "no menu scene yet";
   Workspace w;
   StartLive(w);
-  // A loaded machine draws slowly: the options are given up to twenty seconds to be written. The
-  // pointer is parked in the corner first: where the test before left it, over the menu's
-  // buttons, the keys went astray in about half the runs on a server without a window manager.
-  const int played = Shell(kFindWindow + "[ -n \"$W\" ] && xdotool mousemove 5 5 && sleep 1.5 && xdotool key F3 && sleep 0.3 && "
-                           "xdotool key alt+Return && for i in $(seq 1 200); do grep -q '\"fullscreen\": true' " +
-                           Quote(w.Path("data/options.json")) + " 2>/dev/null && break; sleep 0.1; done");
-  StopLive(w);
-  ASSERT_EQ(played, 0) << "the window did not come up or took no input";
+  // A loaded machine draws slowly: the options are given up to twenty seconds to be written.
+  const std::string altEnter = "xdotool keydown alt && sleep 0.3 && xdotool keydown --delay 0 Return keyup --delay 0 alt keyup Return && ";
+  const auto kept = [&](const char* value) {
+    return "for i in $(seq 1 200); do grep -q '\"fullscreen\": " + std::string(value) + "' " +
+           Quote(w.Path("data/options.json")) + " 2>/dev/null && break; sleep 0.1; done && grep -q '\"fullscreen\": " +
+           value + "' " + Quote(w.Path("data/options.json"));
+  };
+  const int on = Shell(kFindWindow + "[ -n \"$W\" ] && sleep 1.5 && xdotool key F3 && sleep 0.3 && " + altEnter + kept("true"));
   const std::string options = ReadFile(w.Path("data/options.json"));
+  const int off = on == 0 ? Shell("sleep 0.3 && " + altEnter + kept("false")) : -1;
+  StopLive(w);
+  ASSERT_EQ(on, 0) << "the window did not come up, or Alt+Enter did not turn fullscreen on: " << options;
   EXPECT_NE(options.find("\"fullscreen\": true"), std::string::npos) << options;
+  EXPECT_EQ(off, 0) << "the second Alt+Enter did not turn fullscreen off: " << ReadFile(w.Path("data/options.json"));
 }
 
 TEST(DesktopGame, WithoutADisplayItSaysSoInOneLine) {

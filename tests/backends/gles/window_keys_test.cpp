@@ -14,27 +14,70 @@ TEST(WindowKeys, F3AndAltEnterOnlyWhenPressedThisFrame) {
   using K = WindowKey;
   struct Case {
     const char* name;
-    std::set<std::string> pressed, down;
+    std::set<std::string> pressed, down, pressedWithAlt;
     std::vector<WindowKey> keys;
   };
   const Case cases[] = {
-      {"F3", {"f3"}, {"f3"}, {K::FrameTimes}},
-      {"F3 held from an earlier frame", {}, {"f3"}, {}},
-      {"Enter with the left Alt", {"enter"}, {"enter", "leftalt"}, {K::Fullscreen}},
-      {"Enter with the right Alt", {"enter"}, {"enter", "rightalt"}, {K::Fullscreen}},
-      {"Enter alone", {"enter"}, {"enter"}, {}},
-      {"Alt alone", {"leftalt"}, {"leftalt"}, {}},
-      {"Alt held while Enter is held", {}, {"enter", "leftalt"}, {}},
-      {"Alt and Enter pressed and let go within one frame", {"leftalt", "enter"}, {}, {K::Fullscreen}},
-      {"Alt let go before Enter's frame", {"enter"}, {"enter"}, {}},
-      {"the keypad's Enter", {"keypadenter"}, {"keypadenter", "leftalt"}, {}},
-      {"both in one frame", {"f3", "enter"}, {"f3", "enter", "leftalt"}, {K::FrameTimes, K::Fullscreen}},
+      {"F3", {"f3"}, {"f3"}, {}, {K::FrameTimes}},
+      {"F3 held from an earlier frame", {}, {"f3"}, {}, {}},
+      {"Enter with Alt", {"enter"}, {"enter", "leftalt"}, {"enter"}, {K::Fullscreen}},
+      {"Enter with Alt, Alt let go in the same frame", {"enter"}, {"enter"}, {"enter"}, {K::Fullscreen}},
+      {"Enter alone", {"enter"}, {"enter"}, {}, {}},
+      {"Alt pressed after Enter", {"enter", "leftalt"}, {"enter", "leftalt"}, {}, {}},
+      {"Alt alone", {"leftalt"}, {"leftalt"}, {"leftalt"}, {}},
+      {"Alt held while Enter is held", {}, {"enter", "leftalt"}, {}, {}},
+      {"the keypad's Enter", {"keypadenter"}, {"keypadenter", "leftalt"}, {"keypadenter"}, {}},
+      {"both in one frame", {"f3", "enter"}, {"f3", "enter", "leftalt"}, {"f3", "enter"}, {K::FrameTimes, K::Fullscreen}},
   };
   for (const Case& c : cases) {
     InputState input;
     input.keysPressed = c.pressed;
     input.keysDown = c.down;
+    input.keysPressedWithAlt = c.pressedWithAlt;
     EXPECT_EQ(WindowKeysPressed(input), c.keys) << c.name;
+  }
+}
+
+// The key events of two frames as the window hears them, in order: Alt belongs to the Enter
+// press it was held at, whichever frame Alt's own press and release fall into.
+TEST(WindowKeys, AltEnterIsReadFromTheEventsInTheirOrder) {
+  struct Event {
+    const char* key;
+    bool press, altModifier;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Event> first, second;  // the events before and after one poll
+    bool fullscreen;                   // the second frame turns fullscreen on or off
+  };
+  const Case cases[] = {
+      {"Alt down a frame early, let go right after Enter",
+       {{"leftalt", true, false}},
+       {{"enter", true, true}, {"leftalt", false, true}},
+       true},
+      {"the right Alt, which the page's modifiers leave out",
+       {{"rightalt", true, false}},
+       {{"enter", true, false}, {"rightalt", false, false}},
+       true},
+      {"Alt held as the window took the focus: only the event says so", {}, {{"enter", true, true}}, true},
+      {"Alt let go before Enter, in Enter's frame",
+       {{"leftalt", true, false}},
+       {{"leftalt", false, true}, {"enter", true, false}},
+       false},
+      {"Alt pressed after Enter", {}, {{"enter", true, false}, {"leftalt", true, false}}, false},
+      {"Enter pressed a frame early, Alt after it",
+       {{"enter", true, false}},
+       {{"leftalt", true, false}, {"enter", false, true}},
+       false},
+  };
+  for (const Case& c : cases) {
+    InputState first;
+    for (const Event& e : c.first) AddKeyEvent(first, e.key, e.press, e.altModifier);
+    InputState second;  // a poll keeps what is held and starts the edges afresh
+    second.keysDown = first.keysDown;
+    for (const Event& e : c.second) AddKeyEvent(second, e.key, e.press, e.altModifier);
+    const bool toggles = WindowKeysPressed(second) == std::vector<WindowKey>{WindowKey::Fullscreen};
+    EXPECT_EQ(toggles, c.fullscreen) << c.name;
   }
 }
 
